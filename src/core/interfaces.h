@@ -1,0 +1,59 @@
+#pragma once
+// Small interfaces through which the plain C++ logic reaches the outside world:
+// the serial port, the operator's message boxes and the command queue. Windows,
+// the real port and the tests implement them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scc {
+
+// A packet or any run of line bytes: one element per byte, never converted.
+using Bytes = std::vector<std::uint8_t>;
+
+// The serial line as the link uses it: bytes waiting, read all, write.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    virtual bool isOpen() const = 0;
+    virtual std::size_t bytesWaiting() = 0;
+    virtual Bytes readAll() = 0;
+    virtual void write(const Bytes &bytes) = 0;
+    // Changes the line speed of the open port without closing it.
+    virtual bool setSpeed(int bitsPerSecond) = 0;
+    // Device name as shown to the operator ("/dev/ttyS0", "COM1", ...).
+    virtual std::string name() const = 0;
+};
+
+// A port that is not there: writes go nowhere and nothing is ever received,
+// so the link behaves as on a silent line.
+class NoPort final : public SerialPort {
+public:
+    bool isOpen() const override { return false; }
+    std::size_t bytesWaiting() override { return 0; }
+    Bytes readAll() override { return {}; }
+    void write(const Bytes &) override {}
+    bool setSpeed(int) override { return false; }
+    std::string name() const override { return {}; }
+};
+
+enum class Icon { Information, Exclamation, Error };
+
+// Modal message boxes with an OK button and the program's title. message()
+// returns once the operator has dismissed the box.
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+    virtual void message(Icon icon, const std::string &text) = 0;
+};
+
+// Where the command builders hand their command texts: SendCmd frames the text
+// for the selected camera and queues it.
+class CommandSink {
+public:
+    virtual ~CommandSink() = default;
+    virtual void SendCmd(const std::string &hex) = 0;
+};
+
+} // namespace scc

@@ -1,0 +1,49 @@
+#include "store.h"
+
+#include "numform.h"
+
+namespace scc {
+
+int countOf(const std::string &entry, int limit)
+{
+    long long n = intValue(entry);
+    if (n < 0)
+        return 0;
+    return n > limit ? limit : static_cast<int>(n);
+}
+
+int Store::slotOf(int camera) const
+{
+    if (camera < 1 || camera > kCameras)
+        return 0;
+    long long d = intValue(CamInfo[camera][3]);
+    return (d < 0 || d > kSlots) ? 0 : static_cast<int>(d);
+}
+
+int Store::sceneItemCount() const { return countOf(FScnData[0][0][0], kDirectory); }
+int Store::plainItemCount() const { return countOf(FuncData[0][0], kDirectory); }
+
+int Store::sceneItemNumber(const std::string &code) const
+{
+    const int count = sceneItemCount();
+    for (int m = 1; m <= count; ++m)
+        if (FScnData[m][0][0] == code)
+            return m;
+    return count + 1;
+}
+
+int Store::plainItemNumber(const std::string &code) const
+{
+    const int count = plainItemCount();
+    for (int m = 1; m <= count; ++m)
+        if (FuncData[m][0] == code)
+            return m;
+    return count + 1;
+}
+
+std::unique_ptr<Store> makeStore()
+{
+    return std::make_unique<Store>();
+}
+
+} // namespace scc

@@ -1,0 +1,102 @@
+#pragma once
+// The camera data store: the one program-wide body of state. Every entry is a
+// text in a fixed-size table; the index ranges below are inclusive and hard.
+//   camera c 0..8 (0 = GROUP), scene s 0..4 (0 = live settings),
+//   definition slot d 0..8 (0 = no type), function f 0..20, item i 0..12,
+//   parameter p 0..20, shutter entry h 0..350, main key k 0..30,
+//   item number m 0..300, catalogue entry n 0..64.
+// A list keeps its count as number-form text in entry 0. The store is large:
+// create it once with makeStore(), never on the stack.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace scc {
+
+constexpr int kCameras = 8;
+constexpr int kScenes = 4;
+constexpr int kSlots = 8;
+constexpr int kCatalogue = 64;
+constexpr int kFunctions = 20;
+constexpr int kItems = 12;
+constexpr int kParams = 20;
+constexpr int kShutter = 350;
+constexpr int kMainKeys = 30;
+constexpr int kDirectory = 300;
+
+// Main keys in use (1..18), as indexes into MainKey / MainData.
+enum MainKeyIndex : int {
+    kBar = 1, kDtl, kSht, kGain, kWhite, kIris, kMonsel,
+    kAMblk, kAIris, kADtl, kARGain, kABGain, kARBlk, kABBlk,
+    kLow, kMid, kHigh, kFilter
+};
+
+struct Store {
+    // Camera rows: 0 type code, 1 ID, 2 catalogue entry, 3 definition slot.
+    std::string CamInfo[kCameras + 1][4];
+    // Camera-type catalogue: (0,1) count; (n,0) code, (n,1) file name, (n,2) note.
+    std::string FclList[kCatalogue + 1][3];
+    // (0) slot count; (d) file name loaded into slot d.
+    std::string FclFile[kSlots + 1];
+    // (d,0,0) function count; (d,f,0) kind "F"/"FS", (d,f,1) name.
+    std::string FuncList[kSlots + 1][kFunctions + 1][2];
+    // (d,f,0,0) item count; (d,f,i,0) kind, (d,f,i,1) name, (d,f,i,2) code.
+    std::string ItemList[kSlots + 1][kFunctions + 1][kItems + 1][3];
+    // (d,f,i,0,0) parameter count; (d,f,i,p,0) name, (d,f,i,p,1) value.
+    // "A" items: (d,f,i,1..4,1) size, minimum, maximum, step.
+    std::string ItemParam[kSlots + 1][kFunctions + 1][kItems + 1][kParams + 1][2];
+    // (d,0,0) count; (d,h,0) name, (d,h,1) value.
+    std::string ShtData[kSlots + 1][kShutter + 1][2];
+    // (0) "18"; (1..18) the main keys with their "=".
+    std::string MainKey[kMainKeys + 1];
+    // (k,c,s) value of main setting k for camera c in scene s.
+    std::string MainData[kMainKeys + 1][kCameras + 1][kScenes + 1];
+    // Scene-item directory in (m,0,0), count in (0,0,0); values (m,c,s).
+    std::string FScnData[kDirectory + 1][kCameras + 1][kScenes + 1];
+    // Plain-item directory in (m,0), count in (0,0); values (m,c).
+    std::string FuncData[kDirectory + 1][kCameras + 1];
+
+    std::int16_t CamNo = 0;                  // selected camera, 0 = GROUP
+    std::int16_t ScnNo[kCameras + 1] = {};   // selected scene of each camera
+
+    // Form-control values per definition slot, from "[form control]".
+    std::int16_t FormCtlGain[kSlots + 1] = {};
+    std::int16_t FormCtlIris[kSlots + 1] = {};
+    std::int16_t FormCtlTally[kSlots + 1] = {};
+    std::int16_t FormCtlFilter[kSlots + 1] = {};
+    std::int16_t FormCtlMonitor[kSlots + 1] = {};
+    std::int16_t FormCtlLens[kSlots + 1] = {};
+
+    // Program-wide flags.
+    std::int16_t AckCheck = 0;     // 0: acknowledge checking on (handshake mode)
+    std::int16_t IdCont = 0;       // 1: camera-ID addressing on
+    std::int16_t EventEnable = 0;  // the event gate
+
+    // Main-window values.
+    std::string CommSpeed;             // "9600" or "19200"
+    std::int16_t ScnEventEnable = 0;   // gate of the scene buttons
+    std::int16_t TallyOn = 0;          // tally state last reported by the camera
+    std::int16_t CallOn = 0;           // 1 while CALL is held down
+    std::int16_t FilterPulse = 0;      // Timer4 ticks until the step pulse ends
+    std::int16_t AutoTimer = 0;        // auto message window countdown
+
+    // Definition slot of camera c (0 for GROUP, for no type, or out of range).
+    int slotOf(int camera) const;
+    // Slot of the selected camera.
+    int slot() const { return slotOf(CamNo); }
+
+    // Item number of a code in the scene-item / plain-item directory: the first
+    // exact match in 1..count, count + 1 when absent.
+    int sceneItemNumber(const std::string &code) const;
+    int plainItemNumber(const std::string &code) const;
+    int sceneItemCount() const;
+    int plainItemCount() const;
+};
+
+// A fresh, empty store on the heap.
+std::unique_ptr<Store> makeStore();
+
+// A count entry read leniently and kept inside 0..limit.
+int countOf(const std::string &entry, int limit);
+
+} // namespace scc

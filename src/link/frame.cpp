@@ -1,0 +1,86 @@
+#include "frame.h"
+
+#include "link.h"
+
+namespace scc {
+
+static int hexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return -1;
+}
+
+FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
+{
+    packet.clear();
+    if (cmdHex.empty() || cmdHex.size() % 2 != 0)
+        return FrameResult::BadText;
+    for (char ch : cmdHex)
+        if (hexDigit(ch) < 0)
+            return FrameResult::BadText;
+    const std::size_t n = cmdHex.size() / 2;
+    if (n > 255)
+        return FrameResult::TooLong;
+
+    Bytes out;
+    out.reserve(n + 9);
+    if (st.AckCheck != 0)
+        out.push_back(ACK);
+    unsigned sum = static_cast<unsigned>(n);
+    if (st.IdCont == 1 && st.CamNo >= 1 && st.CamNo <= kCameras) {
+        const std::string &id = st.CamInfo[st.CamNo][1];
+        if (id.empty())
+            return FrameResult::NoCameraId;
+        const std::string padded = "   " + id;
+        const std::string three = padded.substr(padded.size() - 3);
+        out.push_back(SOH);
+        for (char ch : three) {
+            const auto byte = static_cast<std::uint8_t>(ch);
+            out.push_back(byte);
+            sum += byte;
+        }
+        sum += 2;
+    }
+    out.push_back(STX);
+    out.push_back(static_cast<std::uint8_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<std::uint8_t>(hexDigit(cmdHex[2 * i]) * 16 +
+                                                    hexDigit(cmdHex[2 * i + 1]));
+        out.push_back(byte);
+        sum += byte;
+    }
+    const unsigned c = (0xFFFFu - (sum & 0xFFFFu)) & 0xFFFFu;
+    out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    packet = std::move(out);
+    return FrameResult::Ok;
+}
+
+bool SumCheck(const std::uint8_t *packet, std::size_t length)
+{
+    if (length < 4 || packet[0] != STX)
+        return true;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < length - 2; ++i)
+        sum = (sum + packet[i]) & 0xFFFFu;
+    const unsigned received = packet[length - 1] * 256u + packet[length - 2];
+    return received != 0xFFFFu - sum;
+}
+
+FrameResult SendCmd(Store &st, Link &link, Notifier &ui, std::string_view cmdHex)
+{
+    Bytes packet;
+    const FrameResult result = framePacket(st, cmdHex, packet);
+    if (result == FrameResult::NoCameraId)
+        ui.message(Icon::Exclamation, "No Camera ID");
+    if (result == FrameResult::Ok)
+        link.append(std::move(packet));
+    return result;
+}
+
+} // namespace scc

@@ -1,0 +1,1 @@
+# (panel builders, dispatcher and main decoders are added here)
