@@ -1,1 +1,1 @@
-# (panel builders, dispatcher and main decoders are added here)
+# (panel builders, dispatcher and main decoders are added here by target_sources)
