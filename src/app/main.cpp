@@ -1,0 +1,48 @@
+// Studio Camera Control: sets up and adjusts up to eight studio colour cameras
+// over one serial line.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <cstring>
+#include <memory>
+
+#include "core/mainwindow.h"
+#include "core/startup.h"
+
+int main(int argc, char *argv[])
+{
+    // --help and --version answer on the terminal and need no display.
+    bool infoOnly = false;
+    for (int i = 1; i < argc; ++i)
+        for (const char *flag : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], flag) == 0)
+                infoOnly = true;
+    std::unique_ptr<QCoreApplication> app;
+    if (infoOnly)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(scc::kProgramName);
+    QCoreApplication::setApplicationVersion(scc::kVersion);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Sets up and adjusts up to eight studio colour cameras over one serial line.\n"
+        "The camera types are the *.fcl files of the working folder.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption portOption(
+        "port",
+        "Serial port to open (for example /dev/ttyUSB0 or COM3), or \"demo\" for the "
+        "built-in simulated cameras. Default: the first serial port.",
+        "device");
+    parser.addOption(portOption);
+    parser.process(*app);
+
+    scc::MainWindow::Options options;
+    options.port = parser.value(portOption).toStdString();
+    options.typesFolder = QDir::currentPath().toStdString();
+    scc::MainWindow window(options);
+    window.show();
+    return app->exec();
+}

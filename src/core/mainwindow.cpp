@@ -1,0 +1,326 @@
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSerialPortInfo>
+
+#include "core/modalgate.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "link/qtserialport.h"
+#if __has_include("sim/simport.h")
+#include "sim/simport.h"
+#define SCC_HAVE_SIM 1
+#endif
+
+namespace scc {
+
+namespace {
+constexpr const char *kDemoPort = "demo";
+constexpr const char *kDemoCaption = "Simulated cameras (demo)";
+} // namespace
+
+MainWindow::MainWindow(const Options &options, QWidget *parent)
+    : QMainWindow(parent), options_(options), st_(makeStore())
+{
+    setObjectName("Form1");
+    setWindowTitle(kWindowTitle);
+
+    link_ = std::make_unique<Link>(*st_, *this);
+    sender_ = std::make_unique<LinkSender>(*st_, *link_, *this);
+    link_->setSendMonitor([](const std::string &) {});
+    link_->setReceiveMonitor([](const std::string &) {});
+
+    buildMenus();
+
+    // Start-up, in order: the main keys and first values, the port, the link
+    // tick, acknowledge checking on and addressing off.
+    initialiseStore(*st_);
+    deferMessages_ = true;  // a port failure is shown once the window is up
+    choosePort(options_.port);
+    deferMessages_ = false;
+
+    Timer1.setObjectName("Timer1");
+    Timer2.setObjectName("Timer2");
+    Timer3.setObjectName("Timer3");
+    Timer1.setInterval(40);
+    Timer2.setInterval(100);
+    Timer3.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        if (!modalOpen())
+            link_->linkTick();
+    });
+    connect(&Timer2, &QTimer::timeout, this, [this] {
+        if (!modalOpen())
+            link_->ackTick();
+    });
+    connect(&Timer3, &QTimer::timeout, this, [this] {
+        if (!modalOpen())
+            link_->ansTick();
+    });
+    Timer1.start();
+
+    st_->AckCheck = 0;
+    SetAckCont(*st_, *this, st_->AckCheck);
+    st_->IdCont = 0;
+    SetIDCont(*st_, *this);
+    ACK[st_->AckCheck]->setChecked(true);
+    ACK[1 - st_->AckCheck]->setChecked(false);
+
+    resize(960, 640);
+}
+
+MainWindow::~MainWindow()
+{
+    stopTimers();
+    link_->setPort(nullptr);
+}
+
+CommandSink &MainWindow::sender() { return *sender_; }
+
+void MainWindow::buildMenus()
+{
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        menu->addSeparator()->setObjectName(name);
+    };
+
+    file = menuBar()->addMenu("&File");
+    file->setObjectName("file");
+    OPEN = entry(file, "OPEN", "&Open");
+    SAVE = entry(file, "SAVE", "&Save");
+    SAVE_AS = entry(file, "SAVE_AS", "Save &As");
+    separator(file, "d");
+    QUIT = entry(file, "QUIT", "&Quit");
+    connect(QUIT, &QAction::triggered, this, &MainWindow::QUIT_Click);
+
+    CAMERA = menuBar()->addMenu("&Camera");
+    CAMERA->setObjectName("CAMERA");
+    SEND = entry(CAMERA, "SEND", "&PC to Camerao");
+    READ = entry(CAMERA, "READ", "&Camera to PC");
+
+    SETUP = menuBar()->addMenu("&Setup");
+    SETUP->setObjectName("SETUP");
+    Camera_ID = entry(SETUP, "Camera_ID", "ID/Camera set");
+    separator(SETUP, "a");
+    IDcont = entry(SETUP, "IDcont", "Camera ID on");
+    IDcont->setCheckable(true);
+    connect(IDcont, &QAction::triggered, this, [this] { IDcont_Click(); });
+    separator(SETUP, "b");
+    ACK[0] = entry(SETUP, "ACK(0)", "Ack On");
+    ACK[1] = entry(SETUP, "ACK(1)", "Ack Off");
+    separator(SETUP, "c");
+    Speed[0] = entry(SETUP, "Speed(0)", " 9600bps");
+    Speed[1] = entry(SETUP, "Speed(1)", "19200bps");
+    for (int i = 0; i < 2; ++i) {
+        ACK[i]->setCheckable(true);
+        Speed[i]->setCheckable(true);
+        connect(ACK[i], &QAction::triggered, this, [this, i] { ACK_Click(i); });
+        connect(Speed[i], &QAction::triggered, this, [this, i] { Speed_Click(i); });
+    }
+    Speed[0]->setChecked(true);  // " 9600bps" is ticked from the start
+
+    // The ports the system reports, the simulated line and a typed device path.
+    SETUP->addSeparator();
+    SerialPortMenu = SETUP->addMenu("Serial Port");
+    SerialPortMenu->setObjectName("SerialPort");
+    connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
+    rebuildPortMenu();
+
+    HELP = menuBar()->addAction("&Help");
+    HELP->setObjectName("HELP");
+    connect(HELP, &QAction::triggered, this, &MainWindow::HELP_Click);
+    Ver_NO = menuBar()->addAction("Ver 0.13");
+    Ver_NO->setObjectName("Ver_NO");
+}
+
+void MainWindow::rebuildPortMenu()
+{
+    SerialPortMenu->clear();
+    auto addPort = [this](const QString &caption, const std::string &device) {
+        QAction *action = SerialPortMenu->addAction(caption);
+        action->setCheckable(true);
+        action->setChecked(device == portName_);
+        connect(action, &QAction::triggered, this, [this, device] { choosePort(device); });
+    };
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports) {
+        QString caption = info.systemLocation();
+        if (!info.description().isEmpty())
+            caption += "  (" + info.description() + ")";
+        addPort(caption, info.systemLocation().toStdString());
+    }
+    addPort(kDemoCaption, kDemoPort);
+    SerialPortMenu->addSeparator();
+    QAction *other = SerialPortMenu->addAction("Other...");
+    other->setObjectName("OtherPort");
+    connect(other, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const QString device = QInputDialog::getText(
+            this, kProgramName, "Serial port device:", QLineEdit::Normal,
+            QString::fromStdString(portName_ == kDemoPort ? defaultPortName() : portName_), &ok);
+        if (ok && !device.trimmed().isEmpty())
+            choosePort(device.trimmed().toStdString());
+    });
+}
+
+void MainWindow::choosePort(const std::string &requested)
+{
+    const std::string device = requested.empty() ? defaultPortName() : requested;
+    link_->setPort(nullptr);
+    port_.reset();
+    portName_ = device;
+    const int speed = std::stoi(st_->CommSpeed.empty() ? "9600" : st_->CommSpeed);
+
+    if (device == kDemoPort) {
+#ifdef SCC_HAVE_SIM
+        auto sim = std::make_unique<SimulatedPort>();
+        sim->setSpeed(speed);
+        port_ = std::move(sim);
+        link_->setPort(port_.get());
+#endif
+        return;
+    }
+
+    auto real = std::make_unique<QtSerialPort>();
+    if (!real->open(device, speed)) {
+        const QString reason = real->errorText();
+        message(Icon::Exclamation,
+                "The serial port " + device + " could not be opened: " + reason.toStdString() +
+                    "\rThe program goes on without a port; choose one in Setup > Serial Port.");
+        return;
+    }
+    real->setLostHandler([this](const QString &reason) {
+        // Called from inside a port operation: leave the link at once and tell
+        // the operator after the current tick has finished.
+        link_->setPort(nullptr);
+        QTimer::singleShot(0, this, [this, reason] { onPortLost(reason); });
+    });
+    port_ = std::move(real);
+    link_->setPort(port_.get());
+}
+
+void MainWindow::onPortLost(const QString &reason)
+{
+    port_.reset();
+    message(Icon::Exclamation,
+            "The serial port " + portName_ + " stopped working: " + reason.toStdString() +
+                "\rWaiting commands are kept; choose a port again in Setup > Serial Port.");
+}
+
+void MainWindow::message(Icon icon, const std::string &text)
+{
+    messages_.push_back(text);
+    if (options_.quietMessages || shuttingDown_)
+        return;
+    if (deferMessages_) {
+        QTimer::singleShot(0, this, [this, icon, text] { showBox(icon, text); });
+        return;
+    }
+    showBox(icon, text);
+}
+
+void MainWindow::showBox(Icon icon, const std::string &text)
+{
+    if (shuttingDown_)
+        return;
+    ModalScope scope;
+    QMessageBox box(icon == Icon::Information ? QMessageBox::Information
+                    : icon == Icon::Error     ? QMessageBox::Critical
+                                              : QMessageBox::Warning,
+                    kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void MainWindow::setAckTimersEnabled(bool on)
+{
+    if (on) {
+        Timer2.start();
+        Timer3.start();
+    } else {
+        Timer2.stop();
+        Timer3.stop();
+    }
+}
+
+void MainWindow::setReadAllEnabled(bool) {}
+void MainWindow::setFilterLabelEnabled(bool) {}
+void MainWindow::setTallyFrameEnabled(bool) {}
+void MainWindow::setIdChecked(bool on) { IDcont->setChecked(on); }
+
+void MainWindow::ACK_Click(int index)
+{
+    ACK[index]->setChecked(true);
+    ACK[1 - index]->setChecked(false);
+    st_->AckCheck = static_cast<std::int16_t>(index);
+    SetAckCont(*st_, *this, st_->AckCheck);
+}
+
+void MainWindow::IDcont_Click()
+{
+    if (st_->IdCont == 0)
+        st_->IdCont = 1;
+    else if (st_->IdCont == 1)
+        st_->IdCont = 0;
+    SetIDCont(*st_, *this);
+}
+
+void MainWindow::Speed_Click(int index)
+{
+    Speed[index]->setChecked(true);
+    Speed[1 - index]->setChecked(false);
+    st_->CommSpeed = index == 0 ? "9600" : "19200";
+    if (port_)
+        port_->setSpeed(std::stoi(st_->CommSpeed));
+}
+
+QString MainWindow::aboutBoxText() const
+{
+    return QString::fromStdString(aboutText(st_->CommSpeed, portName_, __DATE__));
+}
+
+void MainWindow::HELP_Click()
+{
+    ModalScope scope;
+    QMessageBox box(QMessageBox::Information, kProgramName, aboutBoxText(), QMessageBox::Ok, this);
+    if (!options_.quietMessages)
+        box.exec();
+}
+
+void MainWindow::stopTimers()
+{
+    Timer1.stop();
+    Timer2.stop();
+    Timer3.stop();
+}
+
+void MainWindow::QUIT_Click()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Ends at once: timers stop, queued packets are dropped, nothing is asked
+    // or saved, every window closes and the port is released.
+    shuttingDown_ = true;
+    stopTimers();
+    link_->setPort(nullptr);
+    port_.reset();
+    event->accept();
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+} // namespace scc

@@ -1,0 +1,121 @@
+#pragma once
+// The main window "Camera Control": owns the data store, the serial port, the
+// transmit queue and the program's timers, carries the menu bar and hosts the
+// control panel. Its timers drive the link; its message boxes are the program's.
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "core/interfaces.h"
+#include "core/startup.h"
+#include "core/store.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace scc {
+
+class Link;
+class LinkSender;
+class QtSerialPort;
+
+class MainWindow : public QMainWindow, public MainControls, public Notifier {
+    Q_OBJECT
+public:
+    struct Options {
+        // Device to open; "demo" for the built-in simulated cameras; empty for
+        // the platform's port 1.
+        std::string port;
+        // Folder whose "*.fcl" files are the camera types (the working folder).
+        std::string typesFolder;
+        // Test use: do not show message boxes, only record them.
+        bool quietMessages = false;
+    };
+
+    explicit MainWindow(const Options &options, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Store &store() { return *st_; }
+    Link &link() { return *link_; }
+    CommandSink &sender();
+
+    // Name of the port in use as shown to the operator.
+    std::string portName() const { return portName_; }
+    // Opens another port ("demo", a device path); the queue is kept.
+    void choosePort(const std::string &device);
+
+    // Notifier: a modal message box with the program's title. The program's
+    // timers do not tick while it is open.
+    void message(Icon icon, const std::string &text) override;
+    // Messages shown so far (all of them; with quietMessages they are not shown).
+    const std::vector<std::string> &messages() const { return messages_; }
+
+    // MainControls
+    void setAckTimersEnabled(bool on) override;
+    void setReadAllEnabled(bool on) override;
+    void setFilterLabelEnabled(bool on) override;
+    void setTallyFrameEnabled(bool on) override;
+    void setIdChecked(bool on) override;
+
+    // Menu handlers.
+    void ACK_Click(int index);
+    void IDcont_Click();
+    void Speed_Click(int index);
+    void HELP_Click();
+    void QUIT_Click();
+    QString aboutBoxText() const;
+
+    // Timers, for tests and the status of the link.
+    QTimer &timer1() { return Timer1; }
+    QTimer &timer2() { return Timer2; }
+    QTimer &timer3() { return Timer3; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void rebuildPortMenu();
+    void stopTimers();
+    void onPortLost(const QString &reason);
+    void showBox(Icon icon, const std::string &text);
+
+    Options options_;
+    std::unique_ptr<Store> st_;
+    std::unique_ptr<Link> link_;
+    std::unique_ptr<LinkSender> sender_;
+    std::unique_ptr<SerialPort> port_;
+    NoPort noPort_;
+    std::string portName_;
+    std::vector<std::string> messages_;
+    bool shuttingDown_ = false;
+    bool deferMessages_ = false;
+
+    QTimer Timer1;  // link tick, 40 ms
+    QTimer Timer2;  // acknowledge time-out, 100 ms
+    QTimer Timer3;  // answer time-out, 500 ms
+
+public:
+    // Menu entries, by their names.
+    QMenu *file = nullptr;
+    QAction *OPEN = nullptr;
+    QAction *SAVE = nullptr;
+    QAction *SAVE_AS = nullptr;
+    QAction *QUIT = nullptr;
+    QMenu *CAMERA = nullptr;
+    QAction *SEND = nullptr;
+    QAction *READ = nullptr;
+    QMenu *SETUP = nullptr;
+    QAction *Camera_ID = nullptr;
+    QAction *IDcont = nullptr;
+    QAction *ACK[2] = {nullptr, nullptr};
+    QAction *Speed[2] = {nullptr, nullptr};
+    QMenu *SerialPortMenu = nullptr;
+    QAction *HELP = nullptr;
+    QAction *Ver_NO = nullptr;
+};
+
+} // namespace scc

@@ -1,0 +1,133 @@
+// The main window on Qt's offscreen platform: menus, link settings, about box,
+// the port message and shut-down.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "core/mainwindow.h"
+#include "link/link.h"
+
+using namespace scc;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_mainwindow";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    static MainWindow::Options quiet(const std::string &port)
+    {
+        MainWindow::Options o;
+        o.port = port;
+        o.quietMessages = true;
+        return o;
+    }
+
+    static QStringList captions(QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? QString("-") : a->text());
+        return out;
+    }
+};
+
+TEST_F(MainWindowTest, MenusAndStartUpState)
+{
+    MainWindow w(quiet("/dev/scc-no-such-port"));
+    QStringList bar;
+    for (QAction *a : w.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&File", "&Camera", "&Setup", "&Help", "Ver 0.13"}));
+    EXPECT_EQ(captions(w.file), (QStringList{"&Open", "&Save", "Save &As", "-", "&Quit"}));
+    EXPECT_EQ(captions(w.CAMERA), (QStringList{"&PC to Camerao", "&Camera to PC"}));
+    const QStringList setup = captions(w.SETUP);
+    EXPECT_EQ(setup.mid(0, 10), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
+                                             "Ack Off", "-", " 9600bps", "19200bps", "-"}));
+    EXPECT_EQ(setup.value(10), "Serial Port");
+
+    EXPECT_TRUE(w.ACK[0]->isChecked());
+    EXPECT_FALSE(w.ACK[1]->isChecked());
+    EXPECT_TRUE(w.Speed[0]->isChecked());
+    EXPECT_FALSE(w.Speed[1]->isChecked());
+    EXPECT_FALSE(w.IDcont->isChecked());
+    EXPECT_EQ(w.store().CamNo, 1);
+    EXPECT_EQ(w.store().ScnNo[1], 1);
+    EXPECT_TRUE(w.link().handshakeMode());
+    EXPECT_TRUE(w.timer1().isActive());
+    EXPECT_EQ(w.timer1().interval(), 40);
+    EXPECT_TRUE(w.timer2().isActive());
+    EXPECT_TRUE(w.timer3().isActive());
+    EXPECT_EQ(w.windowTitle(), "Camera Control");
+}
+
+TEST_F(MainWindowTest, MissingPortGivesOneMessageAndTheProgramRunsOn)
+{
+    MainWindow w(quiet("/dev/scc-no-such-port"));
+    ASSERT_EQ(w.messages().size(), 1u);
+    EXPECT_NE(w.messages()[0].find("/dev/scc-no-such-port"), std::string::npos);
+    EXPECT_EQ(w.link().port(), nullptr);
+    w.sender().SendCmd("200801FE");
+    EXPECT_EQ(w.link().SendCnt(), 1);
+    w.link().ackTick();  // the wait counters start at 0 and become -1
+    w.link().ansTick();
+    w.link().linkTick();  // sent into no port: the link behaves as on a silent line
+    EXPECT_EQ(w.link().AckTimer(), 10);
+}
+
+TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
+{
+    MainWindow w(quiet("/dev/scc-no-such-port"));
+    w.ACK[1]->trigger();
+    EXPECT_EQ(w.store().AckCheck, 1);
+    EXPECT_TRUE(w.ACK[1]->isChecked());
+    EXPECT_FALSE(w.ACK[0]->isChecked());
+    EXPECT_FALSE(w.timer2().isActive());
+    EXPECT_FALSE(w.timer3().isActive());
+    EXPECT_FALSE(w.link().handshakeMode());
+    w.ACK[0]->trigger();
+    EXPECT_EQ(w.store().AckCheck, 0);
+    EXPECT_TRUE(w.timer2().isActive());
+
+    w.IDcont->trigger();
+    EXPECT_EQ(w.store().IdCont, 1);
+    EXPECT_TRUE(w.IDcont->isChecked());
+    w.IDcont->trigger();
+    EXPECT_EQ(w.store().IdCont, 0);
+    EXPECT_FALSE(w.IDcont->isChecked());
+
+    EXPECT_EQ(w.aboutBoxText().split('\r').value(1), "       9600bps /dev/scc-no-such-port");
+    w.Speed[1]->trigger();
+    EXPECT_EQ(w.store().CommSpeed, "19200");
+    EXPECT_TRUE(w.Speed[1]->isChecked());
+    EXPECT_FALSE(w.Speed[0]->isChecked());
+    const QStringList about = w.aboutBoxText().split('\r');
+    ASSERT_EQ(about.size(), 3);
+    EXPECT_EQ(about[0], "Studio Camera Control 0.13");
+    EXPECT_EQ(about[1], "       19200bps /dev/scc-no-such-port");
+    EXPECT_FALSE(about[2].isEmpty());
+}
+
+TEST_F(MainWindowTest, QuitStopsTimersAndDropsTheQueue)
+{
+    MainWindow w(quiet("/dev/scc-no-such-port"));
+    w.show();
+    w.sender().SendCmd("200801FE");
+    w.QUIT->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.timer1().isActive());
+    EXPECT_FALSE(w.timer2().isActive());
+    EXPECT_EQ(w.link().port(), nullptr);
+}
+
+} // namespace
