@@ -1,0 +1,63 @@
+#include "panelbuilders.h"
+
+#include <cmath>
+
+#include "core/numform.h"
+
+namespace scc {
+
+namespace {
+
+// Numeric value of a text as a whole number; a fraction rounds to the nearest
+// whole number (halves to even), as the hex conversion of the data byte does.
+long long wholeValue(const std::string &text, int shift)
+{
+    const double scaled = std::ldexp(numValue(text), shift);
+    if (!std::isfinite(scaled))
+        return 0;
+    return static_cast<long long>(std::fmod(std::nearbyint(scaled), 65536.0));
+}
+
+} // namespace
+
+std::string modeCommand(const std::string &command, const std::string &reg,
+                        const std::string &value, int shift, const std::string &mask)
+{
+    return command + reg + hex2(wholeValue(value, shift)) + mask;
+}
+
+std::string analogCommand(const std::string &command, const std::string &reg,
+                          const std::string &value)
+{
+    return command + reg + hex2(wholeValue(value, 0)) + "00";
+}
+
+std::string autoCommand(const std::string &command, const std::string &kind)
+{
+    return command + kind;
+}
+
+void SendMode(CommandSink &out, const std::string &command, const std::string &reg,
+              const std::string &value, int shift, const std::string &mask)
+{
+    out.SendCmd(modeCommand(command, reg, value, shift, mask));
+}
+
+void SendMode(CommandSink &out, const std::string &command, const std::string &reg,
+              long long value, int shift, const std::string &mask)
+{
+    out.SendCmd(modeCommand(command, reg, numText(value), shift, mask));
+}
+
+void SendAnalog(CommandSink &out, const std::string &command, const std::string &reg,
+                const std::string &value)
+{
+    out.SendCmd(analogCommand(command, reg, value));
+}
+
+void SendAuto(CommandSink &out, const std::string &command, const std::string &kind)
+{
+    out.SendCmd(autoCommand(command, kind));
+}
+
+} // namespace scc
