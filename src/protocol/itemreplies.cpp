@@ -1,10 +1,104 @@
 #include "itemreplies.h"
 
-// Placeholder: the function-item decoders land with the function menu.
+#include "core/numform.h"
+
 namespace scc {
-std::string RecM_Regen2(const std::string &data, const std::string &) { return data; }
-void RecModeFunc(Store &, FuncMenuOps *, const std::string &, const std::string &,
-                 const std::string &) {}
-void RecAnalogFunc(Store &, FuncMenuOps *, const std::string &, const std::string &,
-                   const std::string &, const std::string &) {}
+
+namespace {
+
+// Command byte of the reply minus 2, upper-case hex without leading zeros,
+// followed by the register text: 22 08 gives 2008, 3A 2B gives 382B.
+std::string replyKey(const std::string &d1, const std::string &d2)
+{
+    static const char *hex = "0123456789ABCDEF";
+    long long command = hexValue(d1) - 2;
+    unsigned long long bits = static_cast<unsigned long long>(command) & 0xFFFF;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), hex[bits & 0xF]);
+        bits >>= 4;
+    } while (bits != 0);
+    return digits + d2;
+}
+
+bool validCamera(const Store &st)
+{
+    // Camera 0 (GROUP) has no item values: its row of the item tables is the
+    // directory itself.
+    return st.CamNo >= 1 && st.CamNo <= kCameras;
+}
+
+// The menu only shows what the reply brought: nothing is sent back.
+void redraw(Store &st, FuncMenuOps *menu, const std::string &key)
+{
+    if (!menu)
+        return;
+    const auto gate = st.EventEnable;
+    st.EventEnable = 0;
+    menu->AnsItemDsp(key);
+    st.EventEnable = gate;
+}
+
+} // namespace
+
+std::string RecM_Regen2(const std::string &data, const std::string &mask)
+{
+    const long long v = hexValue(data) & 0xFF;
+    const long long z = (255 - hexValue(mask)) & 0xFF;
+    if (z == 0)
+        return "00";
+    int shift = 0;
+    while (((z >> shift) & 1) == 0)
+        ++shift;
+    int count = 0;
+    for (long long bits = z; bits != 0; bits >>= 1)
+        count += static_cast<int>(bits & 1);
+    const long long field = (v >> shift) % (1LL << count);
+    return hex2(field << shift);
+}
+
+void RecModeFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const std::string &d2,
+                 const std::string &d3)
+{
+    const std::string key = replyKey(d1, d2);
+    if (validCamera(st)) {
+        const int c = st.CamNo;
+        const int scene = st.sceneItemCount();
+        for (int m = 1; m <= scene; ++m) {
+            const std::string &code = st.FScnData[m][0][0];
+            if (code.substr(0, 4) == key)
+                st.FScnData[m][c][0] = RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : "");
+        }
+        const int plain = st.plainItemCount();
+        for (int m = 1; m <= plain; ++m) {
+            const std::string &code = st.FuncData[m][0];
+            if (code.substr(0, 4) == key)
+                st.FuncData[m][c] = RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : "");
+        }
+    }
+    redraw(st, menu, key);
+}
+
+void RecAnalogFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const std::string &d2,
+                   const std::string &d3, const std::string &d4)
+{
+    const std::string key = replyKey(d1, d2);
+    if (validCamera(st)) {
+        long long raw = hexValue(d3 + d4) & 0xFFFF;
+        if (raw > 0x7FFF)
+            raw -= 0x10000;
+        const std::string value = numText(raw);
+        const int c = st.CamNo;
+        const int scene = st.sceneItemCount();
+        for (int m = 1; m <= scene; ++m)
+            if (st.FScnData[m][0][0] == key)
+                st.FScnData[m][c][0] = value;
+        const int plain = st.plainItemCount();
+        for (int m = 1; m <= plain; ++m)
+            if (st.FuncData[m][0] == key)
+                st.FuncData[m][c] = value;
+    }
+    redraw(st, menu, key);
+}
+
 } // namespace scc

@@ -1,0 +1,149 @@
+#include "camerasetdialog.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace scc {
+
+namespace {
+
+QString text(const std::string &bytes)
+{
+    // Codes, notes and IDs are held one byte per character.
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string bytes(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
+} // namespace
+
+CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
+    : QWidget(parent, Qt::Window), logic_(logic)
+{
+    setObjectName("Form4");
+    setWindowTitle("Camera set");
+
+    auto *label6 = new QLabel("Type list", this);
+    label6->setObjectName("Label6");
+    list1_ = new QListWidget(this);
+    list1_->setObjectName("List1");
+    list1_->setAccessibleName(tr("Type list"));
+    list1_->setMinimumWidth(110);
+    label6->setBuddy(list1_);
+
+    auto *label1 = new QLabel("Note:", this);
+    label1->setObjectName("Label1");
+    label5_ = new QLabel(this);
+    label5_->setObjectName("Label5");
+    label5_->setTextFormat(Qt::PlainText);
+    label5_->setWordWrap(true);
+    label5_->setMinimumWidth(180);
+    label5_->setAccessibleDescription(tr("Note of the type picked"));
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(label6);
+    left->addWidget(list1_, 1);
+    left->addWidget(label1);
+    left->addWidget(label5_);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    auto *label3 = new QLabel("Type", this);
+    label3->setObjectName("Label3");
+    auto *label4 = new QLabel("ID", this);
+    label4->setObjectName("Label4");
+    grid->addWidget(label3, 0, 1, Qt::AlignHCenter);
+    grid->addWidget(label4, 0, 2, Qt::AlignHCenter);
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(true);
+    for (int c = 1; c <= kCameras; ++c) {
+        auto *number = new QLabel(QString::number(c), this);
+        number->setObjectName(QString("Label2_%1").arg(c - 1));
+        auto *option = new QPushButton(this);
+        option->setObjectName(QString("Option1_%1").arg(c));
+        option->setCheckable(true);
+        option->setMinimumWidth(70);
+        option->setAccessibleName(tr("Camera %1 type").arg(c));
+        group_->addButton(option, c);
+        auto *id = new QLineEdit(this);
+        id->setObjectName(QString("Text1_%1").arg(c));
+        id->setMaxLength(static_cast<int>(kIdLength));
+        id->setFixedWidth(60);
+        id->setAccessibleName(tr("Camera %1 ID").arg(c));
+        number->setBuddy(id);
+        option1_[c] = option;
+        text1_[c] = id;
+        grid->addWidget(number, c, 0, Qt::AlignRight);
+        grid->addWidget(option, c, 1);
+        grid->addWidget(id, c, 2);
+        connect(id, &QLineEdit::textChanged, this,
+                [this, c](const QString &value) { logic_.Text1_Change(c, bytes(value)); });
+    }
+    connect(group_, &QButtonGroup::idClicked, this, [this](int c) { logic_.Option1_Click(c); });
+    connect(list1_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { logic_.List1_Click(list1_->row(item)); });
+
+    command1_ = new QPushButton("Ok", this);
+    command1_->setObjectName("Command1");
+    command1_->setDefault(true);
+    connect(command1_, &QPushButton::clicked, this, [this] { logic_.Command1_Click(); });
+
+    auto *right = new QVBoxLayout;
+    right->addLayout(grid);
+    right->addStretch(1);
+    right->addWidget(command1_, 0, Qt::AlignRight);
+
+    auto *top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addSpacing(12);
+    top->addLayout(right);
+
+    logic_.setView(this);
+    refreshTypeList();
+}
+
+CameraSetDialog::~CameraSetDialog()
+{
+    logic_.setView(nullptr);
+}
+
+void CameraSetDialog::refreshTypeList()
+{
+    const QSignalBlocker block(list1_);
+    list1_->clear();
+    for (const auto &row : logic_.typeList())
+        list1_->addItem(text(row));
+}
+
+void CameraSetDialog::setNote(const std::string &note)
+{
+    label5_->setText(text(note));
+    label5_->setAccessibleName(text(note));
+}
+
+void CameraSetDialog::setOptionCaption(int camera, const std::string &caption)
+{
+    if (camera >= 1 && camera <= kCameras)
+        option1_[camera]->setText(text(caption));
+}
+
+void CameraSetDialog::setIdText(int camera, const std::string &id)
+{
+    if (camera < 1 || camera > kCameras)
+        return;
+    const QSignalBlocker block(text1_[camera]);
+    text1_[camera]->setText(text(id));
+}
+
+} // namespace scc
