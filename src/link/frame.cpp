@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include <vector>
+
 #include "link.h"
 
 namespace scc {
@@ -13,6 +15,53 @@ static int hexDigit(char ch)
     if (ch >= 'a' && ch <= 'f')
         return ch - 'a' + 10;
     return -1;
+}
+
+// The character codes of an ID text, one per character. Texts from the windows
+// are UTF-8, so a character may take several bytes; a text that is not valid
+// UTF-8 is taken byte by byte.
+static std::vector<unsigned> idCharacters(const std::string &text)
+{
+    std::vector<unsigned> codes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        std::size_t extra = 0;
+        unsigned code = lead;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            code = lead & 0x07u;
+        } else if (lead >= 0x80) {
+            extra = text.size();  // not a lead byte: not UTF-8
+        }
+        if (i + extra >= text.size() && extra > 0)
+            break;
+        bool valid = true;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cont = static_cast<std::uint8_t>(text[i + k]);
+            if ((cont & 0xC0u) != 0x80u) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (cont & 0x3Fu);
+        }
+        if (!valid)
+            break;
+        codes.push_back(code);
+        i += extra + 1;
+    }
+    if (i == text.size())
+        return codes;
+    codes.clear();
+    for (char ch : text)
+        codes.push_back(static_cast<std::uint8_t>(ch));
+    return codes;
 }
 
 FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
@@ -36,11 +85,13 @@ FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
         const std::string &id = st.CamInfo[st.CamNo][1];
         if (id.empty())
             return FrameResult::NoCameraId;
-        const std::string padded = "   " + id;
-        const std::string three = padded.substr(padded.size() - 3);
+        // Right-aligned in three characters: blanks in front, only the last
+        // three characters used, each sent as the low byte of its code.
+        std::vector<unsigned> chars = idCharacters(id);
+        chars.insert(chars.begin(), 3, static_cast<unsigned>(' '));
         out.push_back(SOH);
-        for (char ch : three) {
-            const auto byte = static_cast<std::uint8_t>(ch);
+        for (std::size_t k = chars.size() - 3; k < chars.size(); ++k) {
+            const auto byte = static_cast<std::uint8_t>(chars[k] & 0xFFu);
             out.push_back(byte);
             sum += byte;
         }
@@ -78,8 +129,8 @@ FrameResult SendCmd(Store &st, Link &link, Notifier &ui, std::string_view cmdHex
     const FrameResult result = framePacket(st, cmdHex, packet);
     if (result == FrameResult::NoCameraId)
         ui.message(Icon::Exclamation, "No Camera ID");
-    if (result == FrameResult::Ok)
-        link.append(std::move(packet));
+    if (result == FrameResult::Ok && !link.append(std::move(packet)))
+        return FrameResult::QueueFull;
     return result;
 }
 

@@ -20,6 +20,7 @@ enum class FrameResult {
     NoCameraId,   // addressing on and the selected camera has no ID
     BadText,      // empty, odd length, a character that is not a hex digit
     TooLong,      // more than 255 data bytes
+    QueueFull,    // framed, but the transmit queue had no room for it
 };
 
 // Frames cmdHex (two hex digits per byte, either case) for camera st.CamNo with
@@ -36,7 +37,8 @@ class Link;
 
 // Frames the text and appends it to the transmit queue. A missing camera ID is
 // told to the operator ("No Camera ID") and nothing is queued; text that cannot
-// be framed is dropped without a message (every caller passes valid text).
+// be framed is dropped without a message (every caller passes valid text); a
+// full queue refuses the packet (Link::append tells the operator).
 FrameResult SendCmd(Store &st, Link &link, Notifier &ui, std::string_view cmdHex);
 
 // CommandSink over SendCmd, for the command builders.

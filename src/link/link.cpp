@@ -90,13 +90,22 @@ void Link::linkTick()
 
     if (!handshakeMode()) {
         if (sendCnt_ > 0) {
+            // A head sent in handshake mode and still awaiting its ACK leaves
+            // here for good: the wait for it ends with it. Otherwise the wait
+            // would run on in handshake mode and drop the next packet, never
+            // sent, as unacknowledged.
+            if (ackTimer_ > 0)
+                ackTimer_ = -1;
             CommOut(sendBuff_[1]);
             SendBuffShift();
         }
         return;
     }
 
-    if (port_ && port_->bytesWaiting() >= 1) {
+    // A port that fails while it is asked may be taken away by its owner at
+    // once, so it is looked at again before it is read.
+    const std::size_t waiting = port_ ? port_->bytesWaiting() : 0;
+    if (waiting >= 1 && port_) {
         Bytes in = port_->readAll();
         if (!in.empty()) {
             if (monRec_)

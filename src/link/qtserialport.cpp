@@ -49,7 +49,11 @@ std::size_t QtSerialPort::bytesWaiting()
     if (!port_.isOpen())
         return 0;
     // The link polls; let the port pick up what the system has received so far.
-    port_.waitForReadyRead(0);
+    // A poll that finds nothing reports a time-out; that is no fault of the line.
+    if (!port_.waitForReadyRead(0) && port_.error() == QSerialPort::TimeoutError)
+        port_.clearError();
+    if (!port_.isOpen())
+        return 0;
     return static_cast<std::size_t>(port_.bytesAvailable());
 }
 
@@ -67,6 +71,10 @@ void QtSerialPort::write(const Bytes &bytes)
     if (!port_.isOpen() || bytes.empty())
         return;
     port_.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // Hand the bytes to the system now rather than on the next pass of the event
+    // loop, so they leave in the tick that wrote them (and without a loop at all).
+    if (port_.isOpen())
+        port_.flush();
 }
 
 bool QtSerialPort::setSpeed(int bitsPerSecond)

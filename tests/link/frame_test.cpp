@@ -1,0 +1,158 @@
+// Framing a command text into a packet, and checking reply frames.
+#include <gtest/gtest.h>
+
+#include "core/store.h"
+#include "fakes.h"
+#include "link/frame.h"
+#include "link/link.h"
+
+using namespace scc;
+using scc::test::FakeNotifier;
+
+namespace {
+
+struct FrameCase {
+    const char *name;
+    int ackCheck;
+    int idCont;
+    int camNo;
+    std::string id;  // ID of camera camNo
+    std::string hex;
+    FrameResult result;
+    Bytes packet;
+};
+
+Bytes zeros255Packet()
+{
+    Bytes p{0x02, 0xFF};
+    p.insert(p.end(), 255, 0x00);
+    p.push_back(0x00);  // S = 0xFF, C = 0xFF00
+    p.push_back(0xFF);
+    return p;
+}
+
+std::vector<FrameCase> frameCases()
+{
+    const Bytes none;
+    return {
+        {"plain", 0, 0, 1, "", "400000", FrameResult::Ok, {0x02, 0x03, 0x40, 0x00, 0x00, 0xBC, 0xFF}},
+        {"ack_prefix", 1, 0, 1, "", "400000", FrameResult::Ok,
+         {0x06, 0x02, 0x03, 0x40, 0x00, 0x00, 0xBC, 0xFF}},
+        {"id_one_char", 0, 1, 1, "5", "400000", FrameResult::Ok,
+         {0x01, 0x20, 0x20, 0x35, 0x02, 0x03, 0x40, 0x00, 0x00, 0x45, 0xFF}},
+        {"id_two_chars", 0, 1, 2, "12", "400000", FrameResult::Ok,
+         {0x01, 0x20, 0x31, 0x32, 0x02, 0x03, 0x40, 0x00, 0x00, 0x37, 0xFF}},
+        {"id_three_chars", 0, 1, 8, "ABC", "400000", FrameResult::Ok,
+         {0x01, 0x41, 0x42, 0x43, 0x02, 0x03, 0x40, 0x00, 0x00, 0xF4, 0xFE}},
+        {"id_four_chars_cut", 0, 1, 1, "1234", "400000", FrameResult::Ok,
+         {0x01, 0x32, 0x33, 0x34, 0x02, 0x03, 0x40, 0x00, 0x00, 0x21, 0xFF}},
+        // A character outside ASCII (UTF-8 from the windows) goes as the low
+        // byte of its code: U+00C4 is C4.
+        {"id_non_ascii", 0, 1, 1, "\xC3\x84", "400000", FrameResult::Ok,
+         {0x01, 0x20, 0x20, 0xC4, 0x02, 0x03, 0x40, 0x00, 0x00, 0xB6, 0xFE}},
+        {"ack_off_and_addressed", 1, 1, 1, "5", "400000", FrameResult::Ok,
+         {0x06, 0x01, 0x20, 0x20, 0x35, 0x02, 0x03, 0x40, 0x00, 0x00, 0x45, 0xFF}},
+        {"group_never_addressed", 0, 1, 0, "", "400000", FrameResult::Ok,
+         {0x02, 0x03, 0x40, 0x00, 0x00, 0xBC, 0xFF}},
+        {"read_request", 0, 0, 1, "", "2301", FrameResult::Ok, {0x02, 0x02, 0x23, 0x01, 0xD9, 0xFF}},
+        {"lower_case_digits", 0, 0, 1, "", "2308aB", FrameResult::Ok,
+         {0x02, 0x03, 0x23, 0x08, 0xAB, 0x26, 0xFF}},
+        {"max_255_bytes", 0, 0, 1, "", std::string(510, '0'), FrameResult::Ok, zeros255Packet()},
+        {"no_camera_id", 0, 1, 3, "", "400000", FrameResult::NoCameraId, none},
+        {"empty_text", 0, 0, 1, "", "", FrameResult::BadText, none},
+        {"odd_length", 0, 0, 1, "", "40000", FrameResult::BadText, none},
+        {"not_hex", 0, 0, 1, "", "40G000", FrameResult::BadText, none},
+        {"blank_inside", 0, 0, 1, "", " 40000", FrameResult::BadText, none},
+        {"sign_inside", 0, 0, 1, "", "-1", FrameResult::BadText, none},
+        {"256_bytes", 0, 0, 1, "", std::string(512, 'F'), FrameResult::TooLong, none},
+    };
+}
+
+} // namespace
+
+TEST(FramePacket, WorkedExamplesEdgeCasesAndRefusals)
+{
+    auto st = makeStore();
+    for (const FrameCase &c : frameCases()) {
+        SCOPED_TRACE(c.name);
+        st->AckCheck = static_cast<std::int16_t>(c.ackCheck);
+        st->IdCont = static_cast<std::int16_t>(c.idCont);
+        st->CamNo = static_cast<std::int16_t>(c.camNo);
+        for (int cam = 0; cam <= kCameras; ++cam)
+            st->CamInfo[cam][1] = cam == c.camNo ? c.id : "9";
+        if (c.camNo == 0)
+            st->CamInfo[0][1] = "";  // GROUP has no ID and must not need one
+        Bytes packet{0xAA};  // left empty on refusal
+        EXPECT_EQ(framePacket(*st, c.hex, packet), c.result);
+        EXPECT_EQ(packet, c.packet);
+        // A frame without prefix or address is itself a valid reply frame.
+        if (c.result == FrameResult::Ok && !packet.empty() && packet[0] == STX) {
+            EXPECT_FALSE(SumCheck(packet));
+        }
+    }
+}
+
+TEST(SumCheck, StartByteAndChecksum)
+{
+    struct Case {
+        const char *name;
+        Bytes frame;
+        bool bad;
+    };
+    const Case cases[] = {
+        {"low_byte_below_10", {0x02, 0x01, 0xF5, 0x09, 0xFF}, false},
+        {"data_changed", {0x02, 0x01, 0xF6, 0x09, 0xFF}, true},
+        {"length_zero", {0x02, 0x00, 0xFF, 0xFF}, false},
+        {"read_request", {0x02, 0x02, 0x23, 0x01, 0xD9, 0xFF}, false},
+        {"wrong_start", {0x03, 0x02, 0x23, 0x01, 0xD9, 0xFF}, true},
+        {"high_byte_wrong", {0x02, 0x02, 0x23, 0x01, 0xD9, 0xFE}, true},
+        {"bytes_swapped", {0x02, 0x02, 0x23, 0x01, 0xFF, 0xD9}, true},
+        {"too_short", {0x02, 0x00, 0xFF}, true},
+        {"empty", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SumCheck(c.frame), c.bad);
+    }
+}
+
+TEST(SendCmd, NoCameraIdIsToldOnceAndNothingIsQueued)
+{
+    auto st = makeStore();
+    FakeNotifier ui;
+    Link link(*st, ui);
+    st->IdCont = 1;
+    st->CamNo = 2;
+    st->CamInfo[1][1] = "1";  // another camera's ID does not help
+
+    EXPECT_EQ(SendCmd(*st, link, ui, "400000"), FrameResult::NoCameraId);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
+    EXPECT_EQ(ui.messages[0].second, "No Camera ID");
+    EXPECT_EQ(link.SendCnt(), 0);
+
+    st->CamInfo[2][1] = "2";
+    EXPECT_EQ(SendCmd(*st, link, ui, "400000"), FrameResult::Ok);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    ASSERT_EQ(link.SendCnt(), 1);
+    EXPECT_EQ(link.SendBuff(1),
+              (Bytes{0x01, 0x20, 0x20, 0x32, 0x02, 0x03, 0x40, 0x00, 0x00, 0x48, 0xFF}));
+}
+
+TEST(SendCmd, TextThatCannotBeFramedIsDroppedSilently)
+{
+    auto st = makeStore();
+    FakeNotifier ui;
+    Link link(*st, ui);
+    st->CamNo = 1;
+    for (const std::string &text : {std::string(), std::string("123"), std::string("zz"),
+                                    std::string(512, '0')})
+        EXPECT_NE(SendCmd(*st, link, ui, text), FrameResult::Ok) << text.size();
+    EXPECT_EQ(link.SendCnt(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    LinkSender sender(*st, link, ui);
+    sender.SendCmd("2301");
+    ASSERT_EQ(link.SendCnt(), 1);
+    EXPECT_EQ(link.SendBuff(1), (Bytes{0x02, 0x02, 0x23, 0x01, 0xD9, 0xFF}));
+}

@@ -1,0 +1,136 @@
+// The link over the real port: a pseudo-terminal stands in for the line, its
+// master end for the camera.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <chrono>
+#include <functional>
+
+#include "core/store.h"
+#include "fakes.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "link/qtserialport.h"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+#define SCC_HAVE_PTY 1
+#endif
+
+using namespace scc;
+
+namespace {
+
+#ifdef SCC_HAVE_PTY
+
+class PtyLink : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_link";
+            static char *argv[] = {name, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+    }
+
+    void SetUp() override
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            GTEST_SKIP() << "no pseudo-terminal on this system";
+        const char *slave = ptsname(master_);
+        if (!slave)
+            GTEST_SKIP() << "no pseudo-terminal name";
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        if (!port_.open(slave, 9600))
+            GTEST_SKIP() << "the pseudo-terminal does not open as a serial port: "
+                         << port_.errorText().toStdString();
+    }
+    void TearDown() override
+    {
+        port_.close();
+        if (master_ >= 0)
+            ::close(master_);
+    }
+
+    // Calls step and collects what the camera end receives until `want` bytes
+    // have come or `done` holds; gives up after a few seconds.
+    Bytes pump(std::size_t want, const std::function<void()> &step,
+               const std::function<bool()> &done = {})
+    {
+        Bytes got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < deadline) {
+            step();
+            QCoreApplication::processEvents();
+            pollfd pfd{master_, POLLIN, 0};
+            if (::poll(&pfd, 1, 10) > 0 && (pfd.revents & POLLIN)) {
+                std::uint8_t buf[512];
+                const ssize_t n = ::read(master_, buf, sizeof buf);
+                if (n > 0)
+                    got.insert(got.end(), buf, buf + n);
+            }
+            if (got.size() >= want && (!done || done()))
+                break;
+        }
+        return got;
+    }
+    void cameraSends(const Bytes &bytes)
+    {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+
+    int master_ = -1;
+    QtSerialPort port_;
+};
+
+TEST_F(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
+{
+    auto st = makeStore();
+    st->AckCheck = 0;
+    st->CamNo = 1;
+    test::FakeNotifier ui;
+    Link link(*st, ui);
+    link.setPort(&port_);
+    std::vector<Bytes> replies;
+    link.setReplyHandler([&](const Bytes &frame, int) { replies.push_back(frame); });
+    link.ackTick();
+    link.ansTick();
+
+    // Bytes a terminal would like to translate or act on: LF, CR, XON, XOFF,
+    // ^C, ^Z, DEL, 00 and FF.
+    ASSERT_EQ(SendCmd(*st, link, ui, "0A0D1113FF00037F1A"), FrameResult::Ok);
+    const Bytes packet = link.SendBuff(1);
+    const Bytes sent = pump(packet.size(), [&] { link.linkTick(); });
+    EXPECT_EQ(sent, packet);
+
+    // The camera acknowledges and replies with a frame of the same kind.
+    const Bytes reply{0x02, 0x03, 0x0D, 0x0A, 0x11, 0xD4, 0xFF};
+    ASSERT_FALSE(SumCheck(reply));
+    cameraSends(Bytes{ACK});
+    cameraSends(reply);
+    const Bytes answer = pump(1, [&] { link.linkTick(); }, [&] { return !replies.empty(); });
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], reply);
+    EXPECT_EQ(answer, Bytes{ACK});
+    EXPECT_EQ(link.SendCnt(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+#else
+
+TEST(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
+{
+    GTEST_SKIP() << "pseudo-terminals are tested on Linux only";
+}
+
+#endif
+
+} // namespace
