@@ -47,8 +47,13 @@ public:
     void message(Icon icon, const std::string &text) override
     {
         messages.emplace_back(icon, text);
-        if (whileOpen)
+        // A box opened from inside whileOpen is only recorded, so a faulty
+        // re-entry shows up as an extra message instead of endless recursion.
+        if (whileOpen && !open_) {
+            open_ = true;
             whileOpen(text);
+            open_ = false;
+        }
     }
     std::vector<std::string> texts() const
     {
@@ -57,6 +62,9 @@ public:
             out.push_back(m.second);
         return out;
     }
+
+private:
+    bool open_ = false;
 };
 
 } // namespace scc::test

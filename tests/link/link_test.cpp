@@ -437,9 +437,14 @@ TEST_F(LinkTest, NestedTicksFromAMessageDoNothing)
 TEST_F(LinkTest, ReplyHandlerThatTicksDoesNotDispatchTwice)
 {
     settle();
-    onReply = [this] {
+    bool inside = false;
+    onReply = [&] {
+        if (inside)
+            return;  // a faulty re-entry is counted below, not repeated forever
+        inside = true;
         link.linkTick();
         link.ackTick();
+        inside = false;
     };
     EXPECT_EQ(tick(kGoodReply + kGoodReply), (Writes{kAck, kAck}));
     EXPECT_EQ(replies.size(), 2u);
