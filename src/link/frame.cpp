@@ -17,18 +17,17 @@ static int hexDigit(char ch)
     return -1;
 }
 
-// The character codes of an ID text, one per character. Texts from the windows
-// are UTF-8, so a character may take several bytes; a text that is not valid
-// UTF-8 is taken byte by byte.
-static std::vector<unsigned> idCharacters(const std::string &text)
+// Decodes UTF-8 text into character codes; false when the text is not UTF-8.
+static bool utf8Codes(const std::string &text, std::vector<unsigned> &codes)
 {
-    std::vector<unsigned> codes;
-    std::size_t i = 0;
-    while (i < text.size()) {
+    codes.clear();
+    for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
         std::size_t extra = 0;
         unsigned code = lead;
-        if (lead >= 0xC2 && lead <= 0xDF) {
+        if (lead < 0x80) {
+            extra = 0;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
             extra = 1;
             code = lead & 0x1Fu;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -37,30 +36,34 @@ static std::vector<unsigned> idCharacters(const std::string &text)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3;
             code = lead & 0x07u;
-        } else if (lead >= 0x80) {
-            extra = text.size();  // not a lead byte: not UTF-8
+        } else {
+            return false;
         }
-        if (i + extra >= text.size() && extra > 0)
-            break;
-        bool valid = true;
+        if (text.size() - i <= extra)
+            return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             const auto cont = static_cast<std::uint8_t>(text[i + k]);
-            if ((cont & 0xC0u) != 0x80u) {
-                valid = false;
-                break;
-            }
+            if ((cont & 0xC0u) != 0x80u)
+                return false;
             code = (code << 6) | (cont & 0x3Fu);
         }
-        if (!valid)
-            break;
         codes.push_back(code);
         i += extra + 1;
     }
-    if (i == text.size())
-        return codes;
-    codes.clear();
-    for (char ch : text)
-        codes.push_back(static_cast<std::uint8_t>(ch));
+    return true;
+}
+
+// The character codes of an ID text, one per character. Texts from the windows
+// are UTF-8, so a character may take several bytes; a text that is not UTF-8 is
+// taken byte by byte.
+static std::vector<unsigned> idCharacters(const std::string &text)
+{
+    std::vector<unsigned> codes;
+    if (!utf8Codes(text, codes)) {
+        codes.clear();
+        for (char ch : text)
+            codes.push_back(static_cast<std::uint8_t>(ch));
+    }
     return codes;
 }
 
