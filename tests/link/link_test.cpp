@@ -1,6 +1,11 @@
 // The link state machine, ticked by hand against a fake port and message boxes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/store.h"
 #include "fakes.h"
 #include "link/frame.h"
