@@ -1,0 +1,506 @@
+#include "panel.h"
+
+#include <algorithm>
+
+#include "core/numform.h"
+#include "panel/panelrules.h"
+#include "protocol/panelbuilders.h"
+
+namespace scc {
+
+namespace {
+
+struct LevelRow {
+    int key;
+    const char *reg;  // empty for IRIS: its register follows the iris mode
+};
+
+const LevelRow &levelRow(LevelBar bar)
+{
+    static const LevelRow rows[kLevelBars] = {
+        {kAMblk, "2B"}, {kAIris, ""}, {kADtl, "2C"}, {kARGain, "18"},
+        {kABGain, "1A"}, {kARBlk, "21"}, {kABBlk, "23"}};
+    return rows[static_cast<int>(bar)];
+}
+
+constexpr OptGroup kAllGroups[kOptGroups] = {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht,
+                                             OptGroup::Gain, OptGroup::White, OptGroup::Iris,
+                                             OptGroup::Monsel};
+constexpr LevelBar kAllBars[kLevelBars] = {LevelBar::Mblk, LevelBar::Iris, LevelBar::Dtl,
+                                           LevelBar::RGain, LevelBar::BGain, LevelBar::RBlk,
+                                           LevelBar::BBlk};
+
+void send(CommandSink &out, const ModeArgs &a)
+{
+    SendMode(out, a.command, a.reg, a.value, a.shift, a.mask);
+}
+
+} // namespace
+
+Panel::Panel(Store &st, CommandSink &out, MainControls &controls)
+    : st_(st), out_(out), controls_(controls)
+{
+    // The selections the window is drawn with, before any camera is shown.
+    option_[idx(OptGroup::Bar)] = 0;
+    option_[idx(OptGroup::Dtl)] = 1;
+    option_[idx(OptGroup::Sht)] = 0;
+    option_[idx(OptGroup::Gain)] = 0;
+    option_[idx(OptGroup::White)] = 0;
+    option_[idx(OptGroup::Iris)] = 2;
+    option_[idx(OptGroup::Monsel)] = 16;
+    box_.fill("0");
+    gainLabel_ = {"0dB", "9dB", "18dB"};
+    filterText_ = "un-known";
+    camColour_.fill(kGreyColour);
+    scnColour_.fill(kGreyColour);
+    camColour_[1] = kSelectColour;
+    scnColour_[1] = kSelectColour;
+}
+
+void Panel::setView(PanelView *view)
+{
+    view_ = view;
+    if (!view_)
+        return;
+    for (OptGroup g : kAllGroups)
+        view_->showOption(g, option_[idx(g)]);
+    for (LevelBar b : kAllBars) {
+        view_->showLevel(b, level_[idx(b)]);
+        view_->showLevelBox(b, box_[idx(b)]);
+    }
+    for (int r = 0; r < 3; ++r)
+        view_->showGainLabel(r, gainLabel_[r]);
+    view_->showFilterText(filterText_);
+    view_->showTallyColour(tally_);
+    for (int f = 0; f < 3; ++f)
+        view_->showFrame(static_cast<PanelFrame>(f), frame_[f]);
+    view_->showCamera(camera_);
+    view_->showScene(scene_);
+    for (int c = 0; c <= kCameras; ++c)
+        view_->showCameraColour(c, camColour_[c]);
+    for (int s = 1; s <= kScenes; ++s)
+        view_->showSceneColour(s, scnColour_[s]);
+    for (int c = 1; c <= kCameras; ++c)
+        view_->showCameraLabels(c, st_.CamInfo[c][0], st_.CamInfo[c][1]);
+    view_->setTimer4Running(timer4_);
+    view_->showCamCopy(camCopy_);
+    view_->showScnStore(scnStore_);
+}
+
+// ---------------------------------------------------------------- option groups
+
+void Panel::selectOption(OptGroup group, int index)
+{
+    // A value with no button in its group changes no selection and is not sent.
+    if (!hasOption(group, index) || option_[idx(group)] == index)
+        return;
+    option_[idx(group)] = index;
+    if (view_)
+        view_->showOption(group, index);
+    OptionClick(group, index);
+}
+
+void Panel::OptionClick(OptGroup group, int index)
+{
+    if (group == OptGroup::Gain) {
+        OptGain_Click(index);
+        return;
+    }
+    if (st_.EventEnable != 1)
+        return;
+    const ModeSwitch &sw = modeSwitch(group);
+    live(sw.key) = numText(index);
+    SendMode(out_, "20", sw.reg, live(sw.key), sw.shift, sw.mask);
+}
+
+void Panel::OptGain_Click(int index)
+{
+    if (st_.EventEnable != 1)
+        return;
+    live(kGain) = numText(index);
+    const auto args = gainRangeArgs(st_.FormCtlGain[st_.slot()], index, live(kGain), live(kLow),
+                                    live(kMid), live(kHigh));
+    if (args)
+        send(out_, *args);
+}
+
+void Panel::gainArrow(bool up)
+{
+    const auto step = scc::gainArrow(st_.FormCtlGain[st_.slot()], numValue(live(kGain)), up,
+                                     live(kLow), live(kMid), live(kHigh));
+    if (step) {
+        live(step->key) = step->stored;
+        send(out_, step->send);
+    }
+    PGainDsp();
+}
+
+void Panel::PGainDsp()
+{
+    const auto labels = gainLabels(st_.FormCtlGain[st_.slot()], live(kLow), live(kMid),
+                                   live(kHigh));
+    if (!labels)
+        return;
+    for (int r = 0; r < 3; ++r) {
+        gainLabel_[r] = (*labels)[r];
+        if (view_)
+            view_->showGainLabel(r, gainLabel_[r]);
+    }
+}
+
+// ---------------------------------------------------------------- level bars
+
+void Panel::setLevel(LevelBar bar, int value)
+{
+    // Like a scroll bar, the control holds only values of its range.
+    value = std::clamp(value, kLevelMin, kLevelMax);
+    if (level_[idx(bar)] == value)
+        return;
+    level_[idx(bar)] = value;
+    if (view_)
+        view_->showLevel(bar, value);
+    LevelChange(bar);
+}
+
+void Panel::setLevelBox(LevelBar bar, const std::string &text)
+{
+    box_[idx(bar)] = text;
+    if (view_)
+        view_->showLevelBox(bar, text);
+}
+
+void Panel::LevelChange(LevelBar bar)
+{
+    const int v = level_[idx(bar)];
+    setLevelBox(bar, std::to_string(v));
+    if (st_.EventEnable != 1)
+        return;
+    const LevelRow &row = levelRow(bar);
+    live(row.key) = numText(v);
+    if (bar != LevelBar::Iris) {
+        SendAnalog(out_, "30", row.reg, live(row.key));
+        return;
+    }
+    const double mode = numValue(live(kIris));
+    if (mode == 1)
+        SendAnalog(out_, "30", "2E", live(row.key));
+    else if (mode == 2)
+        SendAnalog(out_, "30", "39", live(row.key));
+}
+
+// ---------------------------------------------------------------- filter and tally
+
+void Panel::filterArrow(bool up)
+{
+    const int scheme = st_.FormCtlFilter[st_.slot()];
+    if (scheme == 1) {
+        live(kFilter) = filterStepped(live(kFilter), up);
+        SendMode(out_, "20", "00", live(kFilter), 0, "F8");
+        FilterDsp();
+    } else if (scheme == 2) {
+        SendMode(out_, "20", "14", "1", 0, "FE");
+        st_.FilterPulse = 1;
+        setTimer4(true);
+    }
+}
+
+void Panel::Timer4_Timer()
+{
+    if (st_.FilterPulse <= 0)
+        return;
+    --st_.FilterPulse;
+    if (st_.FilterPulse == 0) {
+        SendMode(out_, "20", "14", "0", 0, "FE");
+        setTimer4(false);
+    }
+}
+
+void Panel::setTimer4(bool on)
+{
+    timer4_ = on;
+    if (view_)
+        view_->setTimer4Running(on);
+}
+
+void Panel::FilterDsp()
+{
+    const auto text = scc::filterText(st_.FormCtlFilter[st_.slot()], live(kFilter));
+    if (!text)
+        return;
+    filterText_ = *text;
+    if (view_)
+        view_->showFilterText(filterText_);
+}
+
+void Panel::Command9_MouseDown()
+{
+    SendMode(out_, "20", "03", "1", 2, "FB");
+    st_.CallOn = 1;
+    TallyDsp();
+}
+
+void Panel::Command9_MouseUp()
+{
+    SendMode(out_, "20", "03", "0", 2, "FB");
+    st_.CallOn = 0;
+    TallyDsp();
+}
+
+void Panel::TallyDsp()
+{
+    tally_ = (st_.TallyOn != 0 || st_.CallOn != 0) ? kTallyColour : kGreyColour;
+    if (view_)
+        view_->showTallyColour(tally_);
+}
+
+// ---------------------------------------------------------------- display
+
+void Panel::MainFormSet()
+{
+    const int s = st_.slot();
+    const bool shown[3] = {
+        st_.FormCtlMonitor[s] == 1,
+        st_.FormCtlFilter[s] > 0,
+        st_.FormCtlTally[s] == 1 && st_.AckCheck == 0,
+    };
+    for (int f = 0; f < 3; ++f) {
+        frame_[f] = shown[f];
+        if (view_)
+            view_->showFrame(static_cast<PanelFrame>(f), shown[f]);
+    }
+}
+
+void Panel::MainDsp()
+{
+    MainFormSet();
+    for (OptGroup g : {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht, OptGroup::Gain,
+                       OptGroup::White, OptGroup::Iris})
+        selectOption(g, static_cast<int>(intValue(live(optionKey(g)))));
+    if (numValue(live(kMonsel)) < 1)
+        live(kMonsel) = "16";
+    selectOption(OptGroup::Monsel, static_cast<int>(intValue(live(kMonsel))));
+    for (LevelBar b : kAllBars) {
+        const long long v = intValue(live(levelRow(b).key));
+        setLevel(b, static_cast<int>(std::clamp<long long>(v, kLevelMin, kLevelMax)));
+        setLevelBox(b, std::to_string(level(b)));
+    }
+    PGainDsp();
+    FilterDsp();
+}
+
+void Panel::InitSet()
+{
+    for (int c = 1; c <= kCameras; ++c)
+        if (view_)
+            view_->showCameraLabels(c, st_.CamInfo[c][0], st_.CamInfo[c][1]);
+    st_.EventEnable = 0;
+    selectCamera(st_.CamNo);
+    selectScene(st_.ScnNo[st_.CamNo]);
+    ScnDataChange(0, st_.ScnNo[st_.CamNo]);
+    MainDsp();
+    if (menu_) {
+        menu_->FuncListDsp();
+        menu_->DataFuncDsp();
+    }
+    st_.EventEnable = 1;
+}
+
+void Panel::ScnDataChange(int dst, int src)
+{
+    const int c = st_.CamNo;
+    if (c < 0 || c > kCameras || dst < 0 || dst > kScenes || src < 0 || src > kScenes)
+        return;
+    const int keys = countOf(st_.MainKey[0], kMainKeys);
+    for (int k = 1; k <= keys; ++k)
+        st_.MainData[k][c][dst] = st_.MainData[k][c][src];
+    if (c >= 1) {
+        const int items = st_.sceneItemCount();
+        for (int m = 1; m <= items; ++m)
+            st_.FScnData[m][c][dst] = st_.FScnData[m][c][src];
+    }
+}
+
+// ---------------------------------------------------------------- camera and scene
+
+void Panel::setCameraColour(int camera, Rgb colour)
+{
+    if (camera < 0 || camera > kCameras)
+        return;
+    camColour_[camera] = colour;
+    if (view_)
+        view_->showCameraColour(camera, colour);
+}
+
+void Panel::setSceneColour(int scene, Rgb colour)
+{
+    if (scene < 1 || scene > kScenes)
+        return;
+    scnColour_[scene] = colour;
+    if (view_)
+        view_->showSceneColour(scene, colour);
+}
+
+void Panel::selectCamera(int camera)
+{
+    if (camera < 0 || camera > kCameras || camera_ == camera)
+        return;
+    camera_ = camera;
+    if (view_)
+        view_->showCamera(camera);
+    Option9_Click(camera);
+}
+
+void Panel::selectScene(int scene)
+{
+    if (scene < 1 || scene > kScenes || scene_ == scene)
+        return;
+    scene_ = scene;
+    if (view_)
+        view_->showScene(scene);
+    Option7_Click(scene);
+}
+
+void Panel::Option9_Click(int c)
+{
+    if (camCopy_) {
+        copyCamera(c);
+        return;
+    }
+    st_.EventEnable = 0;
+    const int old = st_.CamNo;
+    if (old >= 0 && old <= kCameras) {
+        setCameraColour(old, kGreyColour);
+        setSceneColour(st_.ScnNo[old], kGreyColour);
+    }
+    setCameraColour(c, kSelectColour);
+    setSceneColour(st_.ScnNo[c], kSelectColour);
+
+    markScene(st_.ScnNo[c]);
+
+    st_.CamNo = static_cast<std::int16_t>(c);
+    ScnDataChange(0, st_.ScnNo[c]);
+    MainDsp();
+    if (menu_) {
+        menu_->FuncListDsp();
+        menu_->DataFuncDsp();
+    }
+    st_.EventEnable = 1;
+    SetAckCont(st_, controls_, c >= 1 ? st_.AckCheck : 1);
+}
+
+// Puts the mark on a scene button with the scene handling held off (only its
+// colours change).
+void Panel::markScene(int scene)
+{
+    st_.ScnEventEnable = 0;
+    selectScene(scene);
+    st_.ScnEventEnable = 1;
+}
+
+void Panel::copyCamera(int c)
+{
+    const int j = st_.CamNo;
+    // Releasing COPY selects the source camera again, as a release by hand does.
+    CamCopy_Click(false);
+    if (j < 0 || j > kCameras)
+        return;
+    if (st_.CamInfo[c][0] != st_.CamInfo[j][0]) {
+        if (ui_)
+            ui_->message(Icon::Exclamation, "Different the Camera Types");
+        return;
+    }
+    setCameraColour(j, kGreyColour);
+    setSceneColour(st_.ScnNo[j], kGreyColour);
+    setCameraColour(c, kSelectColour);
+    setSceneColour(st_.ScnNo[c], kSelectColour);
+    markScene(st_.ScnNo[c]);
+
+    const int items = st_.sceneItemCount();
+    for (int s = 1; s <= kScenes; ++s) {
+        for (int k = 1; k <= 18; ++k)
+            st_.MainData[k][c][s] = st_.MainData[k][j][s];
+        for (int m = 1; m <= items; ++m)
+            st_.FScnData[m][c][s] = st_.FScnData[m][j][s];
+    }
+    const int plain = st_.plainItemCount();
+    for (int m = 1; m <= plain; ++m)
+        st_.FuncData[m][c] = st_.FuncData[m][j];
+
+    st_.CamNo = static_cast<std::int16_t>(c);
+    camera_ = c;
+    if (view_)
+        view_->showCamera(c);
+    ScnDataChange(0, st_.ScnNo[c]);
+    // The gate stays as the operator left it (open): what changes is sent to c.
+    MainDsp();
+    if (menu_) {
+        menu_->FuncListDsp();
+        menu_->DataFuncDsp();
+    }
+}
+
+void Panel::CamCopy_Click(bool pressed)
+{
+    if (camCopy_ == pressed)
+        return;
+    camCopy_ = pressed;
+    if (view_)
+        view_->showCamCopy(pressed);
+    if (pressed) {
+        // The next camera button clicked is the copy target.
+        camera_ = -1;
+        if (view_)
+            view_->showCamera(-1);
+    } else {
+        selectCamera(st_.CamNo);
+    }
+}
+
+void Panel::ScnStore_Click(bool pressed)
+{
+    if (scnStore_ == pressed)
+        return;
+    scnStore_ = pressed;
+    if (view_)
+        view_->showScnStore(pressed);
+    if (pressed) {
+        // Any scene button, the current one included, can now be the store target.
+        scene_ = -1;
+        if (view_)
+            view_->showScene(-1);
+    } else {
+        selectScene(st_.ScnNo[st_.CamNo]);
+    }
+}
+
+void Panel::Command2_Click()
+{
+    ScnDataChange(0, st_.ScnNo[st_.CamNo]);
+    MainDsp();
+}
+
+void Panel::Option7_Click(int s)
+{
+    for (int i = 1; i <= kScenes; ++i)
+        setSceneColour(i, kGreyColour);
+    setSceneColour(s, kSelectColour);
+    if (st_.ScnEventEnable != 1)
+        return;
+    st_.ScnNo[st_.CamNo] = static_cast<std::int16_t>(s);
+    if (!scnStore_) {
+        // Recall: the scene's settings become the live ones; with the gate open
+        // every panel setting whose shown state changes is sent by its handler.
+        ScnDataChange(0, s);
+        MainDsp();
+        if (menu_)
+            menu_->DataFuncDsp();
+    } else {
+        ScnDataChange(s, 0);
+        // Released without its release handling: the mark is already on s.
+        scnStore_ = false;
+        if (view_)
+            view_->showScnStore(false);
+    }
+}
+
+} // namespace scc

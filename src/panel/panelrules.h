@@ -1,0 +1,72 @@
+#pragma once
+// The rules of the panel's mode switches, gain steps and filter: which command
+// each control sends, how far a gain step may move, and the texts the gain labels
+// and the filter box show. Plain functions over values; the panel logic applies
+// them to the selected camera.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "protocol/mainpanelops.h"
+
+namespace scc {
+
+// The arguments of one panel SendMode call.
+struct ModeArgs {
+    std::string command;
+    std::string reg;
+    std::string value;
+    int shift = 0;
+    std::string mask;
+    bool operator==(const ModeArgs &o) const
+    {
+        return command == o.command && reg == o.reg && value == o.value && shift == o.shift &&
+               mask == o.mask;
+    }
+};
+
+// The register field of a plain mode switch (all groups but GAIN): main key,
+// register, shift and mask; command 20.
+struct ModeSwitch {
+    int key;
+    const char *reg;
+    int shift;
+    const char *mask;
+};
+const ModeSwitch &modeSwitch(OptGroup group);
+// Main key shown by a group.
+int optionKey(OptGroup group);
+// True when the group has an option button of that index (MONITOR SEL: 1, 2, 4, 16).
+bool hasOption(OptGroup group, int index);
+
+// What selecting gain range 0..2 sends in a gain scheme, with the stored steps of
+// LOW, MID and HIGH (texts); the range value itself as rangeText. None for a
+// scheme outside 0..3.
+std::optional<ModeArgs> gainRangeArgs(int scheme, int range, const std::string &rangeText,
+                                      const std::string &low, const std::string &mid,
+                                      const std::string &high);
+
+// One move of a gain arrow: the key whose step changes, its new text, and what is sent.
+struct GainStep {
+    int key;
+    std::string stored;
+    ModeArgs send;
+};
+// up is the increase arrow (it always raises the gain in dB). None when the step
+// may not move (limit reached, LOW in schemes 1 and 2, unknown scheme or range).
+std::optional<GainStep> gainArrow(int scheme, double range, bool up, const std::string &low,
+                                  const std::string &mid, const std::string &high);
+
+// The three gain labels (LOW, MID, HIGH) for the stored steps; none for a scheme
+// outside 0..3 (the labels keep their texts).
+std::optional<std::array<std::string, 3>> gainLabels(int scheme, const std::string &low,
+                                                     const std::string &mid,
+                                                     const std::string &high);
+
+// The filter box text for a filter scheme and the stored position; none for a
+// scheme above 2 (the text is kept).
+std::optional<std::string> filterText(int scheme, const std::string &position);
+// The position a scheme-1 filter arrow stores: wraps 3 -> "0" up and 0 -> "3" down.
+std::string filterStepped(const std::string &position, bool up);
+
+} // namespace scc

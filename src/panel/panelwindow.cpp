@@ -1,0 +1,696 @@
+#include "panelwindow.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/modalgate.h"
+
+namespace scc {
+
+namespace {
+
+QString qs(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QString css(Rgb c)
+{
+    return QString("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
+}
+
+// The mode-switch toggles: a lit amber face when selected.
+const char *kToggleStyle =
+    "QPushButton { min-height: 22px; padding: 2px 6px; border: 1px solid #6b6b6b;"
+    " border-radius: 3px; background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
+    " stop:0 #f4f4f4, stop:1 #d6d6d6); color: #202020; }"
+    "QPushButton:checked { background: #f2a900; border: 2px solid #7a5200;"
+    " color: #000000; font-weight: bold; }"
+    "QPushButton:focus { outline: none; border: 2px solid #2060c0; }"
+    "QPushButton:disabled { color: #8a8a8a; }";
+
+// A short line beside a level bar that marks the middle of its travel.
+class CentreMark : public QWidget {
+public:
+    explicit CentreMark(QScrollBar *bar, QWidget *parent = nullptr) : QWidget(parent), bar_(bar)
+    {
+        setFixedWidth(8);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(QColor(40, 40, 40), 2));
+        const int y = bar_->geometry().center().y() - geometry().top();
+        p.drawLine(0, y, width(), y);
+        p.setPen(QPen(QColor(120, 120, 120), 1));
+        p.drawLine(width() / 2, 4, width() / 2, height() - 4);
+    }
+
+private:
+    QScrollBar *bar_;
+};
+
+QLabel *valueBox(const char *name, const QString &what, const QString &style, QWidget *parent)
+{
+    auto *box = new QLabel("0", parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignCenter);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance("-128") + 12);
+    box->setFrameShape(QFrame::Panel);
+    box->setFrameShadow(QFrame::Sunken);
+    box->setStyleSheet(style);
+    box->setAccessibleName("0");
+    box->setAccessibleDescription(what + " value");
+    return box;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- step control
+
+StepControl::StepControl(const QString &what, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    up = new QToolButton(this);
+    up->setObjectName("up");
+    up->setArrowType(Qt::UpArrow);
+    up->setAccessibleName(what + " up");
+    up->setToolTip(what + " up");
+    down = new QToolButton(this);
+    down->setObjectName("down");
+    down->setArrowType(Qt::DownArrow);
+    down->setAccessibleName(what + " down");
+    down->setToolTip(what + " down");
+    for (QToolButton *b : {up, down}) {
+        b->setFixedSize(30, 20);
+        b->setAutoRepeat(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(b);
+    }
+    setAccessibleName(what);
+    connect(up, &QToolButton::clicked, this, &StepControl::spinUp);
+    connect(down, &QToolButton::clicked, this, &StepControl::spinDown);
+}
+
+// ---------------------------------------------------------------- the panel
+
+QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameName, OptGroup g,
+                                    const char *groupName,
+                                    std::initializer_list<std::pair<int, const char *>> options,
+                                    QButtonGroup *&out, int columns)
+{
+    auto *frame = new QGroupBox(caption, this);
+    frame->setObjectName(frameName);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 4, 6, 6);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+    out = new QButtonGroup(frame);
+    out->setObjectName(groupName);
+    out->setExclusive(true);
+    int n = 0;
+    for (const auto &[index, text] : options) {
+        auto *b = new QPushButton(text, frame);
+        b->setObjectName(QString("%1_%2").arg(groupName).arg(index));
+        b->setCheckable(true);
+        b->setStyleSheet(kToggleStyle);
+        b->setAccessibleDescription(caption);
+        out->addButton(b, index);
+        grid->addWidget(b, n / columns, n % columns);
+        ++n;
+    }
+    groups_[static_cast<int>(g)] = out;
+    connect(out, &QButtonGroup::idToggled, this, [this, g](int id, bool checked) {
+        if (checked)
+            panel_.selectOption(g, id);
+    });
+    return frame;
+}
+
+QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *boxName,
+                                  const QString &what, const QString &boxStyle,
+                                  QScrollBar *&barOut, QLabel *&boxOut)
+{
+    auto *column = new QWidget(this);
+    auto *v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    boxOut = valueBox(boxName, what, boxStyle, column);
+    v->addWidget(boxOut, 0, Qt::AlignHCenter);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    barOut = new QScrollBar(Qt::Vertical, column);
+    barOut->setObjectName(barName);
+    barOut->setRange(kLevelMin, kLevelMax);
+    barOut->setSingleStep(1);
+    barOut->setPageStep(16);
+    // The high end (127) is at the top; only the position where a drag ends counts.
+    barOut->setInvertedAppearance(true);
+    barOut->setInvertedControls(true);
+    barOut->setTracking(false);
+    barOut->setValue(0);
+    barOut->setMinimumHeight(160);
+    barOut->setMinimumWidth(22);
+    barOut->setFocusPolicy(Qt::StrongFocus);
+    barOut->setAccessibleName(what);
+    barOut->setAccessibleDescription(what + ", -128 to 127");
+    auto *mark = new CentreMark(barOut, column);
+    row->addStretch(1);
+    row->addWidget(barOut, 0);
+    row->addWidget(mark, 0);
+    row->addStretch(1);
+    v->addLayout(row, 1);
+
+    bars_[static_cast<int>(b)] = barOut;
+    boxes_[static_cast<int>(b)] = boxOut;
+    connect(barOut, &QScrollBar::valueChanged, this,
+            [this, b](int value) { panel_.setLevel(b, value); });
+    return column;
+}
+
+PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent)
+    : QWidget(parent), panel_(panel), auto_(autoMessage)
+{
+    setObjectName("Panel");
+
+    // ---- mode switches (left column)
+    Frame6 = optionGroup("BARS", "Frame6", OptGroup::Bar, "OptBar", {{0, "OFF"}, {1, "ON"}},
+                         OptBar, 2);
+    Frame5 = optionGroup("DTL", "Frame5", OptGroup::Dtl, "OptDtl", {{0, "ON"}, {1, "OFF"}},
+                         OptDtl, 2);
+    Frame3 = optionGroup("SHUTTER", "Frame3", OptGroup::Sht, "OptSht", {{0, "OFF"}, {1, "ON"}},
+                         OptSht, 2);
+    Frame2 = optionGroup("GAIN", "Frame2", OptGroup::Gain, "OptGain",
+                         {{0, "LOW"}, {1, "MID"}, {2, "HIGH"}}, OptGain, 3);
+    {
+        auto *grid = static_cast<QGridLayout *>(Frame2->layout());
+        static const char *what[3] = {"LOW gain", "MID gain", "HIGH gain"};
+        static const char *initial[3] = {"0dB", "9dB", "18dB"};
+        for (int r = 0; r < 3; ++r) {
+            Label1[r] = new QLabel(initial[r], Frame2);
+            Label1[r]->setObjectName(QString("Label1_%1").arg(r));
+            Label1[r]->setAlignment(Qt::AlignCenter);
+            Label1[r]->setAccessibleName(initial[r]);
+            Label1[r]->setAccessibleDescription(what[r]);
+            grid->addWidget(Label1[r], 1, r);
+        }
+        SpinButton1 = new StepControl("Gain step", Frame2);
+        SpinButton1->setObjectName("SpinButton1");
+        grid->addWidget(SpinButton1, 0, 3, 2, 1, Qt::AlignCenter);
+        connect(SpinButton1, &StepControl::spinUp, this, [this] { panel_.SpinButton1_SpinUp(); });
+        connect(SpinButton1, &StepControl::spinDown, this,
+                [this] { panel_.SpinButton1_SpinDown(); });
+    }
+    Frame1 = optionGroup("WHT BAL", "Frame1", OptGroup::White, "OptWhite",
+                         {{0, "PRESET"}, {1, "MEMORY"}, {2, "AUTO"}}, OptWhite, 3);
+    Frame4 = optionGroup("IRIS", "Frame4", OptGroup::Iris, "OptIris",
+                         {{0, "MANUAL"}, {1, "REMOTE"}, {2, "AUTO"}}, OptIris, 3);
+    Frame12 = optionGroup("MONITOR SEL", "Frame12", OptGroup::Monsel, "OptMonsel",
+                          {{1, "R"}, {2, "G"}, {4, "B"}, {16, "ENCR"}}, OptMonsel, 4);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    for (QGroupBox *g : {Frame6, Frame5, Frame3, Frame2, Frame1, Frame4, Frame12})
+        left->addWidget(g);
+    left->addStretch(1);
+
+    // ---- level bars (middle)
+    const QString blackOnWhite = "QLabel { background: white; color: black; }";
+    auto single = [this](QGroupBox *&frame, const char *caption, const char *name) {
+        frame = new QGroupBox(caption, this);
+        frame->setObjectName(name);
+        auto *l = new QHBoxLayout(frame);
+        l->setContentsMargins(6, 4, 6, 6);
+        return l;
+    };
+    single(Frame7, "IRIS", "Frame7")
+        ->addWidget(levelColumn(LevelBar::Iris, "VrIris", "Label2", "IRIS level", blackOnWhite,
+                                VrIris, Label2));
+    single(Frame8, "M.BLK", "Frame8")
+        ->addWidget(levelColumn(LevelBar::Mblk, "VrMblk", "Label3", "M.BLK level", blackOnWhite,
+                                VrMblk, Label3));
+    single(Frame9, "DTL", "Frame9")
+        ->addWidget(levelColumn(LevelBar::Dtl, "VrDtl", "Label4", "DTL level", blackOnWhite,
+                                VrDtl, Label4));
+    {
+        auto *l = single(Frame11, "GAIN", "Frame11");
+        l->addWidget(levelColumn(LevelBar::RGain, "VrRGain", "Label6", "R GAIN level",
+                                 "QLabel { background: rgb(200,0,0); color: white; }", VrRGain,
+                                 Label6));
+        l->addWidget(levelColumn(LevelBar::BGain, "VrBGain", "Label5", "B GAIN level",
+                                 "QLabel { background: rgb(0,0,220); color: white; }", VrBGain,
+                                 Label5));
+    }
+    {
+        auto *l = single(Frame13, "BLACK", "Frame13");
+        l->addWidget(levelColumn(LevelBar::RBlk, "VrRBlk", "Label8", "R BLACK level",
+                                 "QLabel { background: rgb(128,0,0); color: white; }", VrRBlk,
+                                 Label8));
+        l->addWidget(levelColumn(LevelBar::BBlk, "VrBBlk", "Label7", "B BLACK level",
+                                 "QLabel { background: rgb(0,0,128); color: white; }", VrBBlk,
+                                 Label7));
+    }
+    auto *levels = new QHBoxLayout;
+    levels->setSpacing(6);
+    levels->addWidget(Frame7, 1);
+    levels->addWidget(Frame8, 1);
+    levels->addWidget(Frame9, 1);
+    levels->addWidget(Frame11, 2);
+    levels->addWidget(Frame13, 2);
+
+    // ---- right column: auto, filter, tally, scenes, function buttons
+    Frame15 = new QGroupBox("AUTO", this);
+    Frame15->setObjectName("Frame15");
+    {
+        auto *l = new QHBoxLayout(Frame15);
+        l->setContentsMargins(6, 4, 6, 6);
+        Command8 = new QPushButton("WHITE", Frame15);
+        Command8->setObjectName("Command8");
+        Command8->setAccessibleDescription("Auto white balance");
+        Command7 = new QPushButton("BLACK", Frame15);
+        Command7->setObjectName("Command7");
+        Command7->setAccessibleDescription("Auto black balance");
+        l->addWidget(Command8);
+        l->addWidget(Command7);
+        connect(Command8, &QPushButton::clicked, this, [this] { auto_.Command8_Click(); });
+        connect(Command7, &QPushButton::clicked, this, [this] { auto_.Command7_Click(); });
+    }
+
+    Frame17 = new QGroupBox("FILTER", this);
+    Frame17->setObjectName("Frame17");
+    {
+        auto *l = new QHBoxLayout(Frame17);
+        l->setContentsMargins(6, 4, 6, 6);
+        Label16 = new QLabel("un-known", Frame17);
+        Label16->setObjectName("Label16");
+        Label16->setAlignment(Qt::AlignCenter);
+        Label16->setFrameShape(QFrame::Panel);
+        Label16->setFrameShadow(QFrame::Sunken);
+        Label16->setStyleSheet("QLabel { background: white; color: black; }"
+                               "QLabel:disabled { color: #909090; }");
+        Label16->setMinimumWidth(Label16->fontMetrics().horizontalAdvance("5600K+1/64ND") + 12);
+        Label16->setAccessibleName("un-known");
+        Label16->setAccessibleDescription("Filter position");
+        SpinButton2 = new StepControl("Filter position", Frame17);
+        SpinButton2->setObjectName("SpinButton2");
+        l->addWidget(Label16, 1);
+        l->addWidget(SpinButton2);
+        connect(SpinButton2, &StepControl::spinUp, this, [this] { panel_.SpinButton2_SpinUp(); });
+        connect(SpinButton2, &StepControl::spinDown, this,
+                [this] { panel_.SpinButton2_SpinDown(); });
+    }
+
+    Frame19 = new QGroupBox("TALLY/CALL", this);
+    Frame19->setObjectName("Frame19");
+    {
+        auto *l = new QHBoxLayout(Frame19);
+        l->setContentsMargins(6, 4, 6, 6);
+        Command9 = new QPushButton("CALL", Frame19);
+        Command9->setObjectName("Command9");
+        Command9->setAccessibleDescription("Call signal, held while pressed");
+        Label15 = new QLabel(Frame19);
+        Label15->setObjectName("Label15");
+        Label15->setFixedSize(28, 28);
+        Label15->setFrameShape(QFrame::Panel);
+        Label15->setFrameShadow(QFrame::Sunken);
+        Label15->setAccessibleName("Tally lamp");
+        l->addWidget(Command9, 1);
+        l->addWidget(Label15);
+        connect(Command9, &QPushButton::pressed, this, [this] { panel_.Command9_MouseDown(); });
+        connect(Command9, &QPushButton::released, this, [this] { panel_.Command9_MouseUp(); });
+    }
+
+    Frame10 = new QGroupBox("SCENE FILE", this);
+    Frame10->setObjectName("Frame10");
+    {
+        auto *grid = new QGridLayout(Frame10);
+        grid->setContentsMargins(6, 4, 6, 6);
+        grid->setSpacing(4);
+        Option7 = new QButtonGroup(Frame10);
+        Option7->setObjectName("Option7");
+        for (int s = 1; s <= kScenes; ++s) {
+            auto *b = new QPushButton(QString::number(s), Frame10);
+            b->setObjectName(QString("Option7_%1").arg(s));
+            b->setCheckable(true);
+            b->setAccessibleDescription(QString("Scene %1").arg(s));
+            Option7->addButton(b, s);
+            grid->addWidget(b, 0, s - 1);
+        }
+        ScnStore = new QPushButton("STORE", Frame10);
+        ScnStore->setObjectName("ScnStore");
+        ScnStore->setCheckable(true);
+        ScnStore->setStyleSheet(kToggleStyle);
+        Command2 = new QPushButton("CLEAR", Frame10);
+        Command2->setObjectName("Command2");
+        Command1 = new QPushButton("PRESET", Frame10);
+        Command1->setObjectName("Command1");
+        grid->addWidget(ScnStore, 1, 0, 1, 2);
+        grid->addWidget(Command2, 1, 2);
+        grid->addWidget(Command1, 1, 3);
+        connect(Option7, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+            if (checked)
+                panel_.selectScene(id);
+        });
+        connect(ScnStore, &QPushButton::toggled, this,
+                [this](bool on) { panel_.ScnStore_Click(on); });
+        connect(Command2, &QPushButton::clicked, this, [this] { panel_.Command2_Click(); });
+        connect(Command1, &QPushButton::clicked, this, [this] { panel_.Command1_Click(); });
+    }
+
+    Command5 = new QPushButton("FUNC", this);
+    Command5->setObjectName("Command5");
+    Command6 = new QPushButton("LENS", this);
+    Command6->setObjectName("Command6");
+    Command3 = new QPushButton("1Page to CAM", this);
+    Command3->setObjectName("Command3");
+    connect(Command5, &QPushButton::clicked, this, &PanelWindow::funcClicked);
+    connect(Command6, &QPushButton::clicked, this, &PanelWindow::lensClicked);
+    connect(Command3, &QPushButton::clicked, this, &PanelWindow::pageToCamClicked);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(Frame15);
+    right->addWidget(Frame17);
+    right->addWidget(Frame19);
+    right->addWidget(Frame10);
+    {
+        auto *buttons = new QGridLayout;
+        buttons->setSpacing(4);
+        buttons->addWidget(Command5, 0, 0);
+        buttons->addWidget(Command6, 0, 1);
+        buttons->addWidget(Command3, 1, 0, 1, 2);
+        right->addLayout(buttons);
+    }
+    right->addStretch(1);
+
+    // ---- camera select (top)
+    Frame14 = new QGroupBox("CAMERA SELECT", this);
+    Frame14->setObjectName("Frame14");
+    {
+        auto *grid = new QGridLayout(Frame14);
+        grid->setContentsMargins(6, 4, 6, 6);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(2);
+        Option9 = new QButtonGroup(Frame14);
+        Option9->setObjectName("Option9");
+        auto *groupButton = new QPushButton("GROUP", Frame14);
+        groupButton->setObjectName("Option9_0");
+        groupButton->setCheckable(true);
+        groupButton->setAccessibleDescription("All cameras");
+        Option9->addButton(groupButton, 0);
+        grid->addWidget(groupButton, 0, 0);
+        Label13 = new QLabel("TYPE", Frame14);
+        Label13->setObjectName("Label13");
+        Label14 = new QLabel("ID", Frame14);
+        Label14->setObjectName("Label14");
+        grid->addWidget(Label13, 1, 0, Qt::AlignRight);
+        grid->addWidget(Label14, 2, 0, Qt::AlignRight);
+        for (int c = 1; c <= kCameras; ++c) {
+            auto *b = new QPushButton(QString::number(c), Frame14);
+            b->setObjectName(QString("Option9_%1").arg(c));
+            b->setCheckable(true);
+            b->setMinimumWidth(56);
+            b->setAccessibleDescription(QString("Camera %1").arg(c));
+            Option9->addButton(b, c);
+            grid->addWidget(b, 0, c);
+            Label12[c] = new QLabel(Frame14);
+            Label12[c]->setObjectName(QString("Label12_%1").arg(c));
+            Label9[c] = new QLabel(Frame14);
+            Label9[c]->setObjectName(QString("Label9_%1").arg(c));
+            for (QLabel *l : {Label12[c], Label9[c]}) {
+                l->setAlignment(Qt::AlignCenter);
+                l->setFrameShape(QFrame::Panel);
+                l->setFrameShadow(QFrame::Sunken);
+                l->setMinimumHeight(l->fontMetrics().height() + 4);
+            }
+            Label12[c]->setAccessibleDescription(QString("Camera %1 type").arg(c));
+            Label9[c]->setAccessibleDescription(QString("Camera %1 ID").arg(c));
+            grid->addWidget(Label12[c], 1, c);
+            grid->addWidget(Label9[c], 2, c);
+            grid->setColumnStretch(c, 1);
+        }
+        CamCopy = new QPushButton("COPY", Frame14);
+        CamCopy->setObjectName("CamCopy");
+        CamCopy->setCheckable(true);
+        CamCopy->setStyleSheet(kToggleStyle);
+        grid->addWidget(CamCopy, 0, kCameras + 1);
+        connect(Option9, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+            if (checked)
+                panel_.selectCamera(id);
+        });
+        connect(CamCopy, &QPushButton::toggled, this,
+                [this](bool on) { panel_.CamCopy_Click(on); });
+    }
+
+    // ---- link strip (bottom)
+    Frame18 = new QFrame(this);
+    Frame18->setObjectName("Frame18");
+    static_cast<QFrame *>(Frame18)->setFrameShape(QFrame::StyledPanel);
+    {
+        auto *l = new QHBoxLayout(Frame18);
+        l->setContentsMargins(6, 4, 6, 4);
+        auto tool = [this](QToolButton *&b, const char *name, QStyle::StandardPixmap icon,
+                           const char *what) {
+            b = new QToolButton(Frame18);
+            b->setObjectName(name);
+            b->setIcon(style()->standardIcon(icon));
+            b->setIconSize(QSize(24, 24));
+            b->setToolTip(what);
+            b->setAccessibleName(what);
+            return b;
+        };
+        l->addWidget(tool(Command10, "Command10", QStyle::SP_DialogOpenButton, "Open setup file"));
+        l->addWidget(tool(Command11, "Command11", QStyle::SP_DialogSaveButton, "Save setup file"));
+        l->addWidget(tool(Command12, "Command12", QStyle::SP_ArrowDown, "Read all from camera"));
+        l->addWidget(tool(Command13, "Command13", QStyle::SP_ArrowUp, "Send all to camera"));
+        connect(Command10, &QToolButton::clicked, this, &PanelWindow::openClicked);
+        connect(Command11, &QToolButton::clicked, this, &PanelWindow::saveClicked);
+        connect(Command12, &QToolButton::clicked, this, &PanelWindow::readAllClicked);
+        connect(Command13, &QToolButton::clicked, this, &PanelWindow::sendAllClicked);
+        l->addSpacing(12);
+        auto monitor = [this](QLabel *&label, const char *name, const char *text,
+                              const char *what) {
+            label = new QLabel(text, Frame18);
+            label->setObjectName(name);
+            label->setFrameShape(QFrame::Panel);
+            label->setFrameShadow(QFrame::Sunken);
+            label->setMinimumWidth(220);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label->setStyleSheet("QLabel { background: #101010; color: #40e040;"
+                                 " font-family: monospace; padding: 1px 4px; }");
+            label->setAccessibleName(text);
+            label->setAccessibleDescription(what);
+            return label;
+        };
+        l->addWidget(monitor(Label10, "Label10", "Send Data", "Last data sent"), 1);
+        l->addWidget(monitor(Label11, "Label11", "Recieve Data", "Last data received"), 1);
+    }
+
+    // ---- the whole
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(8);
+    middle->addLayout(left, 0);
+    middle->addLayout(levels, 1);
+    middle->addLayout(right, 0);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setSpacing(8);
+    outer->addWidget(Frame14);
+    outer->addLayout(middle, 1);
+    outer->addWidget(Frame18);
+
+    Timer4.setInterval(500);
+    connect(&Timer4, &QTimer::timeout, this, [this] {
+        if (!modalOpen())
+            panel_.Timer4_Timer();
+    });
+
+    panel_.setView(this);
+}
+
+PanelWindow::~PanelWindow()
+{
+    Timer4.stop();
+    panel_.setView(nullptr);
+}
+
+// ---------------------------------------------------------------- the main window's calls
+
+void PanelWindow::setSendMonitor(const QString &text)
+{
+    Label10->setText(text);
+    Label10->setAccessibleName(text);
+}
+
+void PanelWindow::setReceiveMonitor(const QString &text)
+{
+    Label11->setText(text);
+    Label11->setAccessibleName(text);
+}
+
+void PanelWindow::setReadAllEnabled(bool on)
+{
+    Command12->setEnabled(on);
+}
+
+void PanelWindow::setFilterLabelEnabled(bool on)
+{
+    Label16->setEnabled(on);
+}
+
+void PanelWindow::setTallyFrameEnabled(bool on)
+{
+    Frame19->setEnabled(on);
+}
+
+void PanelWindow::setCameraTypeLabel(int camera, const QString &text)
+{
+    if (camera < 1 || camera > kCameras)
+        return;
+    Label12[camera]->setText(text);
+    Label12[camera]->setAccessibleName(text);
+}
+
+void PanelWindow::setCameraIdLabel(int camera, const QString &text)
+{
+    if (camera < 1 || camera > kCameras)
+        return;
+    Label9[camera]->setText(text);
+    Label9[camera]->setAccessibleName(text);
+}
+
+// ---------------------------------------------------------------- PanelView
+
+void PanelWindow::markButton(QButtonGroup *group, int id)
+{
+    const QSignalBlocker block(group);
+    QAbstractButton *button = group->button(id);
+    if (button) {
+        const QSignalBlocker blockButton(button);
+        button->setChecked(true);
+        return;
+    }
+    // No selection: the exclusive group must let go of its checked button.
+    group->setExclusive(false);
+    for (QAbstractButton *b : group->buttons()) {
+        const QSignalBlocker blockButton(b);
+        b->setChecked(false);
+    }
+    group->setExclusive(true);
+}
+
+void PanelWindow::showOption(OptGroup g, int index)
+{
+    markButton(group(g), index);
+}
+
+void PanelWindow::showCamera(int camera)
+{
+    markButton(Option9, camera);
+}
+
+void PanelWindow::showScene(int scene)
+{
+    markButton(Option7, scene);
+}
+
+void PanelWindow::setButtonColour(QAbstractButton *button, Rgb colour)
+{
+    if (!button)
+        return;
+    button->setStyleSheet(
+        QString("QPushButton { min-height: 22px; padding: 2px 6px; border: 1px solid #6b6b6b;"
+                " border-radius: 3px; background: %1; color: black; }"
+                "QPushButton:checked { border: 3px solid #202020; font-weight: bold; }"
+                "QPushButton:focus { border-color: #2060c0; }")
+            .arg(css(colour)));
+}
+
+void PanelWindow::showCameraColour(int camera, Rgb colour)
+{
+    setButtonColour(Option9->button(camera), colour);
+}
+
+void PanelWindow::showSceneColour(int scene, Rgb colour)
+{
+    setButtonColour(Option7->button(scene), colour);
+}
+
+void PanelWindow::showLevel(LevelBar b, int value)
+{
+    const QSignalBlocker block(bar(b));
+    bar(b)->setValue(value);
+}
+
+void PanelWindow::showLevelBox(LevelBar b, const std::string &text)
+{
+    box(b)->setText(qs(text));
+    box(b)->setAccessibleName(qs(text));
+}
+
+void PanelWindow::showGainLabel(int range, const std::string &text)
+{
+    if (range < 0 || range > 2)
+        return;
+    Label1[range]->setText(qs(text));
+    Label1[range]->setAccessibleName(qs(text));
+}
+
+void PanelWindow::showFilterText(const std::string &text)
+{
+    Label16->setText(qs(text));
+    Label16->setAccessibleName(qs(text));
+}
+
+void PanelWindow::showTallyColour(Rgb colour)
+{
+    Label15->setStyleSheet(QString("QLabel { background: %1; border-radius: 3px; }").arg(css(colour)));
+    Label15->setAccessibleDescription(colour == kTallyColour ? "Lit" : "Off");
+}
+
+void PanelWindow::showFrame(PanelFrame frame, bool visible)
+{
+    switch (frame) {
+    case PanelFrame::Monitor: Frame12->setVisible(visible); break;
+    case PanelFrame::Filter: Frame17->setVisible(visible); break;
+    case PanelFrame::Tally: Frame19->setVisible(visible); break;
+    }
+}
+
+void PanelWindow::showCameraLabels(int camera, const std::string &type, const std::string &id)
+{
+    setCameraTypeLabel(camera, qs(type));
+    setCameraIdLabel(camera, qs(id));
+}
+
+void PanelWindow::showCamCopy(bool pressed)
+{
+    const QSignalBlocker block(CamCopy);
+    CamCopy->setChecked(pressed);
+}
+
+void PanelWindow::showScnStore(bool pressed)
+{
+    const QSignalBlocker block(ScnStore);
+    ScnStore->setChecked(pressed);
+}
+
+void PanelWindow::setTimer4Running(bool on)
+{
+    if (on)
+        Timer4.start();
+    else
+        Timer4.stop();
+}
+
+} // namespace scc
