@@ -126,7 +126,9 @@ TEST_F(Dialog, TheDialogWiresItsControls)
     static int argc = 1;
     static char name[] = "test_files";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: it has to outlive every widget and Qt's own statics.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
 
     CameraSetDialog dialog(logic);
     dialog.show();

@@ -20,7 +20,9 @@ struct Window : MenuFixture, ::testing::Test {
         static int argc = 1;
         static char name[] = "test_funcmenu";
         static char *argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
+        // Never destroyed: it has to outlive every widget and Qt's own statics.
+        static QApplication *app = new QApplication(argc, argv);
+        (void)app;
     }
     void clickRow(QListWidget *list, int row)
     {
