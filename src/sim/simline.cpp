@@ -406,7 +406,7 @@ void SimLine::onByte(std::uint8_t b)
                 } else {
                     traceIn(raw_, "bad checksum");
                     ++stats_.naks;
-                    emit(Bytes{kNAK}, "NAK: bad checksum");
+                    transmit(Bytes{kNAK}, "NAK: bad checksum");
                 }
             } else {
                 onPacket();
@@ -442,7 +442,7 @@ void SimLine::onPacket()
     }
     if (faults_.nak.enabled() && fires(faults_.nak, nakCount_)) {
         ++stats_.naks;
-        emit(Bytes{kNAK}, "NAK (injected fault)");
+        transmit(Bytes{kNAK}, "NAK (injected fault)");
         return;
     }
     if (faults_.withholdAck.enabled() && fires(faults_.withholdAck, withholdCount_)) {
@@ -450,7 +450,7 @@ void SimLine::onPacket()
             trace_({Event::Dir::FromCamera, now_, {}, "ACK withheld (injected fault)"});
     } else {
         ++stats_.acks;
-        emit(Bytes{kACK}, "ACK");
+        transmit(Bytes{kACK}, "ACK");
     }
     // Every camera addressed acts; only the first one answers.
     for (std::size_t k = 0; k < targets.size(); ++k)
@@ -565,11 +565,11 @@ void SimLine::transmitReply()
         what += " (checksum corrupted, injected fault)";
     }
     ++stats_.replies;
-    emit(frame, what);
+    transmit(frame, what);
     replyDeadline_ = std::max(txFree_, now_) + replyWait_;
 }
 
-void SimLine::emit(const Bytes &bytes, const std::string &what)
+void SimLine::transmit(const Bytes &bytes, const std::string &what)
 {
     if (faults_.silent || bytes.empty())
         return;

@@ -194,7 +194,7 @@ private:
     void queueReply(int index, Bytes data);
     void sendNextReply();
     void transmitReply();
-    void emit(const Bytes &bytes, const std::string &what);
+    void transmit(const Bytes &bytes, const std::string &what);
     bool fires(FaultRule &rule, long &counter);
     void traceIn(const Bytes &bytes, const std::string &what);
     std::string describe(const Bytes &data) const;
