@@ -41,12 +41,12 @@ SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
     up_->setArrowType(Qt::UpArrow);
     up_->setAutoRepeat(true);
     up_->setToolTip(tr("Increase"));
-    up_->setFixedSize(22, 13);
+    up_->setFixedSize(28, 15);
     down_ = new QToolButton(this);
     down_->setArrowType(Qt::DownArrow);
     down_->setAutoRepeat(true);
     down_->setToolTip(tr("Decrease"));
-    down_->setFixedSize(22, 13);
+    down_->setFixedSize(28, 15);
     layout->addWidget(up_);
     layout->addWidget(down_);
     connect(up_, &QToolButton::clicked, this, &SpinButton::increase);
