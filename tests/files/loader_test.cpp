@@ -395,3 +395,26 @@ TEST(FclLoad, SurvivesGeneratedGarbage)
     l.files.reload(); // and again over the loaded tables
     expectSound(*l.st);
 }
+
+// The camera types shipped with the program load without a message.
+TEST(SampleTypes, LoadCleanly)
+{
+    Loaded l(std::string(SCC_SOURCE_DIR) + "/data/types");
+    const int count = countOf(l.st->FclList[0][1], kCatalogue);
+    if (count == 0)
+        GTEST_SKIP() << "no sample types";
+    for (int first = 1; first <= count; first += kCameras) {
+        std::vector<std::string> types;
+        for (int n = first; n <= count && n < first + kCameras; ++n) {
+            EXPECT_EQ(l.st->FclList[n][0].size(), 3u) << l.st->FclList[n][1];
+            types.push_back(l.st->FclList[n][0]);
+        }
+        l.load(types);
+        for (const auto &m : l.ui.shown)
+            ADD_FAILURE() << m.second;
+        l.ui.shown.clear();
+        expectSound(*l.st);
+        for (int c = 1; c <= static_cast<int>(types.size()); ++c)
+            EXPECT_GE(l.st->slotOf(c), 1) << types[c - 1];
+    }
+}
