@@ -1,0 +1,54 @@
+#pragma once
+// Test doubles for the panel tests: a command sink, the main window's controls,
+// the function menu and a serial port that keeps what was written.
+#include <string>
+#include <vector>
+
+#include "core/interfaces.h"
+#include "core/startup.h"
+#include "protocol/funcmenuops.h"
+
+namespace scc::test {
+
+class RecordingSink final : public CommandSink {
+public:
+    std::vector<std::string> sent;
+    void SendCmd(const std::string &hex) override { sent.push_back(hex); }
+};
+
+class FakeControls final : public MainControls {
+public:
+    bool ackTimers = true, readAll = true, filterLabel = true, tallyFrame = true, idChecked = false;
+    void setAckTimersEnabled(bool on) override { ackTimers = on; }
+    void setReadAllEnabled(bool on) override { readAll = on; }
+    void setFilterLabelEnabled(bool on) override { filterLabel = on; }
+    void setTallyFrameEnabled(bool on) override { tallyFrame = on; }
+    void setIdChecked(bool on) override { idChecked = on; }
+};
+
+class FakeFuncMenu final : public FuncMenuOps {
+public:
+    std::vector<std::string> calls;
+    void FuncListDsp() override { calls.push_back("FuncListDsp"); }
+    void DataFuncDsp() override { calls.push_back("DataFuncDsp"); }
+    void AnsItemDsp(const std::string &key) override { calls.push_back("AnsItemDsp " + key); }
+};
+
+class FakePort final : public SerialPort {
+public:
+    std::vector<Bytes> writes;
+    bool isOpen() const override { return true; }
+    std::size_t bytesWaiting() override { return 0; }
+    Bytes readAll() override { return {}; }
+    void write(const Bytes &bytes) override { writes.push_back(bytes); }
+    bool setSpeed(int) override { return true; }
+    std::string name() const override { return "fake"; }
+};
+
+class FakeNotifier final : public Notifier {
+public:
+    std::vector<std::string> texts;
+    void message(Icon, const std::string &text) override { texts.push_back(text); }
+};
+
+} // namespace scc::test
