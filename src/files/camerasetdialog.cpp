@@ -91,8 +91,13 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
                 [this, c](const QString &value) { logic_.Text1_Change(c, bytes(value)); });
     }
     connect(group_, &QButtonGroup::idClicked, this, [this](int c) { logic_.Option1_Click(c); });
+    // A click on the row already selected picks its type again (for the next
+    // camera); moving the selection with the keyboard picks too. A mouse click
+    // that moves the selection reports both, which picks the same type twice.
     connect(list1_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { logic_.List1_Click(list1_->row(item)); });
+    connect(list1_, &QListWidget::currentRowChanged, this,
+            [this](int row) { logic_.List1_Click(row); });
 
     command1_ = new QPushButton("Ok", this);
     command1_->setObjectName("Command1");

@@ -183,13 +183,19 @@ std::string unreadableFilesMessage(const std::vector<std::string> &names)
 FclFiles::FclFiles(Store &st, Notifier &ui, std::string folder)
     : st_(st), ui_(ui), folder_(std::move(folder))
 {
+    // Held as an absolute path so that a later change of the current folder
+    // (file dialogs may change it) does not move the camera types.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::u8path(folder_.empty() ? "." : folder_), ec);
+    if (!ec)
+        folder_ = absolute.lexically_normal().u8string();
 }
 
 void FclFiles::FclListSet()
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::u8path(folder_.empty() ? "." : folder_), ec), end;
+    for (fs::directory_iterator it(fs::u8path(folder_), ec), end;
          !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (!it->is_regular_file(typeError))

@@ -30,7 +30,8 @@ std::string unreadableFilesMessage(const std::vector<std::string> &names);
 
 class FclFiles {
 public:
-    // folder: where the "*.fcl" files are; kept for every later reload.
+    // folder: where the "*.fcl" files are (empty: the current folder); kept as
+    // an absolute path for every later reload.
     FclFiles(Store &st, Notifier &ui, std::string folder);
 
     // Builds the catalogue FclList from the folder's "*.fcl" files (file names

@@ -418,3 +418,15 @@ TEST(SampleTypes, LoadCleanly)
             EXPECT_GE(l.st->slotOf(c), 1) << types[c - 1];
     }
 }
+
+TEST(FclLoad, ReadsFromTheCatalogueFolderAfterTheCurrentFolderChanged)
+{
+    const auto start = std::filesystem::current_path();
+    std::filesystem::current_path(fixtureDir(""));
+    Loaded l("loader");
+    std::filesystem::current_path(fixtureDir("catalogue"));
+    l.load({"SML"});
+    std::filesystem::current_path(start);
+    EXPECT_EQ(l.st->FuncList[1][0][0], " 1");
+    EXPECT_TRUE(l.ui.shown.empty());
+}
