@@ -144,6 +144,7 @@ FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
     // Show what the logic already holds.
     setNote(menu_.note());
     setFunctionList(menu_.entries());
+    setSelectedFunction(menu_.selected());
     for (int row = 1; row <= kRows; ++row) {
         setItemName(row, menu_.itemName(row));
         setItemValue(row, menu_.itemValue(row));
