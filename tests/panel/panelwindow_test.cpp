@@ -1,0 +1,301 @@
+// The panel window on the offscreen platform, worked as an operator works it:
+// real buttons and bars, the real command frame and link, and the accessibility
+// names a screen reader uses to find each control.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMouseEvent>
+#include <memory>
+
+#include "core/startup.h"
+#include "fakes.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "panel/panelwindow.h"
+#include "protocol/autosetup.h"
+#include "protocol/dispatcher.h"
+
+using namespace scc;
+using Sent = std::vector<std::string>;
+
+namespace {
+
+class PanelWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_panel";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    // useLink: commands go through SendCmd and the link to the fake port;
+    // otherwise they are only recorded.
+    void build(bool useLink, bool showCamera = true)
+    {
+        st = makeStore();
+        initialiseStore(*st);
+        link = std::make_unique<Link>(*st, ui);
+        link->setPort(&port);
+        // The link's wait counters settle on their first ticks after start-up.
+        link->ackTick();
+        link->ansTick();
+        sender = std::make_unique<LinkSender>(*st, *link, ui);
+        CommandSink &out = useLink ? static_cast<CommandSink &>(*sender) : recorder;
+        panel = std::make_unique<Panel>(*st, out, controls);
+        autoMessage = std::make_unique<AutoMessage>(*st, out);
+        window = std::make_unique<PanelWindow>(*panel, *autoMessage);
+        link->setSendMonitor(
+            [this](const std::string &text) { window->setSendMonitor(QString::fromStdString(text)); });
+        if (showCamera) {
+            st->EventEnable = 0;
+            panel->MainDsp();
+            st->EventEnable = 1;
+        }
+        window->resize(1100, 700);
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    QGroupBox *frame(const QString &title, int which = 0) const
+    {
+        for (QGroupBox *g : window->findChildren<QGroupBox *>())
+            if (g->title() == title && which-- == 0)
+                return g;
+        return nullptr;
+    }
+    static QPushButton *button(QWidget *in, const QString &caption)
+    {
+        if (!in)
+            return nullptr;
+        for (QPushButton *b : in->findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
+    QWidget *byAccessibleName(const QString &name) const
+    {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            if (a && a->text(QAccessible::Name) == name)
+                return w;
+        }
+        return nullptr;
+    }
+    static void press(QWidget *w, QEvent::Type type)
+    {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    std::vector<Bytes> ticksOut(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            link->linkTick();
+            link->ackTick();
+        }
+        return port.writes;
+    }
+
+    std::unique_ptr<Store> st;
+    test::FakeNotifier ui;
+    test::FakePort port;
+    test::RecordingSink recorder;
+    test::FakeControls controls;
+    std::unique_ptr<Link> link;
+    std::unique_ptr<LinkSender> sender;
+    std::unique_ptr<Panel> panel;
+    std::unique_ptr<AutoMessage> autoMessage;
+    std::unique_ptr<PanelWindow> window;
+};
+
+TEST_F(PanelWindowTest, BarsOnPutsTheFramedCommandOnTheLine)
+{
+    build(true);
+    QPushButton *on = button(frame("BARS"), "ON");
+    ASSERT_TRUE(on);
+    on->click();
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(st->MainData[kBar][1][0], " 1");
+    const auto writes = ticksOut(1);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], (Bytes{0x02, 0x04, 0x20, 0x08, 0x01, 0xFE, 0xD4, 0xFE}));
+    EXPECT_EQ(window->Label10->text(), " 02 04 20 08 01 FE D4 FE");
+}
+
+TEST_F(PanelWindowTest, ShowingACameraWithTheGateClosedSendsNothing)
+{
+    build(true);
+    st->ScnNo[2] = 1;
+    st->MainData[kBar][2][1] = " 1";
+    st->MainData[kWhite][2][1] = " 2";
+    st->MainData[kMonsel][2][1] = " 4";
+    st->MainData[kAMblk][2][1] = " 12";
+    st->MainData[kARGain][2][1] = "-5";
+    st->FormCtlMonitor[0] = 1;
+    button(frame("CAMERA SELECT"), "2")->click();
+    EXPECT_EQ(st->CamNo, 2);
+    // The handlers ran: the panel shows camera 2.
+    EXPECT_TRUE(button(frame("BARS"), "ON")->isChecked());
+    EXPECT_TRUE(button(frame("WHT BAL"), "AUTO")->isChecked());
+    EXPECT_TRUE(button(frame("MONITOR SEL"), "B")->isChecked());
+    EXPECT_EQ(window->VrMblk->value(), 12);
+    EXPECT_EQ(window->Label3->text(), "12");
+    EXPECT_EQ(window->Label6->text(), "-5");
+    EXPECT_TRUE(frame("MONITOR SEL")->isVisible());
+    EXPECT_TRUE(ticksOut(5).empty());
+    EXPECT_EQ(link->SendCnt(), 0);
+}
+
+TEST_F(PanelWindowTest, DraggingALevelBarSendsOneCommand)
+{
+    build(false);
+    QScrollBar *bar = window->VrMblk;
+    bar->setSliderDown(true);
+    for (int v = 1; v <= 30; ++v)
+        bar->setSliderPosition(v);
+    EXPECT_TRUE(recorder.sent.empty());
+    EXPECT_EQ(window->Label3->text(), "0");
+    bar->setSliderDown(false);
+    EXPECT_EQ(recorder.sent, Sent{"302B1E00"});
+    EXPECT_EQ(window->Label3->text(), "30");
+    EXPECT_EQ(st->MainData[kAMblk][1][0], " 30");
+    // Arrow and page steps count at once.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(recorder.sent, (Sent{"302B1E00", "302B1F00", "302B0F00"}));
+}
+
+TEST_F(PanelWindowTest, InventoryAndInitialTexts)
+{
+    build(false, false);
+    struct { const char *group; QStringList captions; } groups[] = {
+        {"WHT BAL", {"PRESET", "MEMORY", "AUTO"}},
+        {"SHUTTER", {"OFF", "ON"}},
+        {"BARS", {"OFF", "ON"}},
+        {"MONITOR SEL", {"R", "G", "B", "ENCR"}},
+        {"AUTO", {"WHITE", "BLACK"}},
+        {"TALLY/CALL", {"CALL"}},
+        {"SCENE FILE", {"1", "2", "3", "4", "STORE", "CLEAR", "PRESET"}},
+        {"CAMERA SELECT", {"GROUP", "1", "2", "3", "4", "5", "6", "7", "8", "COPY"}},
+    };
+    for (const auto &g : groups)
+        for (const QString &caption : g.captions)
+            EXPECT_TRUE(button(frame(g.group), caption)) << g.group << " " << caption.toStdString();
+    EXPECT_TRUE(button(frame("GAIN", 0), "MID"));
+    EXPECT_TRUE(button(frame("IRIS", 0), "REMOTE"));
+    EXPECT_TRUE(button(frame("DTL", 0), "OFF"));
+    for (const char *title : {"IRIS", "M.BLK", "DTL", "GAIN", "BLACK", "FILTER"})
+        EXPECT_TRUE(frame(title)) << title;
+    for (const char *caption : {"FUNC", "LENS", "1Page to CAM"})
+        EXPECT_TRUE(button(window.get(), caption)) << caption;
+
+    EXPECT_EQ(window->OptMonsel->id(button(frame("MONITOR SEL"), "ENCR")), 16);
+    EXPECT_EQ(window->OptMonsel->id(button(frame("MONITOR SEL"), "B")), 4);
+    for (QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        EXPECT_EQ(bar->minimum(), -128);
+        EXPECT_EQ(bar->maximum(), 127);
+        EXPECT_EQ(bar->singleStep(), 1);
+        EXPECT_EQ(bar->pageStep(), 16);
+        EXPECT_FALSE(bar->hasTracking());
+    }
+    EXPECT_EQ(window->findChildren<QScrollBar *>().size(), 7);
+    EXPECT_EQ(window->Label1[0]->text(), "0dB");
+    EXPECT_EQ(window->Label1[1]->text(), "9dB");
+    EXPECT_EQ(window->Label1[2]->text(), "18dB");
+    EXPECT_EQ(window->Label16->text(), "un-known");
+    EXPECT_EQ(window->Label10->text(), "Send Data");
+    EXPECT_EQ(window->Label11->text(), "Recieve Data");
+    for (QLabel *box : {window->Label2, window->Label3, window->Label4, window->Label5,
+                        window->Label6, window->Label7, window->Label8})
+        EXPECT_EQ(box->text(), "0");
+    EXPECT_TRUE(window->Label15->text().isEmpty());
+    // Slot 0 has no optional groups.
+    panel->MainFormSet();
+    EXPECT_FALSE(frame("MONITOR SEL")->isVisible());
+    EXPECT_FALSE(frame("FILTER")->isVisible());
+    EXPECT_FALSE(frame("TALLY/CALL")->isVisible());
+}
+
+TEST_F(PanelWindowTest, ControlsAreFoundAndWorkedByTheirAccessibleNames)
+{
+    build(false);
+    for (const char *name : {"M.BLK level", "IRIS level", "DTL level", "R GAIN level",
+                             "B GAIN level", "R BLACK level", "B BLACK level", "Gain step up",
+                             "Gain step down", "Filter position up", "Filter position down",
+                             "Tally lamp", "Open setup file", "Save setup file",
+                             "Read all from camera", "Send all to camera"})
+        EXPECT_TRUE(byAccessibleName(name)) << name;
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window->Label3);
+    EXPECT_EQ(box->text(QAccessible::Name), "0");
+    EXPECT_EQ(box->text(QAccessible::Description), "M.BLK level value");
+
+    // Step the LOW gain down through the accessibility action of the arrow.
+    st->MainData[kGain][1][0] = " 0";
+    QAccessibleInterface *down =
+        QAccessible::queryAccessibleInterface(byAccessibleName("Gain step down"));
+    ASSERT_TRUE(down && down->actionInterface());
+    down->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(recorder.sent, Sent{"20014080"});
+    EXPECT_EQ(window->Label1[0]->text(), "-3dB");
+}
+
+TEST_F(PanelWindowTest, CallHeldAndFilterPulse)
+{
+    build(false);
+    st->FormCtlTally[0] = 1;
+    st->FormCtlFilter[0] = 2;
+    panel->MainFormSet();
+    EXPECT_TRUE(frame("TALLY/CALL")->isVisible());
+    press(window->Command9, QEvent::MouseButtonPress);
+    EXPECT_EQ(recorder.sent, Sent{"200304FB"});
+    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(255,0,0)"));
+    press(window->Command9, QEvent::MouseButtonRelease);
+    EXPECT_EQ(recorder.sent, (Sent{"200304FB", "200300FB"}));
+    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(192,192,192)"));
+
+    recorder.sent.clear();
+    window->SpinButton2->up->click();
+    EXPECT_EQ(recorder.sent, Sent{"201401FE"});
+    EXPECT_TRUE(window->timer4().isActive());
+    QMetaObject::invokeMethod(&window->timer4(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(recorder.sent, (Sent{"201401FE", "201400FE"}));
+    EXPECT_FALSE(window->timer4().isActive());
+}
+
+TEST_F(PanelWindowTest, RepliesMoveThePanelWithoutEchoing)
+{
+    build(true);
+    Dispatcher dispatcher(*st, *panel, *autoMessage);
+    auto reply = [](std::initializer_list<std::uint8_t> data) {
+        Bytes p{0x02, static_cast<std::uint8_t>(data.size())};
+        unsigned sum = static_cast<unsigned>(data.size());
+        for (std::uint8_t b : data) {
+            p.push_back(b);
+            sum += b;
+        }
+        const unsigned c = 0xFFFF - (sum & 0xFFFF);
+        p.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        p.push_back(static_cast<std::uint8_t>(c >> 8));
+        return p;
+    };
+    for (const Bytes &p : {reply({0x22, 0x05, 0x01}), reply({0x22, 0x04, 0x01}),
+                           reply({0x32, 0x2E, 0xF9}), reply({0x22, 0x0F, 0x08})})
+        dispatcher.RecCmd(p, static_cast<int>(p.size()));
+    EXPECT_TRUE(button(frame("SHUTTER"), "ON")->isChecked());
+    EXPECT_TRUE(button(frame("IRIS"), "REMOTE")->isChecked());
+    EXPECT_EQ(window->VrIris->value(), -7);
+    EXPECT_EQ(window->Label2->text(), "-7");
+    // Monitor 8 has no button: stored, selection unchanged.
+    EXPECT_EQ(st->MainData[kMonsel][1][0], " 8");
+    EXPECT_TRUE(button(frame("MONITOR SEL"), "ENCR")->isChecked());
+    EXPECT_EQ(st->EventEnable, 1);
+    EXPECT_TRUE(ticksOut(3).empty());
+}
+
+} // namespace
