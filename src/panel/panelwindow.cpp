@@ -57,6 +57,14 @@ private:
     QScrollBar *bar_;
 };
 
+// Room for a caption drawn bold (as a selected toggle draws it) and its padding.
+int boldWidth(QWidget *w, const QString &text)
+{
+    QFont bold = w->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(text) + 20;
+}
+
 QLabel *valueBox(const char *name, const QString &what, const QString &style, QWidget *parent)
 {
     auto *box = new QLabel("0", parent);
@@ -123,6 +131,7 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
         b->setObjectName(QString("%1_%2").arg(groupName).arg(index));
         b->setCheckable(true);
         b->setStyleSheet(kToggleStyle);
+        b->setMinimumWidth(boldWidth(b, text));
         b->setAccessibleDescription(caption);
         out->addButton(b, index);
         grid->addWidget(b, n / columns, n % columns);
@@ -299,6 +308,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         Label16->setStyleSheet("QLabel { background: white; color: black; }"
                                "QLabel:disabled { color: #909090; }");
         Label16->setMinimumWidth(Label16->fontMetrics().horizontalAdvance("5600K+1/64ND") + 12);
+        Label16->setFixedHeight(Label16->fontMetrics().height() + 12);
         Label16->setAccessibleName("un-known");
         Label16->setAccessibleDescription("Filter position");
         SpinButton2 = new StepControl("Filter position", Frame17);
@@ -333,9 +343,11 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     Frame10 = new QGroupBox("SCENE FILE", this);
     Frame10->setObjectName("Frame10");
     {
-        auto *grid = new QGridLayout(Frame10);
-        grid->setContentsMargins(6, 4, 6, 6);
-        grid->setSpacing(4);
+        auto *rows = new QVBoxLayout(Frame10);
+        rows->setContentsMargins(6, 4, 6, 6);
+        rows->setSpacing(4);
+        auto *scenes = new QHBoxLayout;
+        scenes->setSpacing(4);
         Option7 = new QButtonGroup(Frame10);
         Option7->setObjectName("Option7");
         for (int s = 1; s <= kScenes; ++s) {
@@ -344,19 +356,23 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
             b->setCheckable(true);
             b->setAccessibleDescription(QString("Scene %1").arg(s));
             Option7->addButton(b, s);
-            grid->addWidget(b, 0, s - 1);
+            scenes->addWidget(b, 1);
         }
         ScnStore = new QPushButton("STORE", Frame10);
         ScnStore->setObjectName("ScnStore");
         ScnStore->setCheckable(true);
         ScnStore->setStyleSheet(kToggleStyle);
+        ScnStore->setMinimumWidth(boldWidth(ScnStore, "STORE"));
         Command2 = new QPushButton("CLEAR", Frame10);
         Command2->setObjectName("Command2");
         Command1 = new QPushButton("PRESET", Frame10);
         Command1->setObjectName("Command1");
-        grid->addWidget(ScnStore, 1, 0, 1, 2);
-        grid->addWidget(Command2, 1, 2);
-        grid->addWidget(Command1, 1, 3);
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(4);
+        for (QPushButton *b : {ScnStore, Command2, Command1})
+            actions->addWidget(b, 1);
+        rows->addLayout(scenes);
+        rows->addLayout(actions);
         connect(Option7, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
             if (checked)
                 panel_.selectScene(id);
@@ -443,6 +459,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         CamCopy->setObjectName("CamCopy");
         CamCopy->setCheckable(true);
         CamCopy->setStyleSheet(kToggleStyle);
+        CamCopy->setMinimumWidth(boldWidth(CamCopy, "COPY"));
         grid->addWidget(CamCopy, 0, kCameras + 1);
         connect(Option9, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
             if (checked)

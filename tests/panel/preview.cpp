@@ -24,14 +24,14 @@ int main(int argc, char *argv[])
         st->CamInfo[c][1] = "00" + std::to_string(c);
     }
     auto &live = *st;
-    live.MainData[scc::kBar][1][0] = " 0";
-    live.MainData[scc::kGain][1][0] = " 1";
-    live.MainData[scc::kMid][1][0] = " 1";
-    live.MainData[scc::kAMblk][1][0] = " 12";
-    live.MainData[scc::kARGain][1][0] = "-20";
-    live.MainData[scc::kABGain][1][0] = " 35";
-    live.MainData[scc::kAIris][1][0] = " 64";
-    live.MainData[scc::kFilter][1][0] = " 1";
+    live.MainData[scc::kBar][1][1] = " 0";
+    live.MainData[scc::kGain][1][1] = " 1";
+    live.MainData[scc::kMid][1][1] = " 1";
+    live.MainData[scc::kAMblk][1][1] = " 12";
+    live.MainData[scc::kARGain][1][1] = "-20";
+    live.MainData[scc::kABGain][1][1] = " 35";
+    live.MainData[scc::kAIris][1][1] = " 64";
+    live.MainData[scc::kFilter][1][1] = " 1";
     st->TallyOn = 1;
     scc::Panel panel(*st, sink, controls);
     scc::AutoMessage autoMessage(*st, sink);
