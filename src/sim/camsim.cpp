@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "link/link.h"
 #include "sim/lineserver.h"
 #include "sim/simline.h"
 #include "sim/simport.h"
@@ -297,7 +298,7 @@ int main(int argc, char **argv)
         line.setTrace([start](const SimLine::Event &e) {
             std::cout << stamp(e.time, start)
                       << (e.dir == SimLine::Event::Dir::FromProgram ? " PC  > " : " CAM < ")
-                      << hexBytes(e.bytes) << (e.bytes.empty() ? "" : "   ") << e.what << "\n";
+                      << monitorText(e.bytes) << (e.bytes.empty() ? " " : "   ") << e.what << "\n";
             std::cout.flush();
         });
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/link.h"
+
 namespace scc {
 
 namespace {
@@ -12,19 +14,6 @@ constexpr std::uint8_t kNAK = 0x15;
 
 std::uint16_t level(int value) { return static_cast<std::uint16_t>((value & 0xFF) << 8); }
 } // namespace
-
-std::string hexBytes(const Bytes &bytes)
-{
-    static const char *hex = "0123456789ABCDEF";
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        if (!out.empty())
-            out += ' ';
-        out += hex[b >> 4];
-        out += hex[b & 0xF];
-    }
-    return out;
-}
 
 std::uint16_t frameSum(const Bytes &data, const std::string &id)
 {
@@ -164,11 +153,11 @@ void SimLine::sync()
         advanceTo(clock_());
 }
 
-SimTime SimLine::nextEvent() const
+SimTime SimLine::nextInternal() const
 {
     SimTime next = SimTime::max();
     if (!in_.empty())
-        next = std::min(next, in_.front().time);
+        next = in_.front().time;
     for (const Delayed &d : delayed_)
         next = std::min(next, d.due);
     if (outstanding_)
@@ -177,6 +166,12 @@ SimTime SimLine::nextEvent() const
         next = std::min(next, lastByte_ + packetTimeout_);
     if (prefix_)
         next = std::min(next, prefixTime_ + packetTimeout_);
+    return next;
+}
+
+SimTime SimLine::nextEvent() const
+{
+    SimTime next = nextInternal();
     for (const Incoming &o : out_)
         if (o.time > now_) {
             next = std::min(next, o.time);
@@ -187,22 +182,9 @@ SimTime SimLine::nextEvent() const
 
 void SimLine::advanceTo(SimTime t)
 {
-    for (;;) {
-        // The earliest internal event; bytes on their way to the program need no
-        // handling, they are only looked at by read().
-        SimTime next = SimTime::max();
-        if (!in_.empty())
-            next = in_.front().time;
-        for (const Delayed &d : delayed_)
-            next = std::min(next, d.due);
-        if (outstanding_)
-            next = std::min(next, replyDeadline_);
-        if (state_ != State::Hunt)
-            next = std::min(next, lastByte_ + packetTimeout_);
-        if (prefix_)
-            next = std::min(next, prefixTime_ + packetTimeout_);
-        if (next > t)
-            break;
+    // Bytes on their way to the program need no handling: read() looks at their
+    // arrival times.
+    for (SimTime next = nextInternal(); next <= t; next = nextInternal()) {
         if (next > now_)
             now_ = next;
         step();
@@ -613,7 +595,7 @@ std::string SimLine::describe(const Bytes &data) const
 {
     if (data.empty())
         return "empty packet";
-    const std::string hex = hexBytes(data);
+    const std::string hex = monitorText(data).substr(1);
     switch (data[0]) {
     case 0x20: return "mode set " + hex;
     case 0x28: return "extended mode set " + hex;

@@ -186,6 +186,7 @@ private:
         Bytes data;
     };
 
+    SimTime nextInternal() const;  // the next event the line itself must handle
     void step();  // handles the earliest due event
     void onByte(std::uint8_t byte);
     void resetParser();
@@ -254,8 +255,6 @@ private:
     Stats stats_;
 };
 
-// Two hex digits per byte, separated by blanks: "02 04 20 08 01 FE D2 FF".
-std::string hexBytes(const Bytes &bytes);
 // The checksum of a frame's length and data bytes (plus the address bytes when
 // id is not empty): the ones' complement of their 16-bit sum.
 std::uint16_t frameSum(const Bytes &data, const std::string &id = {});
