@@ -400,7 +400,9 @@ void Panel::markScene(int scene)
 void Panel::copyCamera(int c)
 {
     const int j = st_.CamNo;
-    // Releasing COPY selects the source camera again, as a release by hand does.
+    // Releasing COPY selects the source camera again, as a release by hand does
+    // (also when the target clicked is the source itself).
+    camera_ = -1;
     CamCopy_Click(false);
     if (j < 0 || j > kCameras)
         return;
