@@ -1,0 +1,122 @@
+// The demo port in the program's own loop: the link and the reply dispatcher
+// read a camera's panel settings from the simulated line and run an auto set-up,
+// on the line's own clock (one link tick = 40 ms of line time).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/startup.h"
+#include "core/store.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "protocol/autosetup.h"
+#include "protocol/dispatcher.h"
+#include "sim/simport.h"
+
+using namespace scc;
+
+namespace {
+
+class Messages final : public Notifier {
+public:
+    std::vector<std::string> texts;
+    void message(Icon, const std::string &text) override { texts.push_back(text); }
+};
+
+class NoPanel final : public MainPanelOps {
+public:
+    void selectOption(OptGroup, int) override {}
+    void setLevel(LevelBar, int) override {}
+    void setLevelBox(LevelBar, const std::string &) override {}
+    int level(LevelBar) const override { return 0; }
+    void PGainDsp() override {}
+    void FilterDsp() override {}
+    void TallyDsp() override {}
+};
+
+class AutoView final : public AutoMessageView {
+public:
+    std::string label2;
+    void showWindow() override {}
+    void hideWindow() override {}
+    void setLabel1(const std::string &) override {}
+    void setLabel2(const std::string &text) override { label2 = text; }
+    void setTimerEnabled(bool) override {}
+};
+
+struct DemoLine : ::testing::Test {
+    DemoLine()
+        : st(makeStore()), link(*st, ui), sender(*st, link, ui), autoMessage(*st, sender),
+          port(SimLine({"1", "2", "3", "4", "5", "6", "7", "8"})),
+          dispatcher(*st, panel, autoMessage)
+    {
+        initialiseStore(*st);
+        autoMessage.setView(&view);
+        link.setPort(&port);
+        link.setReplyHandler([this](const Bytes &frame, int length) { dispatcher.RecCmd(frame, length); });
+    }
+    // Runs the program's timers for up to ms of line time, until done() holds and
+    // the link and the line are idle.
+    bool run(int ms, const std::function<bool()> &done = [] { return true; })
+    {
+        for (int t = 20; t <= ms; t += 20) {
+            port.line().advance(20);
+            if (t % 40 == 0)
+                link.linkTick();
+            if (t % 100 == 0)
+                link.ackTick();
+            if (t % 500 == 0)
+                link.ansTick();
+            if (t > 500 && link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
+                !port.line().replyOutstanding() && done())
+                return true;
+        }
+        return false;
+    }
+    std::string live(int key) const { return st->MainData[key][st->CamNo][0]; }
+
+    std::unique_ptr<Store> st;
+    Messages ui;
+    Link link;
+    LinkSender sender;
+    NoPanel panel;
+    AutoView view;
+    AutoMessage autoMessage;
+    SimulatedPort port;
+    Dispatcher dispatcher;
+};
+
+TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)
+{
+    for (const char *request : {"2301", "2302", "2304", "2305", "2308", "3318", "331A", "3321",
+                                "3323", "332B", "332C", "332E", "3339"})
+        sender.SendCmd(request);
+    ASSERT_TRUE(run(10000));
+    EXPECT_TRUE(ui.texts.empty());
+    EXPECT_EQ(live(kBar), " 0");
+    EXPECT_EQ(live(kDtl), " 0");
+    EXPECT_EQ(live(kSht), " 0");
+    EXPECT_EQ(live(kWhite), " 1");   // MEMORY
+    EXPECT_EQ(live(kIris), " 2");    // AUTO
+    EXPECT_EQ(live(kGain), "0");     // gain scheme 0: LOW at 0 dB
+    EXPECT_EQ(live(kLow), " 0");
+    EXPECT_EQ(live(kAMblk), " 0");
+    EXPECT_EQ(live(kARGain), "-3");
+    EXPECT_EQ(live(kABGain), " 3");
+    EXPECT_EQ(live(kARBlk), " 2");
+    EXPECT_EQ(live(kABBlk), "-2");
+    EXPECT_EQ(live(kADtl), " 16");
+    EXPECT_EQ(live(kAIris), " 0");   // the AUTO iris level; REMOTE's is ignored
+}
+
+TEST_F(DemoLine, AutoWhiteReportsTheCamerasResult)
+{
+    for (int i = 0; i < 8; ++i)
+        port.line().camera(i).setAutoResult(0x10, 0x13);
+    autoMessage.Command8_Click();
+    EXPECT_EQ(view.label2, "Now doing");
+    ASSERT_TRUE(run(4000, [this] { return view.label2 != "Now doing"; }));
+    EXPECT_EQ(view.label2, "NG : LOW LIGHT");
+}
+
+} // namespace
