@@ -513,6 +513,15 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         l->addWidget(monitor(Label11, "Label11", "Recieve Data", "Last data received"), 1);
     }
 
+    // Groups that share a caption say what they hold.
+    Frame2->setAccessibleDescription("Gain range and step");
+    Frame11->setAccessibleDescription("Red and blue gain levels");
+    Frame4->setAccessibleDescription("Iris mode");
+    Frame7->setAccessibleDescription("Iris level");
+    Frame5->setAccessibleDescription("Detail switch");
+    Frame9->setAccessibleDescription("Detail level");
+    Frame13->setAccessibleDescription("Red and blue black levels");
+
     // ---- the whole
     auto *middle = new QHBoxLayout;
     middle->setSpacing(8);

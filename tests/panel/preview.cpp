@@ -2,6 +2,7 @@
 //   panel_preview   (under a display; not a test)
 #include <QApplication>
 #include <QMainWindow>
+#include <QStringList>
 
 #include "core/startup.h"
 #include "fakes.h"
@@ -46,6 +47,12 @@ int main(int argc, char *argv[])
     panel.InitSet();
     window->setSendMonitor(" 02 04 20 08 01 FE D4 FE");
     window->setReceiveMonitor(" 06");
+    // An optional size "WxH" shows how the panel grows.
+    if (argc > 1) {
+        const QStringList size = QString(argv[1]).split('x');
+        if (size.size() == 2)
+            main.resize(size[0].toInt(), size[1].toInt());
+    }
     main.show();
     return app.exec();
 }
