@@ -5,6 +5,7 @@
 // the camera reports back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/numform.h"

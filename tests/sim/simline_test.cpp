@@ -3,6 +3,8 @@
 // the injected faults. Packets are framed by the program's own framePacket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/store.h"
 #include "link/frame.h"
 #include "sim/simline.h"
