@@ -12,13 +12,19 @@
 #include <QSerialPortInfo>
 
 #include "core/modalgate.h"
+#include "files/camerasetdialog.h"
+#include "files/fclfiles.h"
+#include "funcmenu/funcmenu.h"
+#include "funcmenu/functionwindow.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
-#if __has_include("sim/simport.h")
+#include "panel/panel.h"
+#include "panel/panelwindow.h"
+#include "protocol/autosetup.h"
+#include "protocol/dispatcher.h"
+#include "protocol/form6window.h"
 #include "sim/simport.h"
-#define SCC_HAVE_SIM 1
-#endif
 
 namespace scc {
 
@@ -35,14 +41,41 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
     link_ = std::make_unique<Link>(*st_, *this);
     sender_ = std::make_unique<LinkSender>(*st_, *link_, *this);
-    link_->setSendMonitor([](const std::string &) {});
-    link_->setReceiveMonitor([](const std::string &) {});
+
+    // The logic behind the windows, then the windows. The function menu, the
+    // camera set dialog and the auto message window are created once, hidden.
+    fcl_ = std::make_unique<FclFiles>(*st_, *this, options_.typesFolder);
+    funcMenu_ = std::make_unique<FuncMenu>(*st_, *sender_);
+    autoMessage_ = std::make_unique<AutoMessage>(*st_, *sender_);
+    panel_ = std::make_unique<Panel>(*st_, *sender_, *this);
+    panel_->setFuncMenu(funcMenu_.get());
+    panel_->setNotifier(this);
+    dispatcher_ = std::make_unique<Dispatcher>(*st_, *panel_, *autoMessage_);
+    dispatcher_->setFuncMenu(funcMenu_.get());
+    cameraSet_ = std::make_unique<CameraSet>(*st_, *fcl_, funcMenu_.get(), this);
+
+    panelWindow_ = new PanelWindow(*panel_, *autoMessage_, this);
+    setCentralWidget(panelWindow_);
+    form6_ = new Form6Window(*autoMessage_, this);
+    form2_ = new FunctionWindow(*funcMenu_, this);
+    form4_ = new CameraSetDialog(*cameraSet_, this);
+
+    link_->setSendMonitor(
+        [this](const std::string &text) { panelWindow_->setSendMonitor(QString::fromStdString(text)); });
+    link_->setReceiveMonitor(
+        [this](const std::string &text) { panelWindow_->setReceiveMonitor(QString::fromStdString(text)); });
+    link_->setReplyHandler([this](const Bytes &packet, int length) { dispatcher_->RecCmd(packet, length); });
+
+    connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
 
     buildMenus();
 
-    // Start-up, in order: the main keys and first values, the port, the link
-    // tick, acknowledge checking on and addressing off.
+    // Start-up, in order: the main keys, the camera-type catalogue, camera 1 and
+    // scene 1, the first live values and gates, the port, the link tick,
+    // acknowledge checking on, addressing off, the panel groups of camera 1.
     initialiseStore(*st_);
+    fcl_->FclListSet();
+    form4_->refreshTypeList();
     deferMessages_ = true;  // a port failure is shown once the window is up
     choosePort(options_.port);
     deferMessages_ = false;
@@ -73,6 +106,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     SetIDCont(*st_, *this);
     ACK[st_->AckCheck]->setChecked(true);
     ACK[1 - st_->AckCheck]->setChecked(false);
+    panel_->MainFormSet();
 
     resize(960, 640);
 }
@@ -81,6 +115,15 @@ MainWindow::~MainWindow()
 {
     stopTimers();
     link_->setPort(nullptr);
+    // The windows go before the logic they show.
+    delete form2_;
+    delete form4_;
+    delete form6_;
+    delete panelWindow_;
+    form2_ = nullptr;
+    form4_ = nullptr;
+    form6_ = nullptr;
+    panelWindow_ = nullptr;
 }
 
 CommandSink &MainWindow::sender() { return *sender_; }
@@ -113,6 +156,7 @@ void MainWindow::buildMenus()
     SETUP = menuBar()->addMenu("&Setup");
     SETUP->setObjectName("SETUP");
     Camera_ID = entry(SETUP, "Camera_ID", "ID/Camera set");
+    connect(Camera_ID, &QAction::triggered, this, &MainWindow::Camera_ID_Click);
     separator(SETUP, "a");
     IDcont = entry(SETUP, "IDcont", "Camera ID on");
     IDcont->setCheckable(true);
@@ -184,12 +228,10 @@ void MainWindow::choosePort(const std::string &requested)
     const int speed = std::stoi(st_->CommSpeed.empty() ? "9600" : st_->CommSpeed);
 
     if (device == kDemoPort) {
-#ifdef SCC_HAVE_SIM
         auto sim = std::make_unique<SimulatedPort>();
         sim->setSpeed(speed);
         port_ = std::move(sim);
         link_->setPort(port_.get());
-#endif
         return;
     }
 
@@ -254,10 +296,40 @@ void MainWindow::setAckTimersEnabled(bool on)
     }
 }
 
-void MainWindow::setReadAllEnabled(bool) {}
-void MainWindow::setFilterLabelEnabled(bool) {}
-void MainWindow::setTallyFrameEnabled(bool) {}
+void MainWindow::setReadAllEnabled(bool on) { panelWindow_->setReadAllEnabled(on); }
+void MainWindow::setFilterLabelEnabled(bool on) { panelWindow_->setFilterLabelEnabled(on); }
+void MainWindow::setTallyFrameEnabled(bool on) { panelWindow_->setTallyFrameEnabled(on); }
 void MainWindow::setIdChecked(bool on) { IDcont->setChecked(on); }
+
+// Texts of the store hold one byte per character.
+static QString storeText(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void MainWindow::setTypeLabel(int camera, const std::string &text)
+{
+    panelWindow_->setCameraTypeLabel(camera, storeText(text));
+}
+
+void MainWindow::setIdLabel(int camera, const std::string &text)
+{
+    panelWindow_->setCameraIdLabel(camera, storeText(text));
+}
+
+void MainWindow::Command5_Click()
+{
+    form2_->show();
+    form2_->raise();
+    form2_->activateWindow();
+}
+
+void MainWindow::Camera_ID_Click()
+{
+    form4_->show();
+    form4_->raise();
+    form4_->activateWindow();
+}
 
 void MainWindow::ACK_Click(int index)
 {
@@ -303,6 +375,10 @@ void MainWindow::stopTimers()
     Timer1.stop();
     Timer2.stop();
     Timer3.stop();
+    if (panelWindow_)
+        panelWindow_->stopTimer4();
+    if (form6_)
+        form6_->stop();
 }
 
 void MainWindow::QUIT_Click()

@@ -11,6 +11,7 @@
 #include "core/interfaces.h"
 #include "core/startup.h"
 #include "core/store.h"
+#include "files/cameraset.h"
 
 class QAction;
 class QActionGroup;
@@ -18,11 +19,23 @@ class QMenu;
 
 namespace scc {
 
+class AutoMessage;
+class CameraSetDialog;
+class Dispatcher;
+class FclFiles;
+class Form6Window;
+class FuncMenu;
+class FunctionWindow;
 class Link;
 class LinkSender;
+class Panel;
+class PanelWindow;
 class QtSerialPort;
 
-class MainWindow : public QMainWindow, public MainControls, public Notifier {
+class MainWindow : public QMainWindow,
+                   public MainControls,
+                   public Notifier,
+                   public CameraLabels {
     Q_OBJECT
 public:
     struct Options {
@@ -60,6 +73,27 @@ public:
     void setTallyFrameEnabled(bool on) override;
     void setIdChecked(bool on) override;
 
+    // CameraLabels: Label12 / Label9 of the CAMERA SELECT group.
+    void setTypeLabel(int camera, const std::string &text) override;
+    void setIdLabel(int camera, const std::string &text) override;
+
+    // The windows and the logic behind them.
+    Panel &panel() { return *panel_; }
+    PanelWindow &panelWindow() { return *panelWindow_; }
+    FuncMenu &funcMenu() { return *funcMenu_; }
+    FunctionWindow &functionWindow() { return *form2_; }
+    CameraSet &cameraSet() { return *cameraSet_; }
+    CameraSetDialog &cameraSetDialog() { return *form4_; }
+    AutoMessage &autoMessage() { return *autoMessage_; }
+    Form6Window &autoMessageWindow() { return *form6_; }
+    FclFiles &fclFiles() { return *fcl_; }
+    Dispatcher &dispatcher() { return *dispatcher_; }
+
+    // FUNC: shows the one function menu window.
+    void Command5_Click();
+    // "ID/Camera set": shows the camera type and ID dialog.
+    void Camera_ID_Click();
+
     // Menu handlers.
     void ACK_Click(int index);
     void IDcont_Click();
@@ -88,6 +122,16 @@ private:
     std::unique_ptr<Link> link_;
     std::unique_ptr<LinkSender> sender_;
     std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<FclFiles> fcl_;
+    std::unique_ptr<FuncMenu> funcMenu_;
+    std::unique_ptr<AutoMessage> autoMessage_;
+    std::unique_ptr<Panel> panel_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<CameraSet> cameraSet_;
+    PanelWindow *panelWindow_ = nullptr;    // central widget
+    FunctionWindow *form2_ = nullptr;       // "Function"
+    CameraSetDialog *form4_ = nullptr;      // "Camera set"
+    Form6Window *form6_ = nullptr;          // "Auto Message"
     NoPort noPort_;
     std::string portName_;
     std::vector<std::string> messages_;

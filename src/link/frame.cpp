@@ -1,7 +1,5 @@
 #include "frame.h"
 
-#include <vector>
-
 #include "link.h"
 
 namespace scc {
@@ -15,56 +13,6 @@ static int hexDigit(char ch)
     if (ch >= 'a' && ch <= 'f')
         return ch - 'a' + 10;
     return -1;
-}
-
-// Decodes UTF-8 text into character codes; false when the text is not UTF-8.
-static bool utf8Codes(const std::string &text, std::vector<unsigned> &codes)
-{
-    codes.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        std::size_t extra = 0;
-        unsigned code = lead;
-        if (lead < 0x80) {
-            extra = 0;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            code = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= extra)
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<std::uint8_t>(text[i + k]);
-            if ((cont & 0xC0u) != 0x80u)
-                return false;
-            code = (code << 6) | (cont & 0x3Fu);
-        }
-        codes.push_back(code);
-        i += extra + 1;
-    }
-    return true;
-}
-
-// The character codes of an ID text, one per character. Texts from the windows
-// are UTF-8, so a character may take several bytes; a text that is not UTF-8 is
-// taken byte by byte.
-static std::vector<unsigned> idCharacters(const std::string &text)
-{
-    std::vector<unsigned> codes;
-    if (!utf8Codes(text, codes)) {
-        codes.clear();
-        for (char ch : text)
-            codes.push_back(static_cast<std::uint8_t>(ch));
-    }
-    return codes;
 }
 
 FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
@@ -89,12 +37,12 @@ FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
         if (id.empty())
             return FrameResult::NoCameraId;
         // Right-aligned in three characters: blanks in front, only the last
-        // three characters used, each sent as the low byte of its code.
-        std::vector<unsigned> chars = idCharacters(id);
-        chars.insert(chars.begin(), 3, static_cast<unsigned>(' '));
+        // three characters used. Store texts hold one byte per character, so
+        // each character goes out as its byte.
+        const std::string padded = "   " + id;
         out.push_back(SOH);
-        for (std::size_t k = chars.size() - 3; k < chars.size(); ++k) {
-            const auto byte = static_cast<std::uint8_t>(chars[k] & 0xFFu);
+        for (std::size_t k = padded.size() - 3; k < padded.size(); ++k) {
+            const auto byte = static_cast<std::uint8_t>(padded[k]);
             out.push_back(byte);
             sum += byte;
         }

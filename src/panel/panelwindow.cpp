@@ -13,9 +13,10 @@ namespace scc {
 
 namespace {
 
+// Store texts hold one byte per character.
 QString qs(const std::string &s)
 {
-    return QString::fromStdString(s);
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 QString css(Rgb c)

@@ -46,15 +46,12 @@ std::vector<FrameCase> frameCases()
          {0x01, 0x41, 0x42, 0x43, 0x02, 0x03, 0x40, 0x00, 0x00, 0xF4, 0xFE}},
         {"id_four_chars_cut", 0, 1, 1, "1234", "400000", FrameResult::Ok,
          {0x01, 0x32, 0x33, 0x34, 0x02, 0x03, 0x40, 0x00, 0x00, 0x21, 0xFF}},
-        // A character outside ASCII (UTF-8 from the windows) goes as the low
-        // byte of its code: U+00C4 is C4.
-        {"id_non_ascii", 0, 1, 1, "\xC3\x84", "400000", FrameResult::Ok,
+        // Store texts hold one byte per character (Latin-1): a character
+        // outside ASCII goes out as its byte, C4 for the letter A with diaeresis.
+        {"id_non_ascii", 0, 1, 1, "\xC4", "400000", FrameResult::Ok,
          {0x01, 0x20, 0x20, 0xC4, 0x02, 0x03, 0x40, 0x00, 0x00, 0xB6, 0xFE}},
-        {"id_three_non_ascii", 0, 1, 1, "\xC3\x84\xC3\x96\xC3\x9C", "400000", FrameResult::Ok,
+        {"id_three_non_ascii", 0, 1, 1, "\xC4\xD6\xDC", "400000", FrameResult::Ok,
          {0x01, 0xC4, 0xD6, 0xDC, 0x02, 0x03, 0x40, 0x00, 0x00, 0x44, 0xFD}},
-        // Not UTF-8: taken byte by byte.
-        {"id_single_byte_text", 0, 1, 1, "\xC4", "400000", FrameResult::Ok,
-         {0x01, 0x20, 0x20, 0xC4, 0x02, 0x03, 0x40, 0x00, 0x00, 0xB6, 0xFE}},
         {"ack_off_and_addressed", 1, 1, 1, "5", "400000", FrameResult::Ok,
          {0x06, 0x01, 0x20, 0x20, 0x35, 0x02, 0x03, 0x40, 0x00, 0x00, 0x45, 0xFF}},
         {"group_never_addressed", 0, 1, 0, "", "400000", FrameResult::Ok,
