@@ -417,14 +417,17 @@ void Panel::copyCamera(int c)
     setSceneColour(st_.ScnNo[c], kSelectColour);
     markScene(st_.ScnNo[c]);
 
-    const int items = st_.sceneItemCount();
+    // Camera column 0 of the item tables holds the item directories, not the
+    // settings of GROUP: a copy to or from GROUP moves its main settings only.
+    const bool items = c >= 1 && j >= 1;
+    const int sceneItems = items ? st_.sceneItemCount() : 0;
     for (int s = 1; s <= kScenes; ++s) {
         for (int k = 1; k <= 18; ++k)
             st_.MainData[k][c][s] = st_.MainData[k][j][s];
-        for (int m = 1; m <= items; ++m)
+        for (int m = 1; m <= sceneItems; ++m)
             st_.FScnData[m][c][s] = st_.FScnData[m][j][s];
     }
-    const int plain = st_.plainItemCount();
+    const int plain = items ? st_.plainItemCount() : 0;
     for (int m = 1; m <= plain; ++m)
         st_.FuncData[m][c] = st_.FuncData[m][j];
 

@@ -416,6 +416,35 @@ TEST_F(PanelLogic, CopyNeedsTheSameCameraType)
     EXPECT_EQ(sink.sent, Sent{"200801FE"}) << "the recalled scene 3 goes to camera 5";
 }
 
+TEST_F(PanelLogic, CopyToOrFromGroupKeepsTheItemDirectories)
+{
+    // Cameras without a type may be copied; GROUP has no type either. Column 0 of
+    // the item tables is the directory of item codes and must survive.
+    st->FuncData[0][0] = " 1";
+    st->FuncData[1][0] = "2008FE";
+    st->FuncData[1][3] = "01";
+    st->FScnData[0][0][0] = " 1";
+    st->FScnData[1][0][0] = "302B";
+    st->FScnData[1][0][2] = "dir";
+    st->FScnData[1][3][2] = " 7";
+    st->MainData[kBar][3][2] = " 1";
+    panel->selectCamera(3);
+
+    panel->CamCopy_Click(true);
+    panel->selectCamera(0);
+    EXPECT_EQ(st->CamNo, 0);
+    EXPECT_EQ(st->MainData[kBar][0][2], " 1") << "main settings are copied";
+    EXPECT_EQ(st->FuncData[1][0], "2008FE");
+    EXPECT_EQ(st->FScnData[1][0][0], "302B");
+    EXPECT_EQ(st->FScnData[1][0][2], "dir");
+
+    panel->CamCopy_Click(true);
+    panel->selectCamera(3);
+    EXPECT_EQ(st->CamNo, 3);
+    EXPECT_EQ(st->FuncData[1][3], "01") << "GROUP's column is no item value";
+    EXPECT_EQ(st->FScnData[1][3][2], " 7");
+}
+
 TEST_F(PanelLogic, InitSetShowsTheLoadedCameraAndLeavesTheGateOpen)
 {
     st->CamNo = 3;
