@@ -164,9 +164,10 @@ QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *b
     barOut->setRange(kLevelMin, kLevelMax);
     barOut->setSingleStep(1);
     barOut->setPageStep(16);
-    // The high end (127) is at the top; only the position where a drag ends counts.
-    barOut->setInvertedAppearance(true);
-    barOut->setInvertedControls(true);
+    // The bar keeps the scroll bar's own orientation (-128 at the top, 127 at the
+    // bottom): an inverted appearance would leave the arrow buttons, the page
+    // clicks and the keys moving the thumb away from the way they point. Only
+    // the position where a drag ends counts.
     barOut->setTracking(false);
     barOut->setValue(0);
     barOut->setMinimumHeight(160);

@@ -7,6 +7,9 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <functional>
 #include <memory>
 
 #include "core/startup.h"
@@ -169,6 +172,58 @@ TEST_F(PanelWindowTest, DraggingALevelBarSendsOneCommand)
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(recorder.sent, (Sent{"302B1E00", "302B1F00", "302B0F00"}));
+}
+
+TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
+{
+    build(false);
+    QScrollBar *bar = window->VrMblk;
+    auto thumbTop = [bar] {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        opt.upsideDown = bar->invertedAppearance();
+        opt.subControls = QStyle::SC_All;
+        return bar->style()
+            ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)
+            .top();
+    };
+    auto click = [bar](int y) {
+        const QPointF at(bar->width() / 2.0, y);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(bar, &e);
+        }
+    };
+    auto key = [bar](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    struct Case { const char *what; std::function<void()> act; bool towardsTop; };
+    const Case cases[] = {
+        {"top arrow", [&] { click(2); }, true},
+        {"bottom arrow", [&] { click(bar->height() - 3); }, false},
+        {"Up key", [&] { key(Qt::Key_Up); }, true},
+        {"Down key", [&] { key(Qt::Key_Down); }, false},
+        {"Page Up key", [&] { key(Qt::Key_PageUp); }, true},
+    };
+    for (const Case &c : cases) {
+        recorder.sent.clear();
+        const int before = thumbTop();
+        c.act();
+        const int after = thumbTop();
+        EXPECT_TRUE(c.towardsTop ? after < before : after > before) << c.what;
+        ASSERT_EQ(recorder.sent.size(), 1u) << c.what;
+        EXPECT_EQ(window->Label3->text(), QString::number(bar->value())) << c.what;
+    }
 }
 
 TEST_F(PanelWindowTest, InventoryAndInitialTexts)
