@@ -1,0 +1,50 @@
+#pragma once
+// Setup data files ("*.csd"): the whole setup of the eight cameras (link options,
+// types and IDs, selected scenes, the main settings of the four stored scenes
+// and the function-item values) as a text file of sections and "key=value"
+// lines, ended by CR LF, one byte per character. Reading replaces what the file
+// holds in the store; writing leaves the store unchanged.
+#include <string>
+
+#include "core/store.h"
+
+namespace scc {
+
+// The current setup data file of the main window: empty until the first open or
+// save dialog ends with a chosen path; from then on Save writes there without
+// asking.
+struct CsdState {
+    std::string CsdFile;
+};
+
+struct CsdLoadResult {
+    bool opened = false;     // false: the file could not be opened, nothing was read
+    std::string reason;      // the system's reason when it could not be opened
+    int stoppedAtLine = 0;   // line number (from 1) at which reading stopped on a
+                             // line that cannot be converted; 0 when read to the end
+};
+
+// Reads the setup data file at path (UTF-8) into the store. Section headers are
+// matched exactly; reading stops early, keeping what was read, at a camera line
+// without "|", a scene line with an item that holds no number and a plain-item
+// line without "=". Lines may end with CR LF, LF or CR. The caller reloads the
+// definitions and refreshes the windows afterwards, whatever the result.
+CsdLoadResult CsdLoad(Store &st, const std::string &path);
+
+struct CsdSaveResult {
+    bool ok = false;
+    std::string reason;      // the system's reason when !ok
+};
+
+// The file's contents as CsdSave writes them.
+std::string csdText(const Store &st);
+
+// Writes the store to path (UTF-8), creating or replacing the file. The text is
+// written to a temporary file beside the target and renamed over it, so a save
+// that fails leaves the previous file as it was.
+CsdSaveResult CsdSave(const Store &st, const std::string &path);
+
+// The operator's message for a failed save: names the file and the reason.
+std::string csdSaveFailedText(const std::string &path, const std::string &reason);
+
+} // namespace scc
