@@ -294,7 +294,23 @@ void Panel::InitSet()
         if (view_)
             view_->showCameraLabels(c, st_.CamInfo[c][0], st_.CamInfo[c][1]);
     st_.EventEnable = 0;
+    // A COPY or STORE still armed would turn the selections below into a copy or
+    // a store over the values just loaded: both are released without their
+    // release handling, and the selections only show.
+    if (camCopy_) {
+        camCopy_ = false;
+        camera_ = -1;
+        if (view_)
+            view_->showCamCopy(false);
+    }
+    if (scnStore_) {
+        scnStore_ = false;
+        scene_ = -1;
+        if (view_)
+            view_->showScnStore(false);
+    }
     selectCamera(st_.CamNo);
+    st_.EventEnable = 0;
     selectScene(st_.ScnNo[st_.CamNo]);
     ScnDataChange(0, st_.ScnNo[st_.CamNo]);
     MainDsp();

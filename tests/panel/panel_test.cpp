@@ -459,4 +459,54 @@ TEST_F(PanelLogic, InitSetShowsTheLoadedCameraAndLeavesTheGateOpen)
     EXPECT_TRUE(sink.sent.empty());
 }
 
+// A function menu that notes the event gate each time its page is shown: while
+// the gate is open its builders would send every item of the page.
+class GateNotingMenu final : public FuncMenuOps {
+public:
+    explicit GateNotingMenu(const Store &st) : st_(st) {}
+    std::vector<int> gates;
+    void FuncListDsp() override {}
+    void DataFuncDsp() override { gates.push_back(st_.EventEnable); }
+    void AnsItemDsp(const std::string &) override {}
+
+private:
+    const Store &st_;
+};
+
+TEST_F(PanelLogic, InitSetWithCopyOrStoreArmedOnlyShowsTheLoadedValues)
+{
+    GateNotingMenu gateMenu(*st);
+    panel->setFuncMenu(&gateMenu);
+    panel->selectCamera(2);
+
+    // STORE armed, then a file is loaded: its scene 3 of camera 2 is current.
+    panel->ScnStore_Click(true);
+    st->ScnNo[2] = 3;
+    st->MainData[kSht][2][3] = " 1";
+    st->MainData[kSht][2][0] = " 0";
+    sink.sent.clear();
+    gateMenu.gates.clear();
+    panel->InitSet();
+    EXPECT_FALSE(panel->scnStore());
+    EXPECT_EQ(panel->scene(), 3);
+    EXPECT_EQ(st->MainData[kSht][2][3], " 1") << "the loaded scene is not stored over";
+    EXPECT_EQ(st->MainData[kSht][2][0], " 1");
+    EXPECT_EQ(panel->option(OptGroup::Sht), 1);
+
+    // COPY armed, then a file is loaded: nothing is copied and nothing sent.
+    panel->CamCopy_Click(true);
+    st->MainData[kBar][2][3] = " 1";
+    sink.sent.clear();
+    gateMenu.gates.clear();
+    panel->InitSet();
+    EXPECT_FALSE(panel->camCopy());
+    EXPECT_EQ(panel->camera(), 2);
+    EXPECT_EQ(panel->option(OptGroup::Bar), 1);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_FALSE(gateMenu.gates.empty());
+    for (int gate : gateMenu.gates)
+        EXPECT_EQ(gate, 0) << "the function page is shown with the gate closed";
+    EXPECT_EQ(st->EventEnable, 1);
+}
+
 } // namespace
