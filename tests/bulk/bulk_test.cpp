@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "core/store.h"
+#include "funcmenu/funcmenu.h"
+#include "link/bulk.h"
+
+namespace scc {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct RecordingSink : CommandSink {
+    Texts sent;
+    void SendCmd(const std::string &hex) override { sent.push_back(hex); }
+};
+
+const Texts kAnalogRequests = {"3318", "331A", "3321", "3323", "332B", "332C", "332E", "3339"};
+
+Texts concat(std::initializer_list<Texts> parts)
+{
+    Texts out;
+    for (const Texts &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Camera 1 of type slot 1. Functions (when wanted):
+//   1 "F" Plain: "M" Gamma 2010FE (OFF 00 / ON 01, stored 01), "T" Auto 4010
+//   2 "FS" Scene: "A" Wide 3040 16-bit 0..1000 (stored 256 in scene 0),
+//                 "S" Shutter 2A0512 over a two-entry shutter table (stored 20)
+class BulkTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Store> st = makeStore();
+    RecordingSink sink;
+    FuncMenu menu{*st, sink};
+
+    void SetUp() override
+    {
+        initialiseStore(*st);
+        st->CamInfo[1][2] = " 1";
+        st->CamInfo[1][3] = " 1";
+    }
+
+    void addFunctions()
+    {
+        Store &s = *st;
+        s.FuncList[1][0][0] = " 2";
+        s.FuncList[1][1][0] = "F";
+        s.FuncList[1][1][1] = "Plain";
+        s.ItemList[1][1][0][0] = " 2";
+        item(1, 1, "M", "Gamma", "2010FE");
+        s.ItemParam[1][1][1][0][0] = " 2";
+        s.ItemParam[1][1][1][1][0] = "OFF";
+        s.ItemParam[1][1][1][1][1] = "00";
+        s.ItemParam[1][1][1][2][0] = "ON";
+        s.ItemParam[1][1][1][2][1] = "01";
+        item(1, 2, "T", "Auto", "4010");
+        s.FuncData[0][0] = " 2";
+        s.FuncData[1][0] = "2010FE";
+        s.FuncData[1][1] = "01";
+        s.FuncData[2][0] = "4010";
+
+        s.FuncList[1][2][0] = "FS";
+        s.FuncList[1][2][1] = "Scene";
+        s.ItemList[1][2][0][0] = " 2";
+        item(2, 1, "A", "Wide", "3040");
+        s.ItemParam[1][2][1][1][1] = "16";
+        s.ItemParam[1][2][1][2][1] = "0";
+        s.ItemParam[1][2][1][3][1] = "1000";
+        s.ItemParam[1][2][1][4][1] = "1";
+        item(2, 2, "S", "Shutter", "2A0512");
+        s.ShtData[1][0][0] = " 2";
+        s.ShtData[1][1][0] = "1/100";
+        s.ShtData[1][1][1] = "10";
+        s.ShtData[1][2][0] = "1/120";
+        s.ShtData[1][2][1] = "20";
+        s.FScnData[0][0][0] = " 2";
+        s.FScnData[1][0][0] = "3040";
+        s.FScnData[1][1][0] = " 256";
+        s.FScnData[2][0][0] = "2A0512";
+        s.FScnData[2][1][0] = "20";
+    }
+
+    void item(int f, int i, const char *kind, const char *name, const char *code)
+    {
+        st->ItemList[1][f][i][0] = kind;
+        st->ItemList[1][f][i][1] = name;
+        st->ItemList[1][f][i][2] = code;
+    }
+
+    void setLive()
+    {
+        const char *values[] = {nullptr, " 1", " 1", " 0", " 0", " 2", " 2", " 16", "-5", " 100",
+                                " 3", " 10", "-10", " 0", " 1", " 0", " 0", " 0", " 3"};
+        for (int k = 1; k <= 18; ++k)
+            st->MainData[k][1][0] = values[k];
+    }
+
+    // The main list for the live values of setLive().
+    static Texts mainList(bool monitor, bool filter)
+    {
+        Texts out = {"200801FE", "200210EF", "200500FE", "200408F3", "200402FC"};
+        if (monitor)
+            out.push_back("200F1000");
+        Texts analog = {"302BFB00", "302E6400", "30396400", "302C0300",
+                        "30180A00", "301AF600", "30210000", "30230100"};
+        out.insert(out.end(), analog.begin(), analog.end());
+        if (filter)
+            out.push_back("200003F8");
+        return out;
+    }
+
+    // Commands that a redraw of function 1 / 2 with the gate open sends.
+    const Texts page1 = {"201001FE", "4010"};
+    const Texts page2 = {"30400100", "2A051220"};
+};
+
+TEST_F(BulkTest, ReadAllQueuesTheFixedRequestsInOrder)
+{
+    st->FormCtlGain[1] = 2;
+    st->FormCtlFilter[1] = 1;
+    st->FormCtlMonitor[1] = 1;
+    ReadAll(*st, sink);
+    EXPECT_EQ(sink.sent, concat({{"2300", "2B12", "2B06", "2B07", "2302", "2304", "2305", "2308", "230F"},
+                                 kAnalogRequests}));
+}
+
+TEST_F(BulkTest, ReadAllGainRequestsFollowTheGainScheme)
+{
+    const struct {
+        int gain;
+        Texts requests;
+    } cases[] = {
+        {0, {"2301"}},
+        {1, {"2301", "2B06", "2B07"}},
+        {2, {"2B12", "2B06", "2B07"}},
+        {3, {"2B12", "2B13"}},
+        {4, {}},
+        {-1, {}},
+    };
+    for (const auto &c : cases) {
+        st->FormCtlGain[1] = static_cast<std::int16_t>(c.gain);
+        EXPECT_EQ(readAllRequests(*st),
+                  concat({c.requests, {"2302", "2304", "2305", "2308"}, kAnalogRequests}))
+            << "gain scheme " << c.gain;
+    }
+}
+
+TEST_F(BulkTest, ReadAllForACameraWithoutTypeUsesSlotZero)
+{
+    // Slot 1 would ask for the filter and monitor; camera 2 has no type.
+    st->FormCtlFilter[1] = 1;
+    st->FormCtlMonitor[1] = 1;
+    st->FormCtlGain[1] = 3;
+    addFunctions();
+    st->CamNo = 2;
+    EXPECT_EQ(readAllRequests(*st), concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests}));
+    st->CamNo = 0;  // GROUP
+    EXPECT_EQ(readAllRequests(*st), concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests}));
+}
+
+TEST(ItemReadRequest, FirstBytePlusThreeAndTheRegister)
+{
+    const struct {
+        const char *kind;
+        const char *code;
+        const char *request;
+    } cases[] = {
+        {"M", "2010FE", "2310"},
+        {"A", "3040", "3340"},
+        {"S", "2A0512", "2D0512"},
+        {"T", "4010", ""},
+        {"", "2010FE", ""},
+        {"m", "2010FE", ""},
+        {"M", "2a10fe", "2D10"},   // lower-case code: the register is taken as written
+        {"M", "0D10FE", "1010"},   // lowest first byte that still gives two digits
+        {"A", "FC40", "FF40"},     // highest
+        {"M", "0C10FE", ""},       // 0F: one digit, no whole bytes
+        {"A", "FD40", ""},         // 100: three digits
+        {"A", "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(itemReadRequest(c.kind, c.code), c.request) << c.kind << " " << c.code;
+}
+
+TEST_F(BulkTest, ReadAllAddsOneRequestPerFunctionItemAfterTheFixedOnes)
+{
+    addFunctions();
+    ReadAll(*st, sink);
+    EXPECT_EQ(sink.sent, concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests,
+                                 {"2310", "3340", "2D0512"}}));
+}
+
+TEST_F(BulkTest, MainSendSendsTheLiveValuesWhateverTheGate)
+{
+    setLive();
+    st->EventEnable = 0;
+    for (int monitor : {0, 1})
+        for (int filter : {0, 1, 2}) {
+            st->FormCtlMonitor[1] = static_cast<std::int16_t>(monitor);
+            st->FormCtlFilter[1] = static_cast<std::int16_t>(filter);
+            sink.sent.clear();
+            MainSend(*st, sink);
+            EXPECT_EQ(sink.sent, mainList(monitor > 0, filter > 0)) << monitor << filter;
+        }
+}
+
+TEST_F(BulkTest, SendAllWithoutFunctionsSendsOnlyTheMainList)
+{
+    setLive();
+    st->FormCtlMonitor[1] = 1;
+    st->FormCtlFilter[1] = 1;
+    SendAll(*st, sink, menu);
+    EXPECT_EQ(sink.sent, mainList(true, true));
+    EXPECT_EQ(menu.functionCount(), 0);
+}
+
+TEST_F(BulkTest, SendAllSendsEveryPageAndLeavesTheFirstFunctionShown)
+{
+    setLive();
+    addFunctions();
+    menu.FuncListDsp();
+    menu.selectFunction(1);
+    sink.sent.clear();
+    st->EventEnable = 0;
+    SendAll(*st, sink, menu);
+    // Each page once, with the gate open; selecting a page sends nothing.
+    EXPECT_EQ(sink.sent, concat({mainList(false, false), page1, page2}));
+    EXPECT_EQ(menu.selected(), 0);
+    EXPECT_EQ(menu.itemName(1), "Gamma");
+    EXPECT_EQ(menu.itemValue(1), "ON");
+    EXPECT_EQ(st->EventEnable, 1);
+    // The live values are sent, not changed.
+    EXPECT_EQ(st->FuncData[1][1], "01");
+    EXPECT_EQ(st->FScnData[1][1][0], " 256");
+}
+
+TEST_F(BulkTest, SendAllBuildsTheFunctionListWhenTheMenuHasNotShownThisCamera)
+{
+    setLive();
+    addFunctions();  // the menu's list is still empty
+    SendAll(*st, sink, menu);
+    EXPECT_EQ(sink.sent, concat({mainList(false, false), page1, page2}));
+    EXPECT_EQ(menu.selected(), 0);
+}
+
+TEST_F(BulkTest, PageSendSendsTheSelectedPageOrTheFirst)
+{
+    addFunctions();
+    menu.FuncListDsp();
+    st->EventEnable = 0;
+    PageSend(*st, menu);
+    EXPECT_EQ(sink.sent, page1);
+    EXPECT_EQ(st->EventEnable, 1);
+
+    menu.selectFunction(1);
+    sink.sent.clear();
+    PageSend(*st, menu);
+    EXPECT_EQ(sink.sent, page2);
+    EXPECT_EQ(menu.selected(), 1);
+}
+
+} // namespace
+} // namespace scc
