@@ -190,8 +190,11 @@ void FuncMenu::ItemDsp(int f, int i, int step)
             showValue(i, "");
             return;
         }
-        *value = params[p][1];
-        showValue(i, params[p][0]);
+        // A position outside 1..np (an unmatched value, or no parameters) is the
+        // empty entry, whatever an earlier definition of the item left there.
+        const bool listed = p >= 1 && p <= np;
+        *value = listed ? params[p][1] : std::string();
+        showValue(i, listed ? params[p][0] : std::string());
         funcmenu::SendMode(st_, out_, *code, *value);
     } else if (kind == "A") {
         const double size = numValue(params[1][1]);
@@ -218,8 +221,9 @@ void FuncMenu::ItemDsp(int f, int i, int step)
             showValue(i, "");
             return;
         }
-        *value = st_.ShtData[d][h][1];
-        showValue(i, st_.ShtData[d][h][0]);
+        const bool listed = h >= 1 && h <= nsh;
+        *value = listed ? st_.ShtData[d][h][1] : std::string();
+        showValue(i, listed ? st_.ShtData[d][h][0] : std::string());
         funcmenu::SendShutter(st_, out_, *code, *value);
     } else if (kind == "T") {
         showValue(i, "< >");

@@ -184,6 +184,29 @@ TEST_F(Menu, UnmatchedValuesAndUnknownCodes)
     EXPECT_TRUE(sent().empty());
 }
 
+// data/twice.fcl gives its "[function menu]" and "[variable shutter]" twice, the
+// second time shorter: what the first left beyond the counts stays out of sight.
+TEST_F(Menu, AnUnmatchedValueTakesTheEmptyEntryAfterTheLastEvenAfterALongerSection)
+{
+    st->CamInfo[1][0] = "TWC";
+    files.reload();
+    menu.FuncListDsp();
+    ASSERT_EQ(st->ShtData[1][0][0], " 1");
+    pick(0);
+    plain("2010FE") = "7F"; // as a reply may leave them
+    plain("2A11") = "09";
+    menu.DataFuncDsp(); // gate open, as a page send leaves it
+    EXPECT_EQ(menu.itemValue(1), "");
+    EXPECT_EQ(menu.itemValue(2), "");
+    EXPECT_EQ(plain("2010FE"), "");
+    EXPECT_EQ(plain("2A11"), "");
+    EXPECT_EQ(sent(), (Sent{"2010FE", "2A11"}));
+    menu.SpinDown(1);
+    menu.SpinDown(2);
+    EXPECT_EQ(menu.itemValue(1), "B");
+    EXPECT_EQ(menu.itemValue(2), "1/60");
+}
+
 TEST_F(Menu, TwoCamerasOfOneTypeKeepTheirOwnValues)
 {
     pick(0);
