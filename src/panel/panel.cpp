@@ -100,6 +100,23 @@ void Panel::selectOption(OptGroup group, int index)
     OptionClick(group, index);
 }
 
+void Panel::showStoredOption(OptGroup group, long long value)
+{
+    const int index = static_cast<int>(std::clamp<long long>(value, -1, 1000));
+    if (hasOption(group, index)) {
+        selectOption(group, index);
+        return;
+    }
+    // A stored value that names no option of the group: no option is shown
+    // selected (the previous camera's choice would be wrong here), nothing is
+    // stored or sent, and any option the operator then picks is sent.
+    if (option_[idx(group)] == -1)
+        return;
+    option_[idx(group)] = -1;
+    if (view_)
+        view_->showOption(group, -1);
+}
+
 void Panel::OptionClick(OptGroup group, int index)
 {
     if (group == OptGroup::Gain) {
@@ -275,10 +292,10 @@ void Panel::MainDsp()
     MainFormSet();
     for (OptGroup g : {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht, OptGroup::Gain,
                        OptGroup::White, OptGroup::Iris})
-        selectOption(g, static_cast<int>(intValue(live(optionKey(g)))));
+        showStoredOption(g, intValue(live(optionKey(g))));
     if (numValue(live(kMonsel)) < 1)
         live(kMonsel) = "16";
-    selectOption(OptGroup::Monsel, static_cast<int>(intValue(live(kMonsel))));
+    showStoredOption(OptGroup::Monsel, intValue(live(kMonsel)));
     for (LevelBar b : kAllBars) {
         const long long v = intValue(live(levelRow(b).key));
         setLevel(b, static_cast<int>(std::clamp<long long>(v, kLevelMin, kLevelMax)));

@@ -111,6 +111,7 @@ public:
     void Option7_Click(int scene);
 
     // ---- shown state ----
+    // The selected option's index; -1 when none is (a stored value with no option).
     int option(OptGroup group) const { return option_[idx(group)]; }
     const std::string &levelBox(LevelBar bar) const { return box_[idx(bar)]; }
     const std::string &gainLabel(int range) const { return gainLabel_[range]; }
@@ -129,6 +130,8 @@ private:
     static int idx(OptGroup g) { return static_cast<int>(g); }
     static int idx(LevelBar b) { return static_cast<int>(b); }
     std::string &live(int key) { return st_.MainData[key][st_.CamNo][0]; }
+    // MainDsp's selection of a stored option value.
+    void showStoredOption(OptGroup group, long long value);
     void gainArrow(bool up);
     void filterArrow(bool up);
     void setTimer4(bool on);

@@ -317,6 +317,31 @@ TEST_F(PanelLogic, MainDspShowsTheLiveSettingsAndRepairsTheMonitor)
     EXPECT_EQ(sink.sent, Sent{"200800FE"});
 }
 
+TEST_F(PanelLogic, AStoredValueWithNoOptionShowsNoneSelectedAndSendsNothing)
+{
+    st->EventEnable = 0;
+    live(kBar) = " 1";
+    live(kWhite) = " 2";
+    live(kMonsel) = " 4";
+    panel->MainDsp();
+    // Values decoded from a camera that name no option of their group.
+    live(kBar) = " 3";
+    live(kWhite) = " 3";
+    live(kMonsel) = " 8";
+    st->EventEnable = 1;
+    panel->MainDsp();
+    EXPECT_EQ(panel->option(OptGroup::Bar), -1);
+    EXPECT_EQ(panel->option(OptGroup::White), -1);
+    EXPECT_EQ(panel->option(OptGroup::Monsel), -1);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(live(kBar), " 3");
+    EXPECT_EQ(live(kMonsel), " 8");
+    // The option shown before can be chosen again, and is sent.
+    panel->selectOption(OptGroup::Bar, 1);
+    panel->selectOption(OptGroup::White, 2);
+    EXPECT_EQ(sink.sent, (Sent{"200801FE", "200408F3"}));
+}
+
 TEST_F(PanelLogic, SelectingACameraShowsItsSceneWithoutSending)
 {
     // Camera 4, current scene 3, whose stored values differ from the live ones.
