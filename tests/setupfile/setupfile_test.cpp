@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "core/numform.h"
+#include "core/startup.h"
+#include "core/store.h"
+#include "files/csdfile.h"
+
+namespace scc {
+namespace {
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path &p, const std::string &bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string repeat(const std::string &value, int n, const char *sep = ",")
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += (i ? sep : "") + value;
+    return out;
+}
+
+class SetupFileTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Store> st = makeStore();
+    fs::path dir;
+
+    void SetUp() override
+    {
+        initialiseStore(*st);
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("scc_setupfile_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    // Loads text given as lines (each ended by CR LF) into the store.
+    CsdLoadResult load(const std::string &lines)
+    {
+        const fs::path p = dir / "in.csd";
+        writeBytes(p, lines);
+        return CsdLoad(*st, p.string());
+    }
+};
+
+TEST_F(SetupFileTest, SaveRightAfterStartUpWritesTheFullEmptySetup)
+{
+    std::string expected =
+        "[system]\r\nACK Check= 0\r\nCamera Select= 0\r\n[camera type/ID]\r\n";
+    for (int c = 1; c <= 8; ++c)
+        expected += "Camera " + std::to_string(c) + "=|\r\n";
+    expected += "[scene no]\r\nScene= 1, 1, 1, 1, 1, 1, 1, 1\r\n[main data]\r\n";
+    for (const char *key : {"mBar=", "mDTL=", "mSHT=", "mGAIN=", "mWHITE=", "mIRIS=", "mMONSEL=",
+                            "aMBLK=", "aIRIS=", "aDTL=", "aRGAIN=", "aBGAIN=", "aRBLK=", "aBBLK=",
+                            "mLOW=", "mMID=", "mHIGH=", "mFILTER="})
+        expected += std::string(key) + std::string(31, ',') + "\r\n";
+    expected += "[function scene data]\r\n[function data]\r\n[end]\r\n";
+
+    EXPECT_EQ(csdText(*st), expected);
+    const fs::path p = dir / "new.csd";
+    const CsdSaveResult r = CsdSave(*st, p.string());
+    EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(readBytes(p), expected);
+    EXPECT_FALSE(fs::exists(dir / "new.csd.tmp"));
+}
+
+TEST_F(SetupFileTest, SaveThenOpenGivesTheSetupBack)
+{
+    Store &s = *st;
+    s.AckCheck = 1;
+    s.IdCont = 1;
+    for (int c = 1; c <= 8; ++c) {
+        s.CamInfo[c][0] = c % 2 ? "AB" + std::to_string(c) : "";
+        s.CamInfo[c][1] = c == 3 ? "" : " " + std::to_string(c) + "\xE9";  // byte kept as is
+        s.ScnNo[c] = static_cast<std::int16_t>(1 + c % 4);
+        for (int k = 1; k <= 18; ++k)
+            for (int sc = 1; sc <= 4; ++sc)
+                s.MainData[k][c][sc] = (k + c + sc) % 5 == 0 ? "" : numText((k * 7 - c * 3 + sc) - 20);
+    }
+    s.FScnData[0][0][0] = " 2";
+    s.FScnData[1][0][0] = "2813F3";
+    s.FScnData[2][0][0] = "3040";
+    s.FuncData[0][0] = " 3";
+    s.FuncData[1][0] = "2008BF";
+    s.FuncData[2][0] = "empty";   // no values: not written
+    s.FuncData[3][0] = "3100";
+    for (int c = 1; c <= 8; ++c) {
+        for (int sc = 1; sc <= 4; ++sc) {
+            s.FScnData[1][c][sc] = c == 2 ? "" : "0" + std::to_string(sc * 4);
+            s.FScnData[2][c][sc] = numText(-256 * c + sc);
+        }
+        s.FuncData[1][c] = c % 2 ? "40" : "00";
+        s.FuncData[3][c] = c == 8 ? " 1000" : "";
+    }
+    const fs::path p = dir / "round.csd";
+    ASSERT_TRUE(CsdSave(s, p.string()).ok);
+
+    auto back = makeStore();
+    initialiseStore(*back);
+    const CsdLoadResult r = CsdLoad(*back, p.string());
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.stoppedAtLine, 0);
+    EXPECT_EQ(back->AckCheck, 1);
+    EXPECT_EQ(back->IdCont, 1);
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(back->CamInfo[c][0], s.CamInfo[c][0]);
+        EXPECT_EQ(back->CamInfo[c][1], s.CamInfo[c][1]);
+        EXPECT_EQ(back->ScnNo[c], s.ScnNo[c]);
+        for (int sc = 1; sc <= 4; ++sc) {
+            for (int k = 1; k <= 18; ++k)
+                EXPECT_EQ(back->MainData[k][c][sc], s.MainData[k][c][sc]) << k << " " << c << " " << sc;
+            EXPECT_EQ(back->FScnData[1][c][sc], s.FScnData[1][c][sc]);
+            EXPECT_EQ(back->FScnData[2][c][sc], s.FScnData[2][c][sc]);
+        }
+    }
+    EXPECT_EQ(back->FScnData[0][0][0], " 2");
+    EXPECT_EQ(back->FScnData[2][0][0], "3040");
+    // The empty plain item is left out, so the next one moves up.
+    EXPECT_EQ(back->FuncData[0][0], " 2");
+    EXPECT_EQ(back->FuncData[1][0], "2008BF");
+    EXPECT_EQ(back->FuncData[2][0], "3100");
+    EXPECT_EQ(back->FuncData[2][8], " 1000");
+    EXPECT_EQ(back->FuncData[2][1], "");
+    EXPECT_EQ(back->FuncData[1][3], "40");
+    // Saving what was read writes the same file again, less the empty item.
+    EXPECT_EQ(csdText(*back), readBytes(p));
+    EXPECT_EQ(readBytes(p).find("empty="), std::string::npos);
+}
+
+TEST_F(SetupFileTest, SectionHeadersAreMatchedExactly)
+{
+    const CsdLoadResult r = load(
+        "[main data] \r\nmBar= 1\r\n"      // trailing blank: not the section
+        "[Main data]\r\nmDTL= 1\r\n"
+        "[main data]\r\nmSHT= 1\r\n"
+        "[end]\r\nmGAIN= 2\r\n"
+        "[main data]x\r\nmWHITE= 1\r\n");
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.stoppedAtLine, 0);
+    EXPECT_EQ(st->MainData[kBar][1][1], "");
+    EXPECT_EQ(st->MainData[kDtl][1][1], "");
+    EXPECT_EQ(st->MainData[kSht][8][4], " 1");
+    EXPECT_EQ(st->MainData[kGain][1][1], "");
+    EXPECT_EQ(st->MainData[kWhite][1][1], "");
+}
+
+TEST_F(SetupFileTest, ShortListsRepeatTheirLastValueAndLongOnesAreCut)
+{
+    load("[main data]\r\nmBar= 1, 0,-3\r\naMBLK=" + repeat(" 9", 40) + ",x\r\nmMONSEL=\r\nnotakey= 5\r\n"
+         "[scene no]\r\nScene= 2, 3\r\n"
+         "[function data]\r\n2008BF=40\r\n");
+    EXPECT_EQ(st->MainData[kBar][1][1], " 1");
+    EXPECT_EQ(st->MainData[kBar][1][2], " 0");
+    for (int c = 1; c <= 8; ++c)
+        for (int s = 1; s <= 4; ++s) {
+            if (c > 1 || s > 2) {
+                EXPECT_EQ(st->MainData[kBar][c][s], "-3");
+            }
+            EXPECT_EQ(st->MainData[kAMblk][c][s], " 9");
+            EXPECT_EQ(st->MainData[kMonsel][c][s], "");
+        }
+    EXPECT_EQ(st->MainData[19][1][1], "");
+    EXPECT_EQ(st->ScnNo[1], 2);
+    for (int c = 2; c <= 8; ++c)
+        EXPECT_EQ(st->ScnNo[c], 3);
+    EXPECT_EQ(st->FuncData[0][0], " 1");
+    for (int c = 1; c <= 8; ++c)
+        EXPECT_EQ(st->FuncData[1][c], "40");
+}
+
+TEST_F(SetupFileTest, SystemAndCameraLines)
+{
+    st->CamInfo[2][0] = "OLD";
+    st->CamInfo[2][1] = "99";
+    load("[system]\r\nACK Check= 1\r\nCamera Select=1.4\r\nOther= 5\r\n"
+         "[camera type/ID]\r\nCamera 1=ABC|1|2\r\nCamera 9=XYZ|9\r\nCamera 3=|\r\nCamera 4=DEF|\r\n");
+    EXPECT_EQ(st->AckCheck, 1);
+    EXPECT_EQ(st->IdCont, 1);
+    EXPECT_EQ(st->CamInfo[1][0], "ABC");
+    EXPECT_EQ(st->CamInfo[1][1], "1|2");
+    EXPECT_EQ(st->CamInfo[2][0], "OLD");   // no line: kept
+    EXPECT_EQ(st->CamInfo[2][1], "99");
+    EXPECT_EQ(st->CamInfo[3][0], "");
+    EXPECT_EQ(st->CamInfo[4][0], "DEF");
+    EXPECT_EQ(st->CamInfo[4][1], "");
+
+    // Only 0 and 1 are flag values; others leave the flag as it is.
+    load("[system]\r\nACK Check= 7\r\nCamera Select=-1\r\n");
+    EXPECT_EQ(st->AckCheck, 1);
+    EXPECT_EQ(st->IdCont, 1);
+    load("[system]\r\nACK Check= 0\r\nCamera Select=0\r\n");
+    EXPECT_EQ(st->AckCheck, 0);
+    EXPECT_EQ(st->IdCont, 0);
+}
+
+TEST_F(SetupFileTest, UnconvertibleLinesStopTheReadingThere)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"camera line without |", "[camera type/ID]\r\nCamera 1=AAA|01\r\nCamera 2=BBB\r\nCamera 3=CCC|03\r\n", 3},
+        {"scene item without number", "[scene no]\r\nScene= 2, 2,x, 2, 2, 2, 2, 2\r\n", 2},
+        {"empty scene item", "[scene no]\r\nScene= 2, 2,, 2, 2, 2, 2, 2\r\n", 2},
+        {"empty scene line", "[scene no]\r\n\r\n", 2},
+        {"plain item without =", "[function data]\r\n2008BF=40\r\n2010FE\r\n3100=1\r\n", 3},
+    };
+    for (const auto &c : cases) {
+        st = makeStore();
+        initialiseStore(*st);
+        const CsdLoadResult r = load(c.text + "[main data]\r\nmBar= 1\r\n");
+        EXPECT_TRUE(r.opened) << c.name;
+        EXPECT_EQ(r.stoppedAtLine, c.line) << c.name;
+        EXPECT_EQ(st->MainData[kBar][1][1], "") << c.name << ": read on after the stop";
+    }
+    // What was read before the stop stays.
+    EXPECT_EQ(st->FuncData[0][0], " 1");
+    EXPECT_EQ(st->FuncData[1][0], "2008BF");
+    EXPECT_EQ(st->FuncData[2][0], "");
+
+    st = makeStore();
+    initialiseStore(*st);
+    load(cases[0].text);
+    EXPECT_EQ(st->CamInfo[1][0], "AAA");
+    EXPECT_EQ(st->CamInfo[2][0], "");
+    EXPECT_EQ(st->CamInfo[3][0], "");
+    load(cases[1].text);
+    EXPECT_EQ(st->ScnNo[1], 2);
+    EXPECT_EQ(st->ScnNo[2], 2);
+    EXPECT_EQ(st->ScnNo[3], 1);
+}
+
+TEST_F(SetupFileTest, ScenesOutsideOneToFourKeepTheCamerasScene)
+{
+    st->ScnNo[2] = 3;
+    const CsdLoadResult r = load("[scene no]\r\nScene= 4, 0, 5,-1, 2.6, 1, 1, 1\r\n");
+    EXPECT_EQ(r.stoppedAtLine, 0);
+    EXPECT_EQ(st->ScnNo[1], 4);
+    EXPECT_EQ(st->ScnNo[2], 3);
+    EXPECT_EQ(st->ScnNo[3], 1);
+    EXPECT_EQ(st->ScnNo[4], 1);
+    EXPECT_EQ(st->ScnNo[5], 3);
+}
+
+TEST_F(SetupFileTest, ItemSectionsRebuildTheDirectories)
+{
+    st->FScnData[0][0][0] = " 2";
+    st->FScnData[1][0][0] = "OLD1";
+    st->FScnData[2][0][0] = "OLD2";
+    st->FuncData[0][0] = " 1";
+    st->FuncData[1][0] = "OLDP";
+    // Empty keys are skipped and do not take a number; an empty section empties.
+    load("[function scene data]\r\nnokey\r\n2813F3=04, 08\r\n\r\n3040= 256\r\n"
+         "[function data]\r\n[end]\r\n2008BF=40\r\n");
+    EXPECT_EQ(st->FScnData[0][0][0], " 2");
+    EXPECT_EQ(st->FScnData[1][0][0], "2813F3");
+    EXPECT_EQ(st->FScnData[1][1][1], "04");
+    EXPECT_EQ(st->FScnData[1][8][4], " 08");
+    EXPECT_EQ(st->FScnData[2][0][0], "3040");
+    EXPECT_EQ(st->FScnData[2][5][3], " 256");
+    EXPECT_EQ(st->sceneItemNumber("OLD1"), 3);
+    EXPECT_EQ(st->FuncData[0][0], "");
+    EXPECT_EQ(st->plainItemNumber("2008BF"), 1);
+}
+
+TEST_F(SetupFileTest, MoreItemsThanTheDirectoryHoldsAreIgnored)
+{
+    std::string text = "[function data]\r\n";
+    for (int m = 1; m <= 305; ++m)
+        text += "C" + std::to_string(m) + "= " + std::to_string(m) + "\r\n";
+    const CsdLoadResult r = load(text + "[main data]\r\nmBar= 1\r\n");
+    EXPECT_EQ(r.stoppedAtLine, 0);
+    EXPECT_EQ(st->FuncData[0][0], " 300");
+    EXPECT_EQ(st->FuncData[300][0], "C300");
+    EXPECT_EQ(st->MainData[kBar][1][1], " 1");
+}
+
+TEST_F(SetupFileTest, LinesMayEndWithLfOrCr)
+{
+    load("[main data]\nmBar= 1\rmDTL= 0\r\n[scene no]\nScene= 3\n");
+    EXPECT_EQ(st->MainData[kBar][2][2], " 1");
+    EXPECT_EQ(st->MainData[kDtl][2][2], " 0");
+    EXPECT_EQ(st->ScnNo[8], 3);
+}
+
+TEST_F(SetupFileTest, AFileThatCannotBeOpenedReadsNothing)
+{
+    const CsdLoadResult r = CsdLoad(*st, (dir / "missing.csd").string());
+    EXPECT_FALSE(r.opened);
+    EXPECT_FALSE(r.reason.empty());
+    EXPECT_EQ(csdText(*st), csdText(*[] {
+        auto fresh = makeStore();
+        initialiseStore(*fresh);
+        return fresh;
+    }()));
+}
+
+TEST_F(SetupFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
+{
+    const fs::path p = dir / "setup.csd";
+    writeBytes(p, "previous contents\r\n");
+    st->CamInfo[1][0] = "NEW";
+
+    // The temporary file cannot be created (a folder is in its way).
+    fs::create_directory(dir / "setup.csd.tmp");
+    CsdSaveResult r = CsdSave(*st, p.string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.reason.empty());
+    EXPECT_EQ(readBytes(p), "previous contents\r\n");
+    fs::remove(dir / "setup.csd.tmp");
+
+    // The target is a folder: the rename fails and nothing is left behind.
+    const fs::path folder = dir / "folder.csd";
+    fs::create_directory(folder);
+    writeBytes(folder / "inside", "x");
+    r = CsdSave(*st, folder.string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.reason.empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(dir / "folder.csd.tmp"));
+
+    // A folder that does not exist.
+    r = CsdSave(*st, (dir / "no" / "such.csd").string());
+    EXPECT_FALSE(r.ok);
+    const std::string text = csdSaveFailedText((dir / "no" / "such.csd").string(), r.reason);
+    EXPECT_NE(text.find("such.csd"), std::string::npos);
+    EXPECT_NE(text.find(r.reason), std::string::npos);
+
+    // A save that works replaces the file.
+    r = CsdSave(*st, p.string());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(readBytes(p), csdText(*st));
+}
+
+} // namespace
+} // namespace scc
