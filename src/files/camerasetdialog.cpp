@@ -139,8 +139,10 @@ void CameraSetDialog::setNote(const std::string &note)
 
 void CameraSetDialog::setOptionCaption(int camera, const std::string &caption)
 {
+    // A button takes "&" as the mark of its shortcut letter: double it so that a
+    // type code shows as written.
     if (camera >= 1 && camera <= kCameras)
-        option1_[camera]->setText(text(caption));
+        option1_[camera]->setText(text(caption).replace('&', QStringLiteral("&&")));
 }
 
 void CameraSetDialog::setIdText(int camera, const std::string &id)

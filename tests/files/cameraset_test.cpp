@@ -58,6 +58,16 @@ struct Dialog : ::testing::Test {
     CameraSet logic;
 };
 
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_files";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: it has to outlive every widget and Qt's own statics.
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
 } // namespace
 
 TEST_F(Dialog, ATypePickGoesToTheCameraLastClicked)
@@ -123,13 +133,7 @@ TEST_F(Dialog, ShowStorePutsTypesAndIdsOnTheDialogAndLabels)
 
 TEST_F(Dialog, TheDialogWiresItsControls)
 {
-    static int argc = 1;
-    static char name[] = "test_files";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: it has to outlive every widget and Qt's own statics.
-    static QApplication *app = new QApplication(argc, argv);
-    (void)app;
-
+    ensureApplication();
     CameraSetDialog dialog(logic);
     dialog.show();
     ASSERT_EQ(dialog.List1()->count(), static_cast<int>(files.typeList().size()));
@@ -154,4 +158,22 @@ TEST_F(Dialog, TheDialogWiresItsControls)
     QTest::mouseClick(dialog.Command1(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(st->CamInfo[5][3], " 1");
+}
+
+TEST(CameraSetDialogCaption, ShowsATypeCodeAsWritten)
+{
+    TempDir dir;
+    dir.write("amp.fcl", "[camera type]\nCODE=A&B\n");
+    auto st = makeStore();
+    RecordingNotifier ui;
+    FclFiles files(*st, ui, dir.str());
+    files.FclListSet();
+    CameraSet logic(*st, files, nullptr, nullptr);
+    ensureApplication();
+    CameraSetDialog dialog(logic);
+    logic.Option1_Click(2);
+    logic.List1_Click(1);
+    EXPECT_EQ(st->CamInfo[2][0], "A&B");
+    QPushButton *option = dialog.Option1(2);
+    EXPECT_EQ(option->text(), "A&&B"); // shown "A&B", no shortcut letter
 }
