@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -340,6 +341,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         l->addWidget(Label15);
         connect(Command9, &QPushButton::pressed, this, [this] { panel_.Command9_MouseDown(); });
         connect(Command9, &QPushButton::released, this, [this] { panel_.Command9_MouseUp(); });
+        Command9->installEventFilter(this);
     }
 
     Frame10 = new QGroupBox("SCENE FILE", this);
@@ -544,6 +546,23 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     });
 
     panel_.setView(this);
+}
+
+bool PanelWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Command9 && Command9->isEnabled() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonRelease)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            if (event->type() == QEvent::MouseButtonPress)
+                panel_.Command9_MouseDown();
+            else
+                panel_.Command9_MouseUp();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 PanelWindow::~PanelWindow()

@@ -101,6 +101,10 @@ public:
     QLabel *Label10, *Label11;
     QPushButton *Command5, *Command6, *Command3;
 
+protected:
+    // CALL is held with any mouse button; the push button itself follows the left one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QGroupBox *optionGroup(const QString &caption, const char *frameName, OptGroup g,
                            const char *groupName,

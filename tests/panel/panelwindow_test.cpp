@@ -88,11 +88,11 @@ protected:
         }
         return nullptr;
     }
-    static void press(QWidget *w, QEvent::Type type)
+    static void press(QWidget *w, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
     {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+        QMouseEvent e(type, at, w->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton,
                       Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
@@ -311,6 +311,13 @@ TEST_F(PanelWindowTest, CallHeldAndFilterPulse)
     EXPECT_EQ(recorder.sent, Sent{"200304FB"});
     EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(255,0,0)"));
     press(window->Command9, QEvent::MouseButtonRelease);
+    EXPECT_EQ(recorder.sent, (Sent{"200304FB", "200300FB"}));
+    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(192,192,192)"));
+    // Any mouse button holds CALL.
+    recorder.sent.clear();
+    press(window->Command9, QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(255,0,0)"));
+    press(window->Command9, QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_EQ(recorder.sent, (Sent{"200304FB", "200300FB"}));
     EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(192,192,192)"));
 
