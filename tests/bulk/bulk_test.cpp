@@ -6,8 +6,10 @@
 
 #include "core/startup.h"
 #include "core/store.h"
+#include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
 #include "link/bulk.h"
+#include "link/frame.h"
 
 namespace scc {
 namespace {
@@ -263,6 +265,55 @@ TEST_F(BulkTest, PageSendSendsTheSelectedPageOrTheFirst)
     PageSend(*st, menu);
     EXPECT_EQ(sink.sent, page2);
     EXPECT_EQ(menu.selected(), 1);
+}
+
+} // namespace
+} // namespace scc
+
+namespace scc {
+namespace {
+
+struct QuietNotifier : Notifier {
+    std::vector<std::string> shown;
+    void message(Icon, const std::string &text) override { shown.push_back(text); }
+};
+
+// Read all for each shipped camera type: one request per "M", "A" and "S" item
+// after the fixed ones, and every request frames into a packet.
+TEST(BulkShippedTypes, EveryReadRequestFrames)
+{
+    auto st = makeStore();
+    initialiseStore(*st);
+    QuietNotifier ui;
+    FclFiles files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types");
+    files.FclListSet();
+    const char *types[] = {"S10", "S20", "S30", "S40"};
+    for (int c = 1; c <= 4; ++c)
+        st->CamInfo[c][0] = types[c - 1];
+    files.reload();
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front();
+
+    for (int c = 1; c <= 4; ++c) {
+        st->CamNo = static_cast<std::int16_t>(c);
+        const int d = st->slot();
+        ASSERT_GE(d, 1) << types[c - 1];
+        int items = 0;
+        for (int f = 1, nf = countOf(st->FuncList[d][0][0], kFunctions); f <= nf; ++f)
+            for (int i = 1, ni = countOf(st->ItemList[d][f][0][0], kItems); i <= ni; ++i) {
+                const std::string &kind = st->ItemList[d][f][i][0];
+                items += kind == "M" || kind == "A" || kind == "S";
+            }
+        ASSERT_GT(items, 0) << types[c - 1];
+
+        const Texts requests = readAllRequests(*st);
+        const int fixed = 12 + (st->FormCtlFilter[d] >= 1) + (st->FormCtlMonitor[d] > 0) +
+                          (st->FormCtlGain[d] == 0 ? 1 : st->FormCtlGain[d] == 3 ? 2 : 3);
+        EXPECT_EQ(static_cast<int>(requests.size()), fixed + items) << types[c - 1];
+        for (const std::string &r : requests) {
+            Bytes packet;
+            EXPECT_EQ(framePacket(*st, r, packet), FrameResult::Ok) << types[c - 1] << " " << r;
+        }
+    }
 }
 
 } // namespace
