@@ -7,6 +7,9 @@
 namespace scc {
 
 namespace {
+// How long a reply given up for want of an acknowledge may still be answered.
+constexpr SimTime kOwedFor = std::chrono::seconds(60);
+
 constexpr std::uint8_t kSOH = 0x01;
 constexpr std::uint8_t kSTX = 0x02;
 constexpr std::uint8_t kACK = 0x06;
@@ -225,9 +228,22 @@ void SimLine::step()
         if (trace_)
             trace_({Event::Dir::FromCamera, now_, {}, "reply not acknowledged, given up"});
         outstanding_ = false;
+        owed_.push_back(now_);
         sendNextReply();
         return;
     }
+}
+
+bool SimLine::payOwed(std::uint8_t answer)
+{
+    while (!owed_.empty() && owed_.front() + kOwedFor <= now_)
+        owed_.pop_front();
+    if (owed_.empty())
+        return false;
+    owed_.pop_front();
+    traceIn(Bytes{answer}, std::string(answer == kACK ? "ACK" : "NAK") +
+                               ": late answer to a reply given up earlier");
+    return true;
 }
 
 void SimLine::resetParser()
@@ -281,8 +297,12 @@ void SimLine::onByte(std::uint8_t b)
         if (b == kACK) {
             // While a reply waits for its acknowledge a 06 is that acknowledge,
             // whatever follows it; only otherwise may it be the prefix of a
-            // packet sent with acknowledge checking off.
-            if (outstanding_) {
+            // packet sent with acknowledge checking off. The program answers
+            // replies in the order they came, so a reply given up earlier is
+            // answered first.
+            if (payOwed(b)) {
+                // answered the oldest reply given up
+            } else if (outstanding_) {
                 traceIn(Bytes{b}, "ACK: reply acknowledged");
                 outstanding_ = false;
                 sendNextReply();
@@ -299,7 +319,9 @@ void SimLine::onByte(std::uint8_t b)
             prefix_ = false;
         }
         if (b == kNAK) {
-            if (!outstanding_) {
+            if (payOwed(b)) {
+                // the reply is gone: nothing to send again
+            } else if (!outstanding_) {
                 traceIn(Bytes{b}, "stray NAK");
             } else if (repeats_ < maxRepeats_) {
                 traceIn(Bytes{b}, "NAK: reply sent again");

@@ -150,7 +150,10 @@ public:
     // How long an auto set-up takes before its result is reported (default 1.5 s).
     void setAutoDelay(std::int64_t ms) { autoDelay_ = std::chrono::milliseconds(ms); }
     // How long a reply waits for the program's acknowledge before it is given up
-    // (default 1 s), and how often it is sent again on NAK (default 3).
+    // (default 1 s), and how often it is sent again on NAK (default 3). A reply
+    // given up may still be answered later (the program had stopped reading for
+    // a while): the next ACK or NAK is then taken as its answer, not as that of
+    // the reply sent after it.
     void setReplyWait(std::int64_t ms) { replyWait_ = std::chrono::milliseconds(ms); }
     void setMaxRepeats(int n) { maxRepeats_ = n; }
     // A packet left incomplete for this long is dropped (default 100 ms).
@@ -243,6 +246,10 @@ private:
     Reply current_{};
     int repeats_ = 0;
     SimTime replyDeadline_{0};
+    // Replies given up for want of an acknowledge that the program may still
+    // answer, oldest first: the moments they were given up.
+    std::deque<SimTime> owed_;
+    bool payOwed(std::uint8_t answer);  // ACK or NAK that answers a reply given up
     std::vector<Delayed> delayed_;
 
     SimFaults faults_;

@@ -109,6 +109,30 @@ TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)
     EXPECT_EQ(live(kAIris), " 0");   // the AUTO iris level; REMOTE's is ignored
 }
 
+TEST_F(DemoLine, RepliesHeldWhileGroupIsSelectedAreAcknowledgedWithoutConfusingTheLine)
+{
+    int replies = 0;
+    link.setReplyHandler([&](const Bytes &frame, int length) {
+        ++replies;
+        dispatcher.RecCmd(frame, length);
+    });
+    // GROUP: packets leave without waiting and nothing is read, so the cameras'
+    // replies wait in the port, one of them given up by its camera meanwhile.
+    st->CamNo = 0;
+    for (const char *request : {"2304", "2302", "2308"})
+        sender.SendCmd(request);
+    run(2000, [] { return false; });
+    // Back to a camera: the old replies are read and acknowledged in one go,
+    // then the next requests are sent and answered as usual.
+    st->CamNo = 1;
+    for (const char *request : {"2305", "230F"})
+        sender.SendCmd(request);
+    ASSERT_TRUE(run(6000, [&] { return replies == 5; }));
+    EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+    EXPECT_EQ(live(kSht), " 0");
+    EXPECT_EQ(live(kMonsel), " 16");
+}
+
 TEST_F(DemoLine, AutoWhiteReportsTheCamerasResult)
 {
     for (int i = 0; i < 8; ++i)

@@ -149,6 +149,23 @@ TEST_F(SimLineTest, A06WhileAReplyWaitsIsItsAcknowledgeEvenWithThePacketThatFoll
     // With no reply waiting the same bytes are a packet with the prefix: no ACK.
     EXPECT_EQ(send(concat(Bytes{ACK}, packet("200800FE"))), Bytes{});
     EXPECT_EQ(line.camera(0).mode(0x08), 0);
+
+    // The program stopped reading for a while (GROUP selected, a message open):
+    // the first reply was given up and the second sent. When it reads them both
+    // it acknowledges both, then sends its next packet in the same write.
+    line.setReplyWait(200);
+    send(packet("2304"));
+    send(packet("2302"));
+    line.advance(300);
+    EXPECT_EQ(line.read(), replyFrame(hex("220200")));
+    EXPECT_EQ(send(concat(Bytes{ACK, ACK}, packet("200801FE"))), Bytes{ACK});
+    EXPECT_EQ(line.camera(0).mode(0x08), 1);
+    EXPECT_FALSE(line.replyOutstanding());
+    // A reply given up a minute ago is no longer answered: the 06 is a prefix.
+    send(packet("2304"));
+    line.advance(61000);
+    EXPECT_EQ(send(concat(Bytes{ACK}, packet("200800FE"))), Bytes{});
+    EXPECT_EQ(line.camera(0).mode(0x08), 0);
 }
 
 TEST_F(SimLineTest, RepliesAreRepeatedOnNakAndGivenUpWithoutAcknowledge)
@@ -159,14 +176,19 @@ TEST_F(SimLineTest, RepliesAreRepeatedOnNakAndGivenUpWithoutAcknowledge)
     EXPECT_EQ(send(Bytes{NAK}), reply);
     EXPECT_EQ(line.stats().repeats, 2);
     // Not acknowledged: given up after the wait; the next reply goes out then.
-    line.setReplyWait(200);
+    line.setReplyWait(500);
     line.setTally(1, true);
     EXPECT_EQ(send({}, 150), Bytes{});
     EXPECT_EQ(send({}, 1000), replyFrame(hex("220301")));
     EXPECT_EQ(line.stats().unanswered, 1);
+    // The program answers late and in order: its first ACK is for the reply
+    // given up, the second for the tally report.
+    send(Bytes{ACK}, 5);
+    EXPECT_TRUE(line.replyOutstanding());
+    send(Bytes{ACK}, 5);
+    EXPECT_FALSE(line.replyOutstanding());
     // After the repeats run out the reply is dropped.
     line.setMaxRepeats(1);
-    send(Bytes{ACK});
     send(packet("2304"));
     EXPECT_EQ(send(Bytes{NAK}), reply);
     EXPECT_EQ(send(Bytes{NAK}), Bytes{});
