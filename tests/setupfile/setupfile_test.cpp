@@ -6,11 +6,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/numform.h"
 #include "core/startup.h"
 #include "core/store.h"
 #include "files/csdfile.h"
+#include "files/fclfiles.h"
 
 namespace scc {
 namespace {
@@ -354,6 +356,59 @@ TEST_F(SetupFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     r = CsdSave(*st, p.string());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(readBytes(p), csdText(*st));
+}
+
+struct QuietNotifier : Notifier {
+    std::vector<std::string> shown;
+    void message(Icon, const std::string &text) override { shown.push_back(text); }
+};
+
+// The open sequence over shipped camera types: the file's item values land on
+// the codes the types register again, and an item left out of the file (no
+// values) is numbered after the file's items.
+TEST_F(SetupFileTest, OpenThenReloadKeepsEveryItemValueOnItsCode)
+{
+    const std::string types = std::string(SCC_SOURCE_DIR) + "/data/types";
+    QuietNotifier ui;
+    FclFiles files(*st, ui, types);
+    files.FclListSet();
+    st->CamInfo[1][0] = "S10";
+    st->CamInfo[2][0] = "S20";
+    st->CamInfo[2][1] = "B2";
+    files.reload();
+    const int scene = st->sceneItemCount();
+    const int plain = st->plainItemCount();
+    ASSERT_GT(scene, 2);
+    ASSERT_GT(plain, 0);
+    // Scene item 1 keeps no values; the others get some for camera 2.
+    for (int m = 2; m <= scene; ++m)
+        for (int s = 1; s <= 4; ++s)
+            st->FScnData[m][2][s] = numText(m * 10 + s);
+    for (int m = 1; m <= plain; ++m)
+        st->FuncData[m][2] = numText(-m);
+    const fs::path p = dir / "types.csd";
+    ASSERT_TRUE(CsdSave(*st, p.string()).ok);
+
+    auto back = makeStore();
+    initialiseStore(*back);
+    FclFiles backFiles(*back, ui, types);
+    backFiles.FclListSet();
+    EXPECT_EQ(CsdLoad(*back, p.string()).stoppedAtLine, 0);
+    backFiles.reload();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(back->CamInfo[2][1], "B2");
+    EXPECT_EQ(back->slotOf(2), st->slotOf(2));
+    EXPECT_EQ(back->sceneItemCount(), scene);
+    EXPECT_EQ(back->plainItemCount(), plain);
+    const std::string &emptyCode = st->FScnData[1][0][0];
+    EXPECT_EQ(back->sceneItemNumber(emptyCode), scene);
+    for (int m = 2; m <= scene; ++m) {
+        const int n = back->sceneItemNumber(st->FScnData[m][0][0]);
+        for (int s = 1; s <= 4; ++s)
+            EXPECT_EQ(back->FScnData[n][2][s], st->FScnData[m][2][s]);
+    }
+    for (int m = 1; m <= plain; ++m)
+        EXPECT_EQ(back->FuncData[back->plainItemNumber(st->FuncData[m][0])][2], st->FuncData[m][2]);
 }
 
 } // namespace
