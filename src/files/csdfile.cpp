@@ -1,6 +1,7 @@
 #include "files/csdfile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,12 @@
 #include <vector>
 
 #include "core/numform.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace scc {
 namespace fs = std::filesystem;
@@ -261,25 +268,36 @@ CsdSaveResult CsdSave(const Store &st, const std::string &path)
     fs::path temp = target;
     temp += ".tmp";
 
+    // The new text goes to a file beside the target and is on the disk before
+    // it replaces the target, so the previous file survives any failure.
     errno = 0;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            result.reason = systemReason(errno);
-            return result;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (out)
-            out.close();
-        if (!out) {
-            result.reason = systemReason(errno);
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return result;
-        }
+#ifdef _WIN32
+    std::FILE *out = _wfopen(temp.c_str(), L"wb");
+#else
+    std::FILE *out = std::fopen(temp.c_str(), "wb");
+#endif
+    if (!out) {
+        result.reason = systemReason(errno);
+        return result;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                   std::fflush(out) == 0;
+#ifdef _WIN32
+    written = written && _commit(_fileno(out)) == 0;
+#else
+    written = written && ::fsync(::fileno(out)) == 0;
+#endif
+    int err = errno;
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        err = errno;
     }
     std::error_code ec;
+    if (!written) {
+        result.reason = systemReason(err);
+        fs::remove(temp, ec);
+        return result;
+    }
     fs::rename(temp, target, ec);
     if (ec) {
         result.reason = ec.message();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -334,6 +335,18 @@ TEST_F(SetupFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_FALSE(r.reason.empty());
     EXPECT_EQ(readBytes(p), "previous contents\r\n");
     fs::remove(dir / "setup.csd.tmp");
+
+#ifdef __linux__
+    // The disk is full while writing.
+    if (fs::exists("/dev/full")) {
+        fs::create_symlink("/dev/full", dir / "setup.csd.tmp");
+        r = CsdSave(*st, p.string());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, std::generic_category().message(ENOSPC));
+        EXPECT_EQ(readBytes(p), "previous contents\r\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "setup.csd.tmp")));
+    }
+#endif
 
     // The target is a folder: the rename fails and nothing is left behind.
     const fs::path folder = dir / "folder.csd";
