@@ -109,8 +109,14 @@ std::string joined(const std::vector<const std::string *> &values)
 CsdLoadResult CsdLoad(Store &st, const std::string &path)
 {
     CsdLoadResult result;
+    const fs::path source = fs::u8path(path);
+    std::error_code ec;
+    if (fs::is_directory(source, ec)) {
+        result.reason = std::make_error_code(std::errc::is_a_directory).message();
+        return result;
+    }
     errno = 0;
-    std::ifstream in(fs::u8path(path), std::ios::binary);
+    std::ifstream in(source, std::ios::binary);
     if (!in) {
         result.reason = errno ? std::generic_category().message(errno)
                               : std::string("the file could not be opened");

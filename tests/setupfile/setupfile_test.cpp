@@ -315,6 +315,9 @@ TEST_F(SetupFileTest, AFileThatCannotBeOpenedReadsNothing)
     const CsdLoadResult r = CsdLoad(*st, (dir / "missing.csd").string());
     EXPECT_FALSE(r.opened);
     EXPECT_FALSE(r.reason.empty());
+    const CsdLoadResult folder = CsdLoad(*st, dir.string());
+    EXPECT_FALSE(folder.opened);
+    EXPECT_FALSE(folder.reason.empty());
     EXPECT_EQ(csdText(*st), csdText(*[] {
         auto fresh = makeStore();
         initialiseStore(*fresh);
