@@ -303,6 +303,21 @@ int main(int argc, char **argv)
         });
     }
 
+    // Before anything is made that must be taken away again (the link): a stop
+    // request from now on ends the loop below, which cleans up. Closing the
+    // terminal camsim runs in stops it the same way, unless it was started to
+    // outlive it (nohup).
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: the wait in pump() ends at once
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    struct sigaction hup {};
+    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
     LineServer server(line);
     std::string error;
     const bool opened = o.pty ? server.openPty(error) : server.openDevice(o.device, o.speed, error);
@@ -327,14 +342,6 @@ int main(int argc, char **argv)
         }
         linked = true;
     }
-
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no restart: the wait in pump() ends at once
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     std::cout << (linked ? o.link : server.path()) << std::endl;
     std::cerr << "camsim: " << line.cameraCount() << " camera(s), IDs";
