@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
 #include "funcmenu/functionwindow.h"
+#include "link/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
@@ -67,6 +69,11 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     link_->setReplyHandler([this](const Bytes &packet, int length) { dispatcher_->RecCmd(packet, length); });
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
+    connect(panelWindow_, &PanelWindow::openClicked, this, &MainWindow::CamFileOpen);
+    connect(panelWindow_, &PanelWindow::saveClicked, this, &MainWindow::SAVE_Click);
+    connect(panelWindow_, &PanelWindow::readAllClicked, this, &MainWindow::READ_Click);
+    connect(panelWindow_, &PanelWindow::sendAllClicked, this, &MainWindow::SEND_Click);
+    connect(panelWindow_, &PanelWindow::pageToCamClicked, this, &MainWindow::Command3_Click);
 
     buildMenus();
 
@@ -146,12 +153,17 @@ void MainWindow::buildMenus()
     SAVE_AS = entry(file, "SAVE_AS", "Save &As");
     separator(file, "d");
     QUIT = entry(file, "QUIT", "&Quit");
+    connect(OPEN, &QAction::triggered, this, &MainWindow::CamFileOpen);
+    connect(SAVE, &QAction::triggered, this, &MainWindow::SAVE_Click);
+    connect(SAVE_AS, &QAction::triggered, this, &MainWindow::CsdSave_New);
     connect(QUIT, &QAction::triggered, this, &MainWindow::QUIT_Click);
 
     CAMERA = menuBar()->addMenu("&Camera");
     CAMERA->setObjectName("CAMERA");
     SEND = entry(CAMERA, "SEND", "&PC to Camerao");
     READ = entry(CAMERA, "READ", "&Camera to PC");
+    connect(SEND, &QAction::triggered, this, &MainWindow::SEND_Click);
+    connect(READ, &QAction::triggered, this, &MainWindow::READ_Click);
 
     SETUP = menuBar()->addMenu("&Setup");
     SETUP->setObjectName("SETUP");
@@ -316,6 +328,79 @@ void MainWindow::setIdLabel(int camera, const std::string &text)
 {
     panelWindow_->setCameraIdLabel(camera, storeText(text));
 }
+
+QString MainWindow::fileDialog(bool save)
+{
+    if (chooseFile)
+        return chooseFile(save);
+    ModalScope scope;
+    const QString filter = "Camera setup data files (*.csd)";
+    return save ? QFileDialog::getSaveFileName(this, "Save As", QString(), filter, nullptr,
+                                               QFileDialog::DontConfirmOverwrite)
+                : QFileDialog::getOpenFileName(this, "Open", QString(), filter, nullptr,
+                                               QFileDialog::ReadOnly);
+}
+
+void MainWindow::CamFileOpen()
+{
+    const QString path = fileDialog(false);
+    if (path.isEmpty())
+        return;  // cancelled: nothing is read, reloaded or refreshed
+    csd_.CsdFile = path.toStdString();
+    const CsdLoadResult result = CsdLoad(*st_, csd_.CsdFile);
+    if (!result.opened)
+        message(Icon::Exclamation,
+                "The setup file " + csd_.CsdFile + " could not be read: " + result.reason);
+    else if (result.stoppedAtLine > 0)
+        message(Icon::Exclamation, "The setup file " + csd_.CsdFile +
+                                       " could not be read past line " +
+                                       std::to_string(result.stoppedAtLine) +
+                                       "; what comes before it has been loaded.");
+    fcl_->reload();
+    InitSet();
+}
+
+void MainWindow::InitSet()
+{
+    // Link menus and settings as the file gave them, then the camera labels and
+    // the camera set dialog, the panel and the function menu (shown, not sent).
+    if (st_->AckCheck == 0 || st_->AckCheck == 1) {
+        ACK[st_->AckCheck]->setChecked(true);
+        ACK[1 - st_->AckCheck]->setChecked(false);
+    }
+    SetAckCont(*st_, *this, st_->AckCheck);
+    SetIDCont(*st_, *this);
+    cameraSet_->showStore();
+    panel_->InitSet();
+}
+
+void MainWindow::CsdSave()
+{
+    const CsdSaveResult result = scc::CsdSave(*st_, csd_.CsdFile);
+    if (!result.ok)
+        message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
+}
+
+void MainWindow::SAVE_Click()
+{
+    if (csd_.CsdFile.empty())
+        CsdSave_New();
+    else
+        CsdSave();
+}
+
+void MainWindow::CsdSave_New()
+{
+    const QString path = fileDialog(true);
+    if (path.isEmpty())
+        return;
+    csd_.CsdFile = path.toStdString();
+    CsdSave();
+}
+
+void MainWindow::READ_Click() { ReadAll(*st_, *sender_); }
+void MainWindow::SEND_Click() { SendAll(*st_, *sender_, *funcMenu_); }
+void MainWindow::Command3_Click() { PageSend(*st_, *funcMenu_); }
 
 void MainWindow::Command5_Click()
 {

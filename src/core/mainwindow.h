@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "core/startup.h"
 #include "core/store.h"
 #include "files/cameraset.h"
+#include "files/csdfile.h"
 
 class QAction;
 class QActionGroup;
@@ -89,6 +91,20 @@ public:
     FclFiles &fclFiles() { return *fcl_; }
     Dispatcher &dispatcher() { return *dispatcher_; }
 
+    // Setup data files: the open sequence, Save and Save As. The dialogs can be
+    // replaced (tests) by a function that returns the chosen path, or "" for cancel.
+    void CamFileOpen();
+    void SAVE_Click();
+    void CsdSave_New();
+    void InitSet();
+    std::function<QString(bool save)> chooseFile;
+    const std::string &CsdFile() const { return csd_.CsdFile; }
+
+    // Bulk transfers of the selected camera.
+    void READ_Click();
+    void SEND_Click();
+    void Command3_Click();
+
     // FUNC: shows the one function menu window.
     void Command5_Click();
     // "ID/Camera set": shows the camera type and ID dialog.
@@ -116,12 +132,15 @@ private:
     void stopTimers();
     void onPortLost(const QString &reason);
     void showBox(Icon icon, const std::string &text);
+    void CsdSave();
+    QString fileDialog(bool save);
 
     Options options_;
     std::unique_ptr<Store> st_;
     std::unique_ptr<Link> link_;
     std::unique_ptr<LinkSender> sender_;
     std::unique_ptr<SerialPort> port_;
+    CsdState csd_;
     std::unique_ptr<FclFiles> fcl_;
     std::unique_ptr<FuncMenu> funcMenu_;
     std::unique_ptr<AutoMessage> autoMessage_;

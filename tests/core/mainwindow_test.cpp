@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <cstdio>
+
 #include "core/mainwindow.h"
 #include "link/link.h"
 
@@ -128,6 +130,68 @@ TEST_F(MainWindowTest, QuitStopsTimersAndDropsTheQueue)
     EXPECT_FALSE(w.timer1().isActive());
     EXPECT_FALSE(w.timer2().isActive());
     EXPECT_EQ(w.link().port(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SaveThenOpenBringsTheSetupBack)
+{
+    const std::string path = ::testing::TempDir() + "scc_mainwindow_setup.csd";
+    std::remove(path.c_str());
+    MainWindow::Options o = quiet("demo");
+    o.typesFolder = SCC_SOURCE_DIR "/data/types";
+    MainWindow w(o);
+    int dialogs = 0;
+    w.chooseFile = [&](bool) {
+        ++dialogs;
+        return QString::fromStdString(path);
+    };
+    Store &st = w.store();
+    st.CamInfo[2][0] = "S20";
+    st.CamInfo[2][1] = "12";
+    st.MainData[kBar][2][3] = " 1";
+    st.ScnNo[2] = 3;
+    w.SAVE->trigger();  // no file yet: asks for one
+    w.SAVE->trigger();  // then writes there without asking
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(w.CsdFile(), path);
+
+    st.CamInfo[2][0].clear();
+    st.CamInfo[2][1].clear();
+    st.MainData[kBar][2][3].clear();
+    st.ScnNo[2] = 1;
+    st.AckCheck = 1;
+    w.OPEN->trigger();
+    EXPECT_EQ(st.CamInfo[2][0], "S20");
+    EXPECT_EQ(st.CamInfo[2][1], "12");
+    EXPECT_EQ(st.CamInfo[2][3], " 1");  // the definitions were reloaded
+    EXPECT_EQ(st.MainData[kBar][2][3], " 1");
+    EXPECT_EQ(st.ScnNo[2], 3);
+    EXPECT_EQ(st.AckCheck, 0);
+    EXPECT_TRUE(w.ACK[0]->isChecked());
+    EXPECT_EQ(st.EventEnable, 1);
+    EXPECT_EQ(w.link().SendCnt(), 0) << "opening a file sends nothing";
+    EXPECT_TRUE(w.messages().empty());
+    std::remove(path.c_str());
+}
+
+TEST_F(MainWindowTest, AFailedSaveOrOpenIsTold)
+{
+    MainWindow w(quiet("demo"));
+    w.chooseFile = [](bool) { return QString("/nonexistent-folder/setup.csd"); };
+    w.SAVE_AS->trigger();
+    ASSERT_EQ(w.messages().size(), 1u);
+    EXPECT_NE(w.messages()[0].find("/nonexistent-folder/setup.csd"), std::string::npos);
+    w.OPEN->trigger();
+    EXPECT_EQ(w.messages().size(), 2u);
+
+    w.chooseFile = [](bool) { return QString(); };  // cancel changes nothing
+    w.OPEN->trigger();
+    w.SAVE_AS->trigger();
+    EXPECT_EQ(w.messages().size(), 2u);
+    EXPECT_EQ(w.CsdFile(), "/nonexistent-folder/setup.csd");
 }
 
 } // namespace
