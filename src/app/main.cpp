@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
         "built-in simulated cameras. Default: the first serial port.",
         "device");
     parser.addOption(portOption);
+    parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.", "[setup]");
     parser.process(*app);
 
     scc::MainWindow::Options options;
@@ -44,5 +45,8 @@ int main(int argc, char *argv[])
     options.typesFolder = QDir::currentPath().toStdString();
     scc::MainWindow window(options);
     window.show();
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty())
+        window.openSetupFile(files.first().toStdString());
     return app->exec();
 }

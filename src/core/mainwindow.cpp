@@ -346,7 +346,12 @@ void MainWindow::CamFileOpen()
     const QString path = fileDialog(false);
     if (path.isEmpty())
         return;  // cancelled: nothing is read, reloaded or refreshed
-    csd_.CsdFile = path.toStdString();
+    openSetupFile(path.toStdString());
+}
+
+void MainWindow::openSetupFile(const std::string &path)
+{
+    csd_.CsdFile = path;
     const CsdLoadResult result = CsdLoad(*st_, csd_.CsdFile);
     if (!result.opened)
         message(Icon::Exclamation,

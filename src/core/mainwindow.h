@@ -94,6 +94,8 @@ public:
     // Setup data files: the open sequence, Save and Save As. The dialogs can be
     // replaced (tests) by a function that returns the chosen path, or "" for cancel.
     void CamFileOpen();
+    // The open sequence for a file chosen beforehand (the command line).
+    void openSetupFile(const std::string &path);
     void SAVE_Click();
     void CsdSave_New();
     void InitSet();
