@@ -3,6 +3,8 @@
 // open the function menu.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,11 +31,7 @@ class DemoLineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_mainwindow";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        scc::test::ensureApplication();
     }
 
     // Runs the event loop (and so the program's timers) until done() or the time

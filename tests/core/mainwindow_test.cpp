@@ -2,6 +2,8 @@
 // the port message and shut-down.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -20,11 +22,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_mainwindow";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        scc::test::ensureApplication();
     }
 
     static MainWindow::Options quiet(const std::string &port)

@@ -1,6 +1,8 @@
 // The camera set dialog: its logic against fakes, and the dialog itself.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,15 +60,6 @@ struct Dialog : ::testing::Test {
     CameraSet logic;
 };
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_files";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: it has to outlive every widget and Qt's own statics.
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
 
 } // namespace
 
@@ -133,7 +126,7 @@ TEST_F(Dialog, ShowStorePutsTypesAndIdsOnTheDialogAndLabels)
 
 TEST_F(Dialog, TheDialogWiresItsControls)
 {
-    ensureApplication();
+    scc::test::ensureApplication();
     CameraSetDialog dialog(logic);
     dialog.show();
     ASSERT_EQ(dialog.List1()->count(), static_cast<int>(files.typeList().size()));
@@ -169,7 +162,7 @@ TEST(CameraSetDialogCaption, ShowsATypeCodeAsWritten)
     FclFiles files(*st, ui, dir.str());
     files.FclListSet();
     CameraSet logic(*st, files, nullptr, nullptr);
-    ensureApplication();
+    scc::test::ensureApplication();
     CameraSetDialog dialog(logic);
     logic.Option1_Click(2);
     logic.List1_Click(1);

@@ -1,6 +1,8 @@
 // The function window over the menu logic, on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -17,12 +19,7 @@ using namespace scc::test;
 struct Window : MenuFixture, ::testing::Test {
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_funcmenu";
-        static char *argv[] = {name, nullptr};
-        // Never destroyed: it has to outlive every widget and Qt's own statics.
-        static QApplication *app = new QApplication(argc, argv);
-        (void)app;
+        scc::test::ensureApplication();
     }
     void clickRow(QListWidget *list, int row)
     {

@@ -3,6 +3,8 @@
 // names a screen reader uses to find each control.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -29,11 +31,7 @@ class PanelWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_panel";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        scc::test::ensureApplication();
     }
     // useLink: commands go through SendCmd and the link to the fake port;
     // otherwise they are only recorded.

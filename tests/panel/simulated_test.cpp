@@ -2,6 +2,8 @@
 // replies move the panel, and nothing but acknowledges goes back.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QApplication>
 #include <memory>
 
@@ -19,11 +21,7 @@ namespace {
 
 TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
 {
-    static int argc = 1;
-    static char name[] = "test_panel";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
+    scc::test::ensureApplication();
 
     auto st = makeStore();
     initialiseStore(*st);

@@ -2,6 +2,8 @@
 // on the logic and on the real "Auto Message" window.
 #include <gtest/gtest.h>
 
+#include "qtapp.h"
+
 #include <QApplication>
 #include <memory>
 
@@ -55,11 +57,7 @@ class AutoWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_protocol";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        scc::test::ensureApplication();
     }
     void SetUp() override
     {
