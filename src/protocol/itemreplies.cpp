@@ -1,6 +1,7 @@
 #include "itemreplies.h"
 
 #include "core/numform.h"
+#include "protocol/maskfield.h"
 
 namespace scc {
 
@@ -43,18 +44,10 @@ void redraw(Store &st, FuncMenuOps *menu, const std::string &key)
 
 std::string RecM_Regen2(const std::string &data, const std::string &mask)
 {
-    const long long v = hexValue(data) & 0xFF;
-    const long long z = (255 - hexValue(mask)) & 0xFF;
-    if (z == 0)
+    const MaskField f = maskFieldOf(hexValue(mask));
+    if (f.count == 0)
         return "00";
-    int shift = 0;
-    while (((z >> shift) & 1) == 0)
-        ++shift;
-    int count = 0;
-    for (long long bits = z; bits != 0; bits >>= 1)
-        count += static_cast<int>(bits & 1);
-    const long long field = (v >> shift) % (1LL << count);
-    return hex2(field << shift);
+    return hex2(fieldValue(hexValue(data) & 0xFF, f) << f.shift);
 }
 
 void RecModeFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const std::string &d2,

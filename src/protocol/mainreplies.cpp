@@ -1,22 +1,16 @@
 #include "mainreplies.h"
 
 #include "core/numform.h"
+#include "protocol/maskfield.h"
 
 namespace scc {
 
 std::string RecM_Regen1(const std::string &data, const std::string &mask)
 {
-    const long long v = hexValue(data);
-    const long long z = 255 - (hexValue(mask) & 0xFF);
-    if (z == 0)
+    const MaskField f = maskFieldOf(hexValue(mask));
+    if (f.count == 0)
         return numText(0);
-    int shift = 0;
-    while (((z >> shift) & 1) == 0)
-        ++shift;
-    int count = 0;
-    for (long long bits = z; bits != 0; bits >>= 1)
-        count += static_cast<int>(bits & 1);
-    return numText((v >> shift) % (1LL << count));
+    return numText(fieldValue(hexValue(data), f));
 }
 
 namespace {
