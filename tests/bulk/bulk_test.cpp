@@ -10,16 +10,13 @@
 #include "funcmenu/funcmenu.h"
 #include "link/bulk.h"
 #include "link/frame.h"
+#include "testdoubles.h"
 
 namespace scc {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-struct RecordingSink : CommandSink {
-    Texts sent;
-    void SendCmd(const std::string &hex) override { sent.push_back(hex); }
-};
+using test::RecordingSink;
 
 const Texts kAnalogRequests = {"3318", "331A", "3321", "3323", "332B", "332C", "332E", "3339"};
 

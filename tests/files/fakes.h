@@ -7,20 +7,9 @@
 #include "core/interfaces.h"
 #include "core/store.h"
 #include "protocol/funcmenuops.h"
+#include "testdoubles.h"
 
 namespace scc::test {
-
-struct RecordingNotifier : Notifier {
-    std::vector<std::pair<Icon, std::string>> shown;
-    void message(Icon icon, const std::string &text) override { shown.emplace_back(icon, text); }
-    int count(const std::string &text) const
-    {
-        int n = 0;
-        for (const auto &m : shown)
-            n += m.second == text;
-        return n;
-    }
-};
 
 // Records the calls and the gate each one found.
 struct RecordingMenu : FuncMenuOps {

@@ -10,18 +10,9 @@
 #include "core/store.h"
 #include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
+#include "testdoubles.h"
 
 namespace scc::test {
-
-struct RecordingSink : CommandSink {
-    std::vector<std::string> sent;
-    void SendCmd(const std::string &hex) override { sent.push_back(hex); }
-};
-
-struct RecordingNotifier : Notifier {
-    std::vector<std::pair<Icon, std::string>> shown;
-    void message(Icon icon, const std::string &text) override { shown.emplace_back(icon, text); }
-};
 
 // Functions of menu.fcl: 1 "F" Plain (Bars 2008BF OFF/00 ON/40, Level 3018
 // unsigned 8-bit, Shutter 2A10, Auto white 4010, Wide 3100 16-bit 0..1000 step

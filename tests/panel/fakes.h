@@ -7,14 +7,9 @@
 #include "core/interfaces.h"
 #include "core/startup.h"
 #include "protocol/funcmenuops.h"
+#include "testdoubles.h"
 
 namespace scc::test {
-
-class RecordingSink final : public CommandSink {
-public:
-    std::vector<std::string> sent;
-    void SendCmd(const std::string &hex) override { sent.push_back(hex); }
-};
 
 class FakeControls final : public MainControls {
 public:

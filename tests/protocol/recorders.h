@@ -7,14 +7,9 @@
 #include "core/interfaces.h"
 #include "core/store.h"
 #include "protocol/mainpanelops.h"
+#include "testdoubles.h"
 
 namespace scc::test {
-
-class RecordingSink final : public CommandSink {
-public:
-    std::vector<std::string> sent;
-    void SendCmd(const std::string &hex) override { sent.push_back(hex); }
-};
 
 // Records calls as short texts ("select Bar 1", "level Mblk 12", "box Mblk 12",
 // "PGainDsp"); gate[i] is EventEnable at the time of call i.
