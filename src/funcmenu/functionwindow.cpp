@@ -1,5 +1,7 @@
 #include "functionwindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +32,15 @@ QLabel *heading(const QString &caption, const QString &name, QWidget *parent)
     return label;
 }
 
+// A top-level plain widget is reported to screen readers as a bare client area;
+// this window reports itself as a window, so that it is found as one.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("scc::FunctionWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
@@ -56,6 +67,8 @@ SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
 FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
     : QWidget(parent, Qt::Window), menu_(menu)
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setObjectName("Form2");
     setWindowTitle("Function");
 
@@ -101,12 +114,8 @@ FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
         value->setTextFormat(Qt::PlainText);
         value->setFrameShape(QFrame::StyledPanel);
         value->setFrameShadow(QFrame::Sunken);
-        value->setAccessibleDescription(tr("Value of item %1").arg(row));
         auto *spin = new SpinButton(this);
         spin->setObjectName(QString("SpinButton1_%1").arg(row));
-        spin->setAccessibleName(tr("Item %1 step").arg(row));
-        spin->upButton()->setAccessibleName(tr("Item %1 value up").arg(row));
-        spin->downButton()->setAccessibleName(tr("Item %1 value down").arg(row));
         label4_[row] = name;
         label5_[row] = value;
         spin_[row] = spin;
@@ -146,7 +155,7 @@ FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
     setFunctionList(menu_.entries());
     setSelectedFunction(menu_.selected());
     for (int row = 1; row <= kRows; ++row) {
-        setItemName(row, menu_.itemName(row));
+        setItemName(row, menu_.itemName(row)); // also names the row's value and arrows
         setItemValue(row, menu_.itemValue(row));
     }
 }
@@ -181,8 +190,16 @@ void FunctionWindow::setItemName(int row, const std::string &name)
 {
     if (row < 1 || row > kRows)
         return;
-    label4_[row]->setText(text(name));
-    label4_[row]->setAccessibleName(text(name));
+    const QString shown = text(name);
+    label4_[row]->setText(shown);
+    label4_[row]->setAccessibleName(shown);
+    // The value and the arrows of a row say which item they belong to, by its
+    // name while it has one ("GAMMA step up").
+    const QString what = shown.trimmed().isEmpty() ? tr("Item %1").arg(row) : shown.trimmed();
+    label5_[row]->setAccessibleDescription(tr("%1 value").arg(what));
+    spin_[row]->setAccessibleName(tr("%1 step").arg(what));
+    spin_[row]->upButton()->setAccessibleName(tr("%1 step up").arg(what));
+    spin_[row]->downButton()->setAccessibleName(tr("%1 step down").arg(what));
 }
 
 void FunctionWindow::setItemValue(int row, const std::string &value)

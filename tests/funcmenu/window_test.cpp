@@ -3,6 +3,7 @@
 
 #include "qtapp.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,12 @@
 
 using namespace scc;
 using namespace scc::test;
+
+QString accessible(QObject *o, QAccessible::Text what)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(o);
+    return a ? a->text(what) : QString("(none)");
+}
 
 struct Window : MenuFixture, ::testing::Test {
     static void SetUpTestSuite()
@@ -57,11 +64,12 @@ TEST_F(Window, SteppingAModeItemSendsItsCommand)
     QToolButton *down = win.SpinButton1(1)->downButton();
     EXPECT_EQ(up->arrowType(), Qt::UpArrow);
     EXPECT_EQ(down->arrowType(), Qt::DownArrow);
-    EXPECT_EQ(up->accessibleName(), "Item 1 value up");
-    EXPECT_EQ(down->accessibleName(), "Item 1 value down");
+    EXPECT_EQ(accessible(up, QAccessible::Name), "Bars step up");
+    EXPECT_EQ(accessible(down, QAccessible::Name), "Bars step down");
 
     QTest::mouseClick(up, Qt::LeftButton);
     EXPECT_EQ(win.Label5(1)->text(), "ON");
+    EXPECT_EQ(accessible(win.Label5(1), QAccessible::Name), "ON");
     QTest::mouseClick(down, Qt::LeftButton);
     EXPECT_EQ(win.Label5(1)->text(), "OFF");
     EXPECT_EQ(sink.sent, (std::vector<std::string>{"200840BF", "200800BF"}));
@@ -77,10 +85,18 @@ TEST_F(Window, TheListFollowsTheLogic)
     menu.selectFunction(1);
     EXPECT_EQ(win.List1()->currentRow(), 1);
     EXPECT_EQ(win.Label4(1)->text(), "Gamma");
+    // A screen reader finds a row's value and arrows by the item's name.
+    EXPECT_EQ(accessible(win.Label5(1), QAccessible::Description), "Gamma value");
+    EXPECT_EQ(accessible(win.SpinButton1(1)->upButton(), QAccessible::Name), "Gamma step up");
     st->CamNo = 3; // no type
     menu.FuncListDsp();
     menu.DataFuncDsp();
     EXPECT_EQ(win.List1()->count(), 0);
     EXPECT_EQ(win.Label4(1)->text(), "");
+    EXPECT_EQ(accessible(win.Label5(1), QAccessible::Name), "");
+    EXPECT_EQ(accessible(win.Label5(1), QAccessible::Description), "Item 1 value");
+    EXPECT_EQ(accessible(win.SpinButton1(1)->downButton(), QAccessible::Name),
+              "Item 1 step down");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&win)->role(), QAccessible::Window);
     EXPECT_TRUE(sink.sent.empty());
 }
