@@ -1,5 +1,7 @@
 #include "camerasetdialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,11 +27,22 @@ std::string bytes(const QString &text)
     return text.toLatin1().toStdString();
 }
 
+// A top-level plain widget is reported to screen readers as a bare client area;
+// this window reports itself as a dialog, so that it is found as one.
+QAccessibleInterface *dialogAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("scc::CameraSetDialog") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    return nullptr;
+}
+
 } // namespace
 
 CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
     : QWidget(parent, Qt::Window), logic_(logic)
 {
+    static const bool accessibleAsDialog = (QAccessible::installFactory(dialogAccessible), true);
+    Q_UNUSED(accessibleAsDialog);
     setObjectName("Form4");
     setWindowTitle("Camera set");
 
@@ -74,7 +87,8 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
         option->setObjectName(QString("Option1_%1").arg(c));
         option->setCheckable(true);
         option->setMinimumWidth(70);
-        option->setAccessibleName(tr("Camera %1 type").arg(c));
+        option->setAccessibleName(tr("Camera %1 type").arg(c)); // until it shows a type code
+        option->setAccessibleDescription(tr("Camera %1 type").arg(c));
         group_->addButton(option, c);
         auto *id = new QLineEdit(this);
         id->setObjectName(QString("Text1_%1").arg(c));
@@ -141,8 +155,14 @@ void CameraSetDialog::setOptionCaption(int camera, const std::string &caption)
 {
     // A button takes "&" as the mark of its shortcut letter: double it so that a
     // type code shows as written.
-    if (camera >= 1 && camera <= kCameras)
-        option1_[camera]->setText(text(caption).replace('&', QStringLiteral("&&")));
+    if (camera < 1 || camera > kCameras)
+        return;
+    const QString code = text(caption);
+    option1_[camera]->setText(QString(code).replace('&', QStringLiteral("&&")));
+    // A screen reader reads the type code as shown; a button without one says
+    // what it is.
+    option1_[camera]->setAccessibleName(code.trimmed().isEmpty() ? tr("Camera %1 type").arg(camera)
+                                                                 : code);
 }
 
 void CameraSetDialog::setIdText(int camera, const std::string &id)

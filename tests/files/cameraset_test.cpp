@@ -3,6 +3,7 @@
 
 #include "qtapp.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -133,6 +134,8 @@ TEST_F(Dialog, TheDialogWiresItsControls)
     EXPECT_EQ(dialog.List1()->item(0)->text(), "delete");
     EXPECT_EQ(dialog.windowTitle(), "Camera set");
 
+    QAccessibleInterface *option = QAccessible::queryAccessibleInterface(dialog.Option1(5));
+    EXPECT_EQ(option->text(QAccessible::Name), "Camera 5 type"); // no type yet
     QTest::mouseClick(dialog.Option1(5), Qt::LeftButton);
     const int r = row("SML");
     QListWidgetItem *item = dialog.List1()->item(r);
@@ -140,6 +143,10 @@ TEST_F(Dialog, TheDialogWiresItsControls)
                       dialog.List1()->visualItemRect(item).center());
     EXPECT_EQ(st->CamInfo[5][0], "SML");
     EXPECT_EQ(dialog.Option1(5)->text(), "SML");
+    // Read by its caption, and says which camera it is.
+    EXPECT_EQ(option->text(QAccessible::Name), "SML");
+    EXPECT_EQ(option->text(QAccessible::Description), "Camera 5 type");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
 
     dialog.Text1(5)->setFocus();
     QTest::keyClicks(dialog.Text1(5), "ABCD");
@@ -169,4 +176,5 @@ TEST(CameraSetDialogCaption, ShowsATypeCodeAsWritten)
     EXPECT_EQ(st->CamInfo[2][0], "A&B");
     QPushButton *option = dialog.Option1(2);
     EXPECT_EQ(option->text(), "A&&B"); // shown "A&B", no shortcut letter
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(option)->text(QAccessible::Name), "A&B");
 }
