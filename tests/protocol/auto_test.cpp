@@ -4,6 +4,7 @@
 
 #include "qtapp.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <memory>
 
@@ -100,6 +101,10 @@ TEST_F(AutoWindow, WhiteWithAcknowledgeOnWaitsForTheResult)
 
     logic->RecAuto("10", "01");
     EXPECT_EQ(label2(), "OK : COLOR TEMP.=3200K");
+    // A screen reader reads the result as shown, from a window it finds as one.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label2)->text(QAccessible::Name),
+              "OK : COLOR TEMP.=3200K");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
     EXPECT_EQ(ticksUntilHidden(), 3);
     EXPECT_FALSE(window->timer1().isActive());
 }
