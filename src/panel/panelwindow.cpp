@@ -476,6 +476,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     // ---- link strip (bottom)
     Frame18 = new QFrame(this);
     Frame18->setObjectName("Frame18");
+    Frame18->setAccessibleName("File and line");
     static_cast<QFrame *>(Frame18)->setFrameShape(QFrame::StyledPanel);
     {
         auto *l = new QHBoxLayout(Frame18);

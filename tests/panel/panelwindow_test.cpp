@@ -296,6 +296,8 @@ TEST_F(PanelWindowTest, ControlsAreFoundAndWorkedByTheirAccessibleNames)
     down->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(recorder.sent, Sent{"20014080"});
     EXPECT_EQ(window->Label1[0]->text(), "-3dB");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label1[0])->text(QAccessible::Name),
+              "-3dB");
 }
 
 TEST_F(PanelWindowTest, CallHeldAndFilterPulse)
