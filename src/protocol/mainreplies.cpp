@@ -25,6 +25,16 @@ int liveInt(const Store &st, int key)
     return static_cast<int>(intValue(st.MainData[key][st.CamNo][0]));
 }
 
+// The gain range as the camera reports it, also shown on the GAIN group (with the
+// gate closed, so nothing is sent back): otherwise the group would go on showing
+// a stale range, and the operator's click on the range really in use would send
+// nothing because that button is already selected.
+void storeGain(Store &st, MainPanelOps &panel, const std::string &text)
+{
+    storeLive(st, kGain, text);
+    panel.selectOption(OptGroup::Gain, liveInt(st, kGain));
+}
+
 void modeReply22(Store &st, MainPanelOps &panel, int scheme, const std::string &reg,
                  const std::string &d3)
 {
@@ -36,17 +46,17 @@ void modeReply22(Store &st, MainPanelOps &panel, int scheme, const std::string &
         if (scheme == 0) {
             const long long q = intValue(f("F0"));
             if (q == 0) {
-                storeLive(st, kGain, "0");
+                storeGain(st, panel, "0");
                 storeLive(st, kLow, f("BF"));
             } else if (q >= 1 && q <= 3) {
-                storeLive(st, kGain, "1");
+                storeGain(st, panel, "1");
                 storeLive(st, kMid, numText(intValue(f("FC")) - 1));
             } else if (q == 4 || q == 6 || q == 8) {
-                storeLive(st, kGain, "2");
+                storeGain(st, panel, "2");
                 storeLive(st, kHigh, numText(intValue(f("F1")) - 2));
             }
         } else if (scheme == 1) {
-            storeLive(st, kGain, f("9F"));
+            storeGain(st, panel, f("9F"));
         }
     } else if (reg == "02") {
         storeLive(st, kDtl, f("EF"));
@@ -73,7 +83,8 @@ void modeReply22(Store &st, MainPanelOps &panel, int scheme, const std::string &
     }
 }
 
-void modeReply2A(Store &st, int scheme, const std::string &reg, const std::string &d3)
+void modeReply2A(Store &st, MainPanelOps &panel, int scheme, const std::string &reg,
+                 const std::string &d3)
 {
     auto f = [&](const char *mask) { return RecM_Regen1(d3, mask); };
     if (reg == "06" && (scheme == 1 || scheme == 2)) {
@@ -81,7 +92,7 @@ void modeReply2A(Store &st, int scheme, const std::string &reg, const std::strin
     } else if (reg == "07" && (scheme == 1 || scheme == 2)) {
         storeLive(st, kHigh, f("E0"));
     } else if (reg == "12" && (scheme == 2 || scheme == 3)) {
-        storeLive(st, kGain, f("F3"));
+        storeGain(st, panel, f("F3"));
     } else if (reg == "13" && scheme == 3) {
         storeLive(st, kLow, f("BF"));
         storeLive(st, kMid, f("FC"));
@@ -99,7 +110,7 @@ void RecModeMain(Store &st, MainPanelOps &panel, const std::string &d1, const st
     if (d1 == "22")
         modeReply22(st, panel, scheme, d2, d3);
     else if (d1 == "2A")
-        modeReply2A(st, scheme, d2, d3);
+        modeReply2A(st, panel, scheme, d2, d3);
     panel.PGainDsp();
     st.EventEnable = 1;
 }

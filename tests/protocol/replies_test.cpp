@@ -142,7 +142,11 @@ TEST_F(Decoders, GainReplyFollowsTheGainScheme)
         EXPECT_EQ(live(kLow), r.low) << at;
         EXPECT_EQ(live(kMid), r.mid) << at;
         EXPECT_EQ(live(kHigh), r.high) << at;
-        EXPECT_EQ(panel->calls, (std::vector<std::string>{"PGainDsp"})) << at;
+        // A reported range is shown on the GAIN group too (the gate is closed).
+        std::vector<std::string> calls{"PGainDsp"};
+        if (std::string(r.gain) != "-")
+            calls.insert(calls.begin(), "select Gain " + std::to_string(std::stoi(r.gain)));
+        EXPECT_EQ(panel->calls, calls) << at;
         EXPECT_EQ(st->EventEnable, 1);
     }
 }
