@@ -20,6 +20,15 @@ QString qs(const std::string &s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// A hidden optional group keeps its place, so the controls around it do not move
+// when another camera type is selected and a click lands where it aims.
+void keepPlaceWhenHidden(QWidget *w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 QString css(Rgb c)
 {
     return QString("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
@@ -229,6 +238,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
                          {{0, "MANUAL"}, {1, "REMOTE"}, {2, "AUTO"}}, OptIris, 3);
     Frame12 = optionGroup("MONITOR SEL", "Frame12", OptGroup::Monsel, "OptMonsel",
                           {{1, "R"}, {2, "G"}, {4, "B"}, {16, "ENCR"}}, OptMonsel, 4);
+    keepPlaceWhenHidden(Frame12);
 
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
@@ -300,6 +310,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
 
     Frame17 = new QGroupBox("FILTER", this);
     Frame17->setObjectName("Frame17");
+    keepPlaceWhenHidden(Frame17);
     {
         auto *l = new QHBoxLayout(Frame17);
         l->setContentsMargins(6, 4, 6, 6);
@@ -325,6 +336,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
 
     Frame19 = new QGroupBox("TALLY/CALL", this);
     Frame19->setObjectName("Frame19");
+    keepPlaceWhenHidden(Frame19);
     {
         auto *l = new QHBoxLayout(Frame19);
         l->setContentsMargins(6, 4, 6, 6);
