@@ -211,12 +211,17 @@ void MainWindow::rebuildPortMenu()
         connect(action, &QAction::triggered, this, [this, device] { choosePort(device); });
     };
     const auto ports = QSerialPortInfo::availablePorts();
+    bool listed = portName_ == kDemoPort;
     for (const QSerialPortInfo &info : ports) {
         QString caption = info.systemLocation();
         if (!info.description().isEmpty())
             caption += "  (" + info.description() + ")";
         addPort(caption, info.systemLocation().toStdString());
+        listed = listed || info.systemLocation().toStdString() == portName_;
     }
+    // The port chosen last (typed, a symlink, or lost) can be chosen again here.
+    if (!listed && !portName_.empty())
+        addPort(QString::fromStdString(portName_), portName_);
     addPort(kDemoCaption, kDemoPort);
     SerialPortMenu->addSeparator();
     QAction *other = SerialPortMenu->addAction("Other...");
@@ -270,7 +275,8 @@ void MainWindow::onPortLost(const QString &reason)
     port_.reset();
     message(Icon::Exclamation,
             "The serial port " + portName_ + " stopped working: " + reason.toStdString() +
-                "\rWaiting commands are kept; choose a port again in Setup > Serial Port.");
+                "\rUntil a port is chosen again in Setup > Serial Port, commands reach no "
+                "camera.");
 }
 
 void MainWindow::message(Icon icon, const std::string &text)

@@ -55,6 +55,14 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     EXPECT_EQ(setup.mid(0, 10), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
                                              "Ack Off", "-", " 9600bps", "19200bps", "-"}));
     EXPECT_EQ(setup.value(10), "Serial Port");
+    // The port in use is listed, ticked, also when the system does not report it.
+    emit w.SerialPortMenu->aboutToShow();
+    QStringList ticked;
+    for (QAction *a : w.SerialPortMenu->actions())
+        if (a->isChecked())
+            ticked << a->text();
+    EXPECT_EQ(ticked, QStringList{"/dev/scc-no-such-port"});
+    EXPECT_TRUE(captions(w.SerialPortMenu).contains("Simulated cameras (demo)"));
 
     EXPECT_TRUE(w.ACK[0]->isChecked());
     EXPECT_FALSE(w.ACK[1]->isChecked());
