@@ -61,6 +61,10 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
     label5_->setTextFormat(Qt::PlainText);
     label5_->setWordWrap(true);
     label5_->setMinimumWidth(180);
+    // Room for a note of three lines from the start, so the dialog keeps its size
+    // and its Ok button its place whichever type is picked.
+    label5_->setMinimumHeight(label5_->fontMetrics().lineSpacing() * 3);
+    label5_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label5_->setAccessibleDescription(tr("Note of the type picked"));
 
     auto *left = new QVBoxLayout;
