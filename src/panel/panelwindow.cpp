@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 #include "core/modalgate.h"
@@ -43,6 +44,60 @@ const char *kToggleStyle =
     " color: #000000; font-weight: bold; }"
     "QPushButton:focus { outline: none; border: 2px solid #2060c0; }"
     "QPushButton:disabled { color: #8a8a8a; }";
+
+} // namespace
+
+LevelScrollBar::LevelScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
+{
+    setInvertedAppearance(true);
+    // Keys and the wheel raise the level going up.
+    setInvertedControls(false);
+}
+
+// The scroll bar's own mouse handling steps the value down for the top arrow
+// and the track above the thumb, which with the high end at the top would move
+// the thumb away from where the operator clicked. Those clicks are turned into
+// the opposite actions (held down, they repeat); the thumb drag stays the bar's.
+void LevelScrollBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QScrollBar::mousePressEvent(event);
+        return;
+    }
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QStyle::SubControl hit =
+        style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, event->position().toPoint(), this);
+    SliderAction action = SliderNoAction;
+    switch (hit) {
+    case QStyle::SC_ScrollBarSubLine: action = SliderSingleStepAdd; break;
+    case QStyle::SC_ScrollBarAddLine: action = SliderSingleStepSub; break;
+    case QStyle::SC_ScrollBarSubPage: action = SliderPageStepAdd; break;
+    case QStyle::SC_ScrollBarAddPage: action = SliderPageStepSub; break;
+    default: break;
+    }
+    if (action == SliderNoAction) {
+        QScrollBar::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    stepping_ = true;
+    setRepeatAction(action, 500, 50);
+    triggerAction(action);
+}
+
+void LevelScrollBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (stepping_) {
+        stepping_ = false;
+        setRepeatAction(SliderNoAction);
+        event->accept();
+        return;
+    }
+    QScrollBar::mouseReleaseEvent(event);
+}
+
+namespace {
 
 // A short line beside a level bar that marks the middle of its travel.
 class CentreMark : public QWidget {
@@ -169,15 +224,12 @@ QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *b
 
     auto *row = new QHBoxLayout;
     row->setSpacing(2);
-    barOut = new QScrollBar(Qt::Vertical, column);
+    barOut = new LevelScrollBar(column);
     barOut->setObjectName(barName);
     barOut->setRange(kLevelMin, kLevelMax);
     barOut->setSingleStep(1);
     barOut->setPageStep(16);
-    // The bar keeps the scroll bar's own orientation (-128 at the top, 127 at the
-    // bottom): an inverted appearance would leave the arrow buttons, the page
-    // clicks and the keys moving the thumb away from the way they point. Only
-    // the position where a drag ends counts.
+    // 127 at the top (LevelScrollBar). Only the position where a drag ends counts.
     barOut->setTracking(false);
     barOut->setValue(0);
     barOut->setMinimumHeight(160);

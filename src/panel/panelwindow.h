@@ -18,6 +18,22 @@
 
 namespace scc {
 
+// A level bar: a vertical scroll bar with its high end (127) at the top, as on a
+// camera control panel. The top arrow, a click above the thumb, the Up and Page
+// Up keys and the wheel turned up all raise the level and move the thumb up.
+class LevelScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit LevelScrollBar(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool stepping_ = false;  // an arrow or the track is held down
+};
+
 // A two-arrow step control: the arrow with the raised triangle steps up.
 class StepControl : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <functional>
@@ -212,13 +213,24 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
         {"Up key", [&] { key(Qt::Key_Up); }, true},
         {"Down key", [&] { key(Qt::Key_Down); }, false},
         {"Page Up key", [&] { key(Qt::Key_PageUp); }, true},
+        {"track above the thumb", [&] { click(thumbTop() - 4); }, true},
+        {"track below the thumb", [&] { click(bar->height() - 30); }, false},
+        {"wheel up", [&] {
+             const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+             QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(bar, &e);
+         }, true},
     };
     for (const Case &c : cases) {
         recorder.sent.clear();
         const int before = thumbTop();
+        const int levelBefore = bar->value();
         c.act();
         const int after = thumbTop();
         EXPECT_TRUE(c.towardsTop ? after < before : after > before) << c.what;
+        // The high end is at the top: moving up raises the level.
+        EXPECT_EQ(c.towardsTop, bar->value() > levelBefore) << c.what;
         ASSERT_EQ(recorder.sent.size(), 1u) << c.what;
         EXPECT_EQ(window->Label3->text(), QString::number(bar->value())) << c.what;
     }
