@@ -1,6 +1,8 @@
 #pragma once
 // Test doubles shared by every area: a command sink that keeps every command
 // text and a notifier that keeps every message instead of showing it.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,5 +28,20 @@ struct RecordingNotifier : Notifier {
         return n;
     }
 };
+
+// A reply frame as a camera sends it: STX, length, data, checksum low byte first.
+inline Bytes replyFrame(std::initializer_list<std::uint8_t> data)
+{
+    Bytes p{0x02, static_cast<std::uint8_t>(data.size())};
+    unsigned sum = static_cast<unsigned>(data.size());
+    for (std::uint8_t b : data) {
+        p.push_back(b);
+        sum += b;
+    }
+    const unsigned c = 0xFFFF - (sum & 0xFFFF);
+    p.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    p.push_back(static_cast<std::uint8_t>(c >> 8));
+    return p;
+}
 
 } // namespace scc::test

@@ -346,18 +346,7 @@ TEST_F(PanelWindowTest, RepliesMoveThePanelWithoutEchoing)
 {
     build(true);
     Dispatcher dispatcher(*st, *panel, *autoMessage);
-    auto reply = [](std::initializer_list<std::uint8_t> data) {
-        Bytes p{0x02, static_cast<std::uint8_t>(data.size())};
-        unsigned sum = static_cast<unsigned>(data.size());
-        for (std::uint8_t b : data) {
-            p.push_back(b);
-            sum += b;
-        }
-        const unsigned c = 0xFFFF - (sum & 0xFFFF);
-        p.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        p.push_back(static_cast<std::uint8_t>(c >> 8));
-        return p;
-    };
+    auto reply = [](std::initializer_list<std::uint8_t> data) { return test::replyFrame(data); };
     for (const Bytes &p : {reply({0x22, 0x05, 0x01}), reply({0x22, 0x04, 0x01}),
                            reply({0x32, 0x2E, 0xF9}), reply({0x22, 0x0F, 0x08})})
         dispatcher.RecCmd(p, static_cast<int>(p.size()));

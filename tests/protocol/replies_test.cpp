@@ -191,19 +191,7 @@ TEST_F(Decoders, AnalogRepliesMoveTheBarAndBox)
 }
 
 // Builds a reply frame with its checksum.
-Bytes reply(std::initializer_list<std::uint8_t> data)
-{
-    Bytes p{0x02, static_cast<std::uint8_t>(data.size())};
-    unsigned sum = static_cast<unsigned>(data.size());
-    for (std::uint8_t b : data) {
-        p.push_back(b);
-        sum += b;
-    }
-    const unsigned c = 0xFFFF - (sum & 0xFFFF);
-    p.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    p.push_back(static_cast<std::uint8_t>(c >> 8));
-    return p;
-}
+Bytes reply(std::initializer_list<std::uint8_t> data) { return test::replyFrame(data); }
 
 TEST(DataTexts, TwoUpperCaseDigitsPerDataByteAtMostTen)
 {
