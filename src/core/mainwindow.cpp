@@ -111,8 +111,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     SetAckCont(*st_, *this, st_->AckCheck);
     st_->IdCont = 0;
     SetIDCont(*st_, *this);
-    ACK[st_->AckCheck]->setChecked(true);
-    ACK[1 - st_->AckCheck]->setChecked(false);
+    checkAck(st_->AckCheck);
     panel_->MainFormSet();
 
     resize(960, 640);
@@ -375,10 +374,7 @@ void MainWindow::InitSet()
 {
     // Link menus and settings as the file gave them, then the camera labels and
     // the camera set dialog, the panel and the function menu (shown, not sent).
-    if (st_->AckCheck == 0 || st_->AckCheck == 1) {
-        ACK[st_->AckCheck]->setChecked(true);
-        ACK[1 - st_->AckCheck]->setChecked(false);
-    }
+    checkAck(st_->AckCheck);
     SetAckCont(*st_, *this, st_->AckCheck);
     SetIDCont(*st_, *this);
     cameraSet_->showStore();
@@ -427,10 +423,18 @@ void MainWindow::Camera_ID_Click()
     form4_->activateWindow();
 }
 
-void MainWindow::ACK_Click(int index)
+void MainWindow::checkAck(int index)
 {
+    // Exactly one entry of the acknowledge group carries the check mark.
+    if (index != 0 && index != 1)
+        return;
     ACK[index]->setChecked(true);
     ACK[1 - index]->setChecked(false);
+}
+
+void MainWindow::ACK_Click(int index)
+{
+    checkAck(index);
     st_->AckCheck = static_cast<std::int16_t>(index);
     SetAckCont(*st_, *this, st_->AckCheck);
 }

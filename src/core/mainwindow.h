@@ -134,6 +134,7 @@ private:
     void stopTimers();
     void onPortLost(const QString &reason);
     void showBox(Icon icon, const std::string &text);
+    void checkAck(int index);
     void CsdSave();
     QString fileDialog(bool save);
 
