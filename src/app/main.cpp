@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/startup.h"
 
 int main(int argc, char *argv[])

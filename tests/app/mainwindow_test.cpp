@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "link/link.h"
 
 using namespace scc;

@@ -16,7 +16,7 @@
 #include <QThread>
 #include <functional>
 
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "files/camerasetdialog.h"
 #include "funcmenu/functionwindow.h"
 #include "link/link.h"
