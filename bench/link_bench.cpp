@@ -17,7 +17,7 @@ namespace {
 class QuietNotifier final : public Notifier {
 public:
     int count = 0;
-    void message(Icon, const std::string &) override { ++count; }
+    void message(Icon, const std::string &, const std::string &) override { ++count; }
 };
 
 // Hands over a prepared stream in one read; counts what the link writes.

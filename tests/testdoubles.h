@@ -17,8 +17,33 @@ struct RecordingSink : CommandSink {
 };
 
 struct RecordingNotifier : Notifier {
+    using Notifier::message;
     std::vector<std::pair<Icon, std::string>> shown;
-    void message(Icon icon, const std::string &text) override { shown.emplace_back(icon, text); }
+    std::vector<std::string> details;       // the informative text of each message
+    std::vector<std::string> alternatives;  // the second button of each ask ("" for a message)
+    bool answer = false;                    // what ask() answers: true picks the alternative
+
+    void message(Icon icon, const std::string &text, const std::string &detail) override
+    {
+        shown.emplace_back(icon, text);
+        details.push_back(detail);
+        alternatives.emplace_back();
+    }
+    bool ask(Icon icon, const std::string &text, const std::string &detail,
+             const std::string &alternative) override
+    {
+        shown.emplace_back(icon, text);
+        details.push_back(detail);
+        alternatives.push_back(alternative);
+        return answer;
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto &m : shown)
+            out.push_back(m.second);
+        return out;
+    }
     // How often text was shown.
     int count(const std::string &text) const
     {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSerialPortInfo>
 
 #include "core/modalgate.h"
@@ -278,28 +279,50 @@ void MainWindow::onPortLost(const QString &reason)
                 "camera.");
 }
 
-void MainWindow::message(Icon icon, const std::string &text)
+void MainWindow::message(Icon icon, const std::string &text, const std::string &detail)
 {
     messages_.push_back(text);
     if (options_.quietMessages || shuttingDown_)
         return;
     if (deferMessages_) {
-        QTimer::singleShot(0, this, [this, icon, text] { showBox(icon, text); });
+        QTimer::singleShot(0, this, [this, icon, text, detail] { showBox(icon, text, detail); });
         return;
     }
-    showBox(icon, text);
+    showBox(icon, text, detail);
 }
 
-void MainWindow::showBox(Icon icon, const std::string &text)
+bool MainWindow::ask(Icon icon, const std::string &text, const std::string &detail,
+                     const std::string &alternative)
+{
+    messages_.push_back(text);
+    if (options_.quietMessages || shuttingDown_)
+        return false;
+    // A deferred box cannot answer its caller: it is shown as a plain message.
+    if (deferMessages_) {
+        QTimer::singleShot(0, this, [this, icon, text, detail] { showBox(icon, text, detail); });
+        return false;
+    }
+    return showBox(icon, text, detail, alternative);
+}
+
+bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &detail,
+                         const std::string &alternative)
 {
     if (shuttingDown_)
-        return;
+        return false;
     ModalScope scope;
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information
                     : icon == Icon::Error     ? QMessageBox::Critical
                                               : QMessageBox::Warning,
                     kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
+    if (!detail.empty())
+        box.setInformativeText(QString::fromStdString(detail));
+    QPushButton *other = nullptr;
+    if (!alternative.empty())
+        other = box.addButton(QString::fromStdString(alternative), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
+    return other != nullptr && box.clickedButton() == other;
 }
 
 void MainWindow::setAckTimersEnabled(bool on)

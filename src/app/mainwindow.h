@@ -64,7 +64,10 @@ public:
 
     // Notifier: a modal message box with the program's title. The program's
     // timers do not tick while it is open.
-    void message(Icon icon, const std::string &text) override;
+    using Notifier::message;
+    void message(Icon icon, const std::string &text, const std::string &detail) override;
+    bool ask(Icon icon, const std::string &text, const std::string &detail,
+             const std::string &alternative) override;
     // Messages shown so far (all of them; with quietMessages they are not shown).
     const std::vector<std::string> &messages() const { return messages_; }
 
@@ -133,7 +136,8 @@ private:
     void rebuildPortMenu();
     void stopTimers();
     void onPortLost(const QString &reason);
-    void showBox(Icon icon, const std::string &text);
+    bool showBox(Icon icon, const std::string &text, const std::string &detail,
+                 const std::string &alternative = std::string());
     void checkAck(int index);
     void CsdSave();
     QString fileDialog(bool save);

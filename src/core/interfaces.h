@@ -40,12 +40,26 @@ public:
 
 enum class Icon { Information, Exclamation, Error };
 
-// Modal message boxes with an OK button and the program's title. message()
-// returns once the operator has dismissed the box.
+// Modal message boxes with the program's title. Each call returns once the
+// operator has dismissed the box. `text` is the program's fixed message; `detail`,
+// when not empty, is what the operator needs beyond it (which file, which
+// camera, how many), shown as the box's informative text.
 class Notifier {
 public:
     virtual ~Notifier() = default;
-    virtual void message(Icon icon, const std::string &text) = 0;
+    // A box with an OK button.
+    virtual void message(Icon icon, const std::string &text, const std::string &detail) = 0;
+    void message(Icon icon, const std::string &text) { message(icon, text, std::string()); }
+    // A box with OK and a second button captioned `alternative`; true when the
+    // operator chose the alternative. OK keeps the meaning of the plain message.
+    // A notifier that cannot offer a choice shows the plain message.
+    virtual bool ask(Icon icon, const std::string &text, const std::string &detail,
+                     const std::string &alternative)
+    {
+        (void)alternative;
+        message(icon, text, detail);
+        return false;
+    }
 };
 
 // Where the command builders hand their command texts: SendCmd frames the text

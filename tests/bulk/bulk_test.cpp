@@ -270,25 +270,20 @@ TEST_F(BulkTest, PageSendSendsTheSelectedPageOrTheFirst)
 namespace scc {
 namespace {
 
-struct QuietNotifier : Notifier {
-    std::vector<std::string> shown;
-    void message(Icon, const std::string &text) override { shown.push_back(text); }
-};
-
 // Read all for each shipped camera type: one request per "M", "A" and "S" item
 // after the fixed ones, and every request frames into a packet.
 TEST(BulkShippedTypes, EveryReadRequestFrames)
 {
     auto st = makeStore();
     initialiseStore(*st);
-    QuietNotifier ui;
+    test::RecordingNotifier ui;
     FclFiles files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types");
     files.FclListSet();
     const char *types[] = {"S10", "S20", "S30", "S40"};
     for (int c = 1; c <= 4; ++c)
         st->CamInfo[c][0] = types[c - 1];
     files.reload();
-    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front();
+    ASSERT_TRUE(ui.shown.empty()) << ui.texts().front();
 
     for (int c = 1; c <= 4; ++c) {
         st->CamNo = static_cast<std::int16_t>(c);

@@ -44,9 +44,13 @@ public:
     std::vector<std::pair<Icon, std::string>> messages;
     std::function<void(const std::string &)> whileOpen;
 
-    void message(Icon icon, const std::string &text) override
+    using Notifier::message;
+    std::vector<std::string> details;  // the informative text of each message
+
+    void message(Icon icon, const std::string &text, const std::string &detail) override
     {
         messages.emplace_back(icon, text);
+        details.push_back(detail);
         // A box opened from inside whileOpen is only recorded, so a faulty
         // re-entry shows up as an extra message instead of endless recursion.
         if (whileOpen && !open_) {

@@ -40,10 +40,6 @@ public:
     std::string name() const override { return "fake"; }
 };
 
-class FakeNotifier final : public Notifier {
-public:
-    std::vector<std::string> texts;
-    void message(Icon, const std::string &text) override { texts.push_back(text); }
-};
+using FakeNotifier = RecordingNotifier;
 
 } // namespace scc::test

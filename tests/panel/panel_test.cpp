@@ -423,7 +423,7 @@ TEST_F(PanelLogic, CopyNeedsTheSameCameraType)
 
     panel->CamCopy_Click(true);
     panel->selectCamera(6);
-    EXPECT_EQ(ui.texts, Sent{"Different the Camera Types"});
+    EXPECT_EQ(ui.texts(), Sent{"Different the Camera Types"});
     EXPECT_EQ(st->CamNo, 2);
     EXPECT_EQ(panel->camera(), 2);
     EXPECT_FALSE(panel->camCopy());

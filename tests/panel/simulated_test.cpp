@@ -56,7 +56,7 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
         if (t % 12 == 0)
             link.ansTick();
     }
-    EXPECT_TRUE(ui.texts.empty());
+    EXPECT_TRUE(ui.texts().empty());
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_EQ(port.line().stats().packets - before, 5) << "only the five requests went out";
     EXPECT_GE(port.line().stats().acks, 5);

@@ -14,6 +14,7 @@
 #include "core/store.h"
 #include "files/csdfile.h"
 #include "files/fclfiles.h"
+#include "testdoubles.h"
 
 namespace scc {
 namespace {
@@ -374,18 +375,13 @@ TEST_F(SetupFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     EXPECT_EQ(readBytes(p), csdText(*st));
 }
 
-struct QuietNotifier : Notifier {
-    std::vector<std::string> shown;
-    void message(Icon, const std::string &text) override { shown.push_back(text); }
-};
-
 // The open sequence over shipped camera types: the file's item values land on
 // the codes the types register again, and an item left out of the file (no
 // values) is numbered after the file's items.
 TEST_F(SetupFileTest, OpenThenReloadKeepsEveryItemValueOnItsCode)
 {
     const std::string types = std::string(SCC_SOURCE_DIR) + "/data/types";
-    QuietNotifier ui;
+    test::RecordingNotifier ui;
     FclFiles files(*st, ui, types);
     files.FclListSet();
     st->CamInfo[1][0] = "S10";

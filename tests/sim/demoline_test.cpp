@@ -7,6 +7,7 @@
 
 #include "core/startup.h"
 #include "core/store.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "protocol/autosetup.h"
@@ -16,12 +17,6 @@
 using namespace scc;
 
 namespace {
-
-class Messages final : public Notifier {
-public:
-    std::vector<std::string> texts;
-    void message(Icon, const std::string &text) override { texts.push_back(text); }
-};
 
 class NoPanel final : public MainPanelOps {
 public:
@@ -76,7 +71,7 @@ struct DemoLine : ::testing::Test {
     std::string live(int key) const { return st->MainData[key][st->CamNo][0]; }
 
     std::unique_ptr<Store> st;
-    Messages ui;
+    test::RecordingNotifier ui;
     Link link;
     LinkSender sender;
     NoPanel panel;
@@ -92,7 +87,7 @@ TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)
                                 "3323", "332B", "332C", "332E", "3339"})
         sender.SendCmd(request);
     ASSERT_TRUE(run(10000));
-    EXPECT_TRUE(ui.texts.empty());
+    EXPECT_TRUE(ui.texts().empty());
     EXPECT_EQ(live(kBar), " 0");
     EXPECT_EQ(live(kDtl), " 0");
     EXPECT_EQ(live(kSht), " 0");
@@ -128,7 +123,7 @@ TEST_F(DemoLine, RepliesHeldWhileGroupIsSelectedAreAcknowledgedWithoutConfusingT
     for (const char *request : {"2305", "230F"})
         sender.SendCmd(request);
     ASSERT_TRUE(run(6000, [&] { return replies == 5; }));
-    EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+    EXPECT_TRUE(ui.texts().empty()) << ui.texts().front();
     EXPECT_EQ(live(kSht), " 0");
     EXPECT_EQ(live(kMonsel), " 16");
 }

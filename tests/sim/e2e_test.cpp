@@ -9,6 +9,7 @@
 
 #include "core/startup.h"
 #include "core/store.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
@@ -35,12 +36,6 @@ using namespace scc;
 namespace {
 
 #ifdef SCC_HAVE_PTY
-
-class Messages final : public Notifier {
-public:
-    std::vector<std::string> texts;
-    void message(Icon, const std::string &text) override { texts.push_back(text); }
-};
 
 void ensureApp()
 {
@@ -108,7 +103,7 @@ public:
     bool idle() const { return link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1; }
 
     std::unique_ptr<Store> st;
-    Messages ui;
+    test::RecordingNotifier ui;
     Link link;
     QtSerialPort port;
     std::vector<Bytes> replies;
@@ -146,7 +141,7 @@ TEST_F(EndToEnd, SetCommandChangesTheRegisterAndAReadReplyReachesRecCmd)
     EXPECT_EQ(line.camera(0).mode(0x08), 1);
     EXPECT_EQ(pc.replies[0], replyFrame({0x22, 0x08, 0x01}));
     EXPECT_EQ(line.stats().unanswered, 0);
-    EXPECT_TRUE(pc.ui.texts.empty());
+    EXPECT_TRUE(pc.ui.texts().empty());
 }
 
 TEST_F(EndToEnd, AddressingSelectsTheCamera)
@@ -164,8 +159,8 @@ TEST_F(EndToEnd, AddressingSelectsTheCamera)
     // An ID no camera has: nobody answers and the program says so.
     pc.st->CamInfo[2][1] = "9";
     pc.send("200501FE");
-    ASSERT_TRUE(run([&] { return !pc.ui.texts.empty() && pc.idle(); }));
-    EXPECT_EQ(pc.ui.texts, std::vector<std::string>{"No Acknowledge"});
+    ASSERT_TRUE(run([&] { return !pc.ui.texts().empty() && pc.idle(); }));
+    EXPECT_EQ(pc.ui.texts(), std::vector<std::string>{"No Acknowledge"});
 }
 
 TEST_F(EndToEnd, InjectedNakAndCorruptedReplyAreRecovered)
@@ -186,7 +181,7 @@ TEST_F(EndToEnd, InjectedNakAndCorruptedReplyAreRecovered)
     EXPECT_EQ(pc.replies[0], replyFrame({0x22, 0x05, 0x01}));
     EXPECT_EQ(pc.replies[1], replyFrame({0x22, 0x04, 0x06}));
     EXPECT_EQ(line.stats().repeats, 1);
-    EXPECT_TRUE(pc.ui.texts.empty());
+    EXPECT_TRUE(pc.ui.texts().empty());
 }
 
 TEST_F(EndToEnd, TallyFromOutsideReachesTheProgram)

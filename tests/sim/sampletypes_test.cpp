@@ -10,6 +10,7 @@
 
 #include "core/numform.h"
 #include "core/store.h"
+#include "testdoubles.h"
 #include "files/fclfiles.h"
 #include "link/frame.h"
 #include "sim/simline.h"
@@ -17,12 +18,6 @@
 using namespace scc;
 
 namespace {
-
-class Silent final : public Notifier {
-public:
-    std::vector<std::string> texts;
-    void message(Icon, const std::string &text) override { texts.push_back(text); }
-};
 
 struct SampleTypes : ::testing::Test {
     SampleTypes() : st(makeStore()), files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types")
@@ -36,7 +31,7 @@ struct SampleTypes : ::testing::Test {
     int slots() const { return countOf(st->FclFile[0], kSlots); }
 
     std::unique_ptr<Store> st;
-    Silent ui;
+    test::RecordingNotifier ui;
     FclFiles files;
 };
 
@@ -75,7 +70,7 @@ TEST_F(SampleTypes, LoadInNameOrderWithoutMessages)
         EXPECT_FALSE(st->FclList[n][2].empty()) << "NOTE of " << st->FclList[n][1];
     }
     EXPECT_EQ(slots(), 4);
-    EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+    EXPECT_TRUE(ui.texts().empty()) << ui.texts().front();
 }
 
 TEST_F(SampleTypes, CoverEveryPanelVariantAndItemKind)
