@@ -137,7 +137,7 @@ CommandSink &MainWindow::sender() { return *sender_; }
 
 void MainWindow::buildMenus()
 {
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption) {
+    auto entry = [](QMenu *menu, const char *name, const QString &caption) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(name);
         return action;

@@ -62,6 +62,10 @@ protected:
     }
     void SetUp() override
     {
+        // A case that starts afresh drops the window before the logic it shows
+        // and the logic before the store it works on.
+        window.reset();
+        logic.reset();
         st = makeStore();
         initialiseStore(*st);
         logic = std::make_unique<AutoMessage>(*st, sink);
