@@ -63,6 +63,23 @@ FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
     return FrameResult::Ok;
 }
 
+Bytes commandBytes(const Bytes &packet)
+{
+    std::size_t i = 0;
+    if (i < packet.size() && packet[i] == ACK)
+        ++i;
+    if (i < packet.size() && packet[i] == SOH)
+        i += 4;  // SOH and the three ID bytes, whatever their values
+    if (i + 1 >= packet.size() || packet[i] != STX)
+        return {};
+    const std::size_t n = packet[i + 1];
+    const std::size_t start = i + 2;
+    if (packet.size() < start + n)
+        return {};
+    return Bytes(packet.begin() + static_cast<long>(start),
+                 packet.begin() + static_cast<long>(start + n));
+}
+
 bool SumCheck(const std::uint8_t *packet, std::size_t length)
 {
     if (length < 4 || packet[0] != STX)
@@ -80,7 +97,7 @@ FrameResult SendCmd(Store &st, Link &link, Notifier &ui, std::string_view cmdHex
     const FrameResult result = framePacket(st, cmdHex, packet);
     if (result == FrameResult::NoCameraId)
         ui.message(Icon::Exclamation, "No Camera ID");
-    if (result == FrameResult::Ok && !link.append(std::move(packet)))
+    if (result == FrameResult::Ok && !link.append(std::move(packet), st.CamNo))
         return FrameResult::QueueFull;
     return result;
 }

@@ -33,6 +33,10 @@ FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
 bool SumCheck(const std::uint8_t *packet, std::size_t length);
 inline bool SumCheck(const Bytes &packet) { return SumCheck(packet.data(), packet.size()); }
 
+// The command bytes of a packet framed here: what follows the start and length
+// bytes, past any acknowledge prefix and address. Empty for anything else.
+Bytes commandBytes(const Bytes &packet);
+
 class Link;
 
 // Frames the text and appends it to the transmit queue. A missing camera ID is

@@ -42,7 +42,7 @@ void Link::setPort(SerialPort *port) { port_ = port; }
 
 bool Link::handshakeMode() const { return st_.AckCheck == 0 && st_.CamNo >= 1; }
 
-bool Link::append(Bytes packet)
+bool Link::append(Bytes packet, int camera)
 {
     if (sendCnt_ >= kQueueSize) {
         ++dropped_;
@@ -57,6 +57,7 @@ bool Link::append(Bytes packet)
     fullReported_ = false;
     ++sendCnt_;
     sendBuff_[sendCnt_] = std::move(packet);
+    sendFor_[sendCnt_] = camera;
     return true;
 }
 
@@ -68,8 +69,10 @@ void Link::SendBuffShift()
         sendCnt_ = 0;
         return;
     }
-    for (int i = 2; i <= sendCnt_; ++i)
+    for (int i = 2; i <= sendCnt_; ++i) {
         sendBuff_[i - 1] = std::move(sendBuff_[i]);
+        sendFor_[i - 1] = sendFor_[i];
+    }
     sendBuff_[sendCnt_].clear();
     --sendCnt_;
 }
@@ -80,6 +83,14 @@ void Link::CommOut(const Bytes &bytes)
         port_->write(bytes);
     if (monSend_)
         monSend_(monitorText(bytes));
+}
+
+void Link::sendHead()
+{
+    lastSentCamera_ = sendFor_[1];
+    CommOut(sendBuff_[1]);
+    if (sent_)
+        sent_(sendBuff_[1], sendFor_[1]);
 }
 
 void Link::linkTick()
@@ -96,7 +107,7 @@ void Link::linkTick()
             // sent, as unacknowledged.
             if (ackTimer_ > 0)
                 ackTimer_ = -1;
-            CommOut(sendBuff_[1]);
+            sendHead();
             SendBuffShift();
         }
         return;
@@ -117,7 +128,7 @@ void Link::linkTick()
     consume();
 
     if (sendCnt_ > 0 && ackTimer_ == -1 && ansTimer_ == -1) {
-        CommOut(sendBuff_[1]);
+        sendHead();
         ackTimer_ = kAckWait;
     }
 }
@@ -158,7 +169,7 @@ void Link::consume()
             } else if (first == NAK) {
                 if (ackTimer_ > 0) {
                     if (sendCnt_ > 0)
-                        CommOut(sendBuff_[1]);
+                        sendHead();
                     ackTimer_ = kAckWait;
                 }
             }

@@ -30,6 +30,7 @@ public:
 
     using ReplyHandler = std::function<void(const Bytes &frame, int length)>;
     using MonitorHandler = std::function<void(const std::string &text)>;
+    using SentHandler = std::function<void(const Bytes &packet, int camera)>;
 
     Link(Store &st, Notifier &ui);
 
@@ -42,10 +43,15 @@ public:
     // MonSend / MonRec: the text of the last write and of the last read.
     void setSendMonitor(MonitorHandler handler) { monSend_ = std::move(handler); }
     void setReceiveMonitor(MonitorHandler handler) { monRec_ = std::move(handler); }
+    // Told of every queued packet as it leaves (its first sending and each repeat
+    // on NAK), with the camera it was framed for: replies carry no address, so
+    // whoever decodes them needs to know which camera was asked.
+    void setSentHandler(SentHandler handler) { sent_ = std::move(handler); }
 
-    // Appends a framed packet to the queue. A full queue refuses it: the operator
-    // is told once while the queue stays full, later refusals are only counted.
-    bool append(Bytes packet);
+    // Appends a packet framed for camera (1..8, 0 for GROUP) to the queue. A full
+    // queue refuses it: the operator is told once while the queue stays full,
+    // later refusals are only counted.
+    bool append(Bytes packet, int camera);
 
     void linkTick();  // Timer1
     void ackTick();   // Timer2
@@ -62,6 +68,10 @@ public:
     int SendCnt() const { return sendCnt_; }
     // Queue entry 1..SendCnt (1 is the head).
     const Bytes &SendBuff(int index) const { return sendBuff_[index]; }
+    // The camera queue entry 1..SendCnt was framed for.
+    int SendFor(int index) const { return sendFor_[index]; }
+    // The camera the last packet that left was framed for; -1 before the first.
+    int lastSentCamera() const { return lastSentCamera_; }
     const Bytes &RecBuff() const { return recBuff_; }
     int AckTimer() const { return ackTimer_; }
     int AnsTimer() const { return ansTimer_; }
@@ -70,6 +80,8 @@ public:
 
 private:
     void consume();
+    // Writes the head packet and tells who it was for.
+    void sendHead();
 
     Store &st_;
     Notifier &ui_;
@@ -77,9 +89,12 @@ private:
     ReplyHandler recCmd_;
     MonitorHandler monSend_;
     MonitorHandler monRec_;
+    SentHandler sent_;
 
     Bytes sendBuff_[kQueueSize + 1];
+    int sendFor_[kQueueSize + 1] = {};
     int sendCnt_ = 0;
+    int lastSentCamera_ = -1;
     Bytes recBuff_;
     int ackTimer_ = 0;
     int ansTimer_ = 0;

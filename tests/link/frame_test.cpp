@@ -52,6 +52,8 @@ std::vector<FrameCase> frameCases()
          {0x01, 0x20, 0x20, 0xC4, 0x02, 0x03, 0x40, 0x00, 0x00, 0xB6, 0xFE}},
         {"id_three_non_ascii", 0, 1, 1, "\xC4\xD6\xDC", "400000", FrameResult::Ok,
          {0x01, 0xC4, 0xD6, 0xDC, 0x02, 0x03, 0x40, 0x00, 0x00, 0x44, 0xFD}},
+        {"id_holds_start_byte", 0, 1, 1, "\x02", "2301", FrameResult::Ok,
+         {0x01, 0x20, 0x20, 0x02, 0x02, 0x02, 0x23, 0x01, 0x95, 0xFF}},
         {"ack_off_and_addressed", 1, 1, 1, "5", "400000", FrameResult::Ok,
          {0x06, 0x01, 0x20, 0x20, 0x35, 0x02, 0x03, 0x40, 0x00, 0x00, 0x45, 0xFF}},
         {"group_never_addressed", 0, 1, 0, "", "400000", FrameResult::Ok,
@@ -90,6 +92,14 @@ TEST(FramePacket, WorkedExamplesEdgeCasesAndRefusals)
         // A frame without prefix or address is itself a valid reply frame.
         if (c.result == FrameResult::Ok && !packet.empty() && packet[0] == STX) {
             EXPECT_FALSE(SumCheck(packet));
+        }
+        // Whatever the prefix and address (an ID byte may be 02), the command
+        // bytes are found again.
+        if (c.result == FrameResult::Ok) {
+            Bytes command;
+            for (std::size_t i = 0; i + 1 < c.hex.size(); i += 2)
+                command.push_back(static_cast<std::uint8_t>(std::stoi(c.hex.substr(i, 2), nullptr, 16)));
+            EXPECT_EQ(commandBytes(packet), command);
         }
     }
 }

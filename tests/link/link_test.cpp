@@ -234,6 +234,39 @@ TEST_F(LinkTest, NakRepeatsTheHeadWithAFreshWait)
     EXPECT_EQ(link.SendCnt(), 1);
 }
 
+TEST_F(LinkTest, EveryPacketLeavesWithTheCameraItWasFramedFor)
+{
+    std::vector<std::pair<Bytes, int>> sent;
+    link.setSentHandler([&](const Bytes &packet, int camera) { sent.emplace_back(packet, camera); });
+    settle();
+    EXPECT_EQ(link.lastSentCamera(), -1);
+    const Bytes p1 = queue("2301");
+    st->CamNo = 2;
+    const Bytes p2 = queue("2308");
+    EXPECT_EQ(link.SendFor(1), 1);
+    EXPECT_EQ(link.SendFor(2), 2);
+
+    // The camera selected when a packet leaves does not matter, only the one
+    // it was framed for; a repeat on NAK is told again.
+    st->CamNo = 5;
+    tick();
+    tick(kNak);
+    EXPECT_EQ(link.lastSentCamera(), 1);
+    tick(kAck);
+    EXPECT_EQ(link.SendFor(1), 2) << "the tags move down with the queue";
+    EXPECT_EQ(link.lastSentCamera(), 2);
+    tick(kAck);
+    // Direct mode (GROUP selected) tags what it sends the same way.
+    st->CamNo = 3;
+    const Bytes p3 = queue("2302");
+    st->CamNo = 0;
+    tick();
+    const std::vector<std::pair<Bytes, int>> expected{{p1, 1}, {p1, 1}, {p2, 2}, {p3, 3}};
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(link.lastSentCamera(), 3);
+    EXPECT_EQ(link.SendCnt(), 0);
+}
+
 TEST_F(LinkTest, StrayBytesAndUnawaitedAckNakAreSkipped)
 {
     settle();
@@ -343,9 +376,9 @@ TEST_F(LinkTest, FullQueueRefusesAndTellsOnce)
     ASSERT_EQ(link.SendCnt(), 256);
     EXPECT_TRUE(ui.messages.empty());
 
-    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}));
+    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
     EXPECT_EQ(SendCmd(*st, link, ui, "2301"), FrameResult::QueueFull);
-    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}));
+    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
     EXPECT_EQ(link.droppedPackets(), 3);
@@ -358,8 +391,8 @@ TEST_F(LinkTest, FullQueueRefusesAndTellsOnce)
     EXPECT_EQ(tick(), (Writes{queued[0]}));
     tick(kAck);
     EXPECT_EQ(link.SendCnt(), 255);
-    EXPECT_TRUE(link.append({0x02, 0x00, 0xFF, 0xFF}));
-    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}));
+    EXPECT_TRUE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
+    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(link.droppedPackets(), 4);
 }
