@@ -69,6 +69,11 @@ void AutoMessage::start(const char *kind, const char *title)
         if (view_)
             view_->setTimerEnabled(true);
         st_.AutoTimer = 4;
+    } else {
+        // The window now waits for this set-up's result: a countdown still
+        // running for an earlier result would hide "Now doing" and the new
+        // result before the operator has seen them.
+        st_.AutoTimer = 0;
     }
 }
 

@@ -130,6 +130,30 @@ TEST_F(AutoWindow, ResultsAndCountdowns)
     }
 }
 
+TEST_F(AutoWindow, ASetUpStartedWhileAResultCountsDownGetsItsFullTime)
+{
+    struct { int ackCheck; int ticksUntilHidden; } rows[] = {{0, 6}, {1, 4}};
+    for (const auto &r : rows) {
+        SetUp();
+        st->AckCheck = static_cast<std::int16_t>(r.ackCheck);
+        logic->Command8_Click();
+        logic->RecAuto("10", "00");  // OK: hides three ticks later
+        QMetaObject::invokeMethod(&window->timer1(), "timeout", Qt::DirectConnection);
+        QMetaObject::invokeMethod(&window->timer1(), "timeout", Qt::DirectConnection);
+        logic->Command7_Click();
+        EXPECT_EQ(label2(), "Now doing");
+        if (r.ackCheck == 0) {
+            // The old countdown is gone: "Now doing" stays until the new result.
+            for (int n = 0; n < 10; ++n)
+                QMetaObject::invokeMethod(&window->timer1(), "timeout", Qt::DirectConnection);
+            ASSERT_TRUE(window->isVisible());
+            logic->RecAuto("20", "13");
+            EXPECT_EQ(label2(), "NG : LOW LIGHT");
+        }
+        EXPECT_EQ(ticksUntilHidden(), r.ticksUntilHidden) << "AckCheck " << r.ackCheck;
+    }
+}
+
 TEST_F(AutoWindow, BlackWithAcknowledgeOffHidesAfterFourTicks)
 {
     st->AckCheck = 1;
