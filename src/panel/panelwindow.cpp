@@ -570,16 +570,26 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
             label->setObjectName(name);
             label->setFrameShape(QFrame::Panel);
             label->setFrameShadow(QFrame::Sunken);
-            label->setMinimumWidth(220);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             label->setStyleSheet("QLabel { background: #101010; color: #40e040;"
                                  " font-family: monospace; padding: 1px 4px; }");
             label->setAccessibleName(text);
             label->setAccessibleDescription(what);
+            // The text changes on every write and read of the line. A label of
+            // fixed size only repaints itself then; one that may grow would have
+            // the whole window laid out again each time. Sixteen bytes fit, a
+            // longer text is cut (the link monitor shows it whole).
+            label->ensurePolished();
+            const QMargins m = label->contentsMargins();
+            label->setFixedSize(
+                label->fontMetrics().horizontalAdvance(QString(" 00").repeated(16)) + m.left() +
+                    m.right() + 10,
+                label->fontMetrics().height() + m.top() + m.bottom() + 6);
             return label;
         };
-        l->addWidget(monitor(Label10, "Label10", "Send Data", "Last data sent"), 1);
-        l->addWidget(monitor(Label11, "Label11", "Recieve Data", "Last data received"), 1);
+        l->addWidget(monitor(Label10, "Label10", "Send Data", "Last data sent"));
+        l->addWidget(monitor(Label11, "Label11", "Recieve Data", "Last data received"));
+        l->addStretch(1);
     }
 
     // Groups that share a caption say what they hold.

@@ -287,6 +287,37 @@ TEST_F(PanelWindowTest, InventoryAndInitialTexts)
     EXPECT_FALSE(frame("TALLY/CALL")->isVisible());
 }
 
+TEST_F(PanelWindowTest, MonitorTextChangesDoNotLayTheWindowOutAgain)
+{
+    build(false);
+    for (int i = 0; i < 3; ++i)  // the window settles after it was shown
+        QApplication::processEvents();
+    // Every layout request of a widget between the labels and the window.
+    struct LayoutRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    for (QWidget *w = window->Label10->parentWidget(); w; w = w->parentWidget())
+        w->installEventFilter(&requests);
+    const QSize size = window->Label10->size();
+    for (int i = 0; i < 20; ++i) {
+        const QString text = QString(" %1").arg(i, 2, 16, QChar('0')).repeated(1 + i % 12);
+        window->setSendMonitor(text);
+        window->setReceiveMonitor(text + text);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(window->Label10->size(), size);
+    // A whole addressed packet fits.
+    const QString packet = " 01 20 20 35 02 04 20 08 01 FE D4 FE";
+    EXPECT_GE(window->Label10->contentsRect().width(),
+              window->Label10->fontMetrics().horizontalAdvance(packet));
+}
+
 TEST_F(PanelWindowTest, ControlsAreFoundAndWorkedByTheirAccessibleNames)
 {
     build(false);
