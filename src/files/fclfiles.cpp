@@ -244,6 +244,7 @@ void FclFiles::FclDataSet()
 {
     const int catalogue = countOf(st_.FclList[0][1], kCatalogue);
     int used = 0;
+    std::string missing;  // one line per camera whose type has no file
     for (int c = 1; c <= kCameras; ++c) {
         auto &row = st_.CamInfo[c];
         row[2].clear();
@@ -255,7 +256,8 @@ void FclFiles::FclDataSet()
             if (st_.FclList[n][0] == row[0])
                 entry = n;
         if (entry == 0) {
-            ui_.message(Icon::Exclamation, "There is loss file for Camera Contol");
+            missing += (missing.empty() ? "" : "\n") + std::string("Camera ") +
+                       std::to_string(c) + ": type " + row[0];
             continue;
         }
         row[2] = numText(entry);
@@ -272,6 +274,10 @@ void FclFiles::FclDataSet()
         }
     }
     st_.FclFile[0] = numText(used);
+    // One box for the whole reload; it names every camera concerned.
+    if (!missing.empty())
+        ui_.message(Icon::Exclamation, "There is loss file for Camera Contol",
+                    missing + "\nNo function list file of the working folder has this type code.");
 }
 
 void FclFiles::FclLoad()

@@ -38,7 +38,7 @@ const char *kLoss = "There is loss file for Camera Contol";
 TEST(FclDataSet, OneSlotPerTypeInOrderOfFirstUse)
 {
     Loaded l(fixtureDir("loader"));
-    l.load({"SML", "SML", "RUL", "", "NOT", "RUL"});
+    l.load({"SML", "SML", "RUL", "", "NOT", "RUL", "NIX"});
     const Store &st = *l.st;
     EXPECT_EQ(st.CamInfo[1][3], " 1");
     EXPECT_EQ(st.CamInfo[2][3], " 1");
@@ -47,14 +47,18 @@ TEST(FclDataSet, OneSlotPerTypeInOrderOfFirstUse)
     EXPECT_EQ(st.FclFile[0], " 2");
     EXPECT_EQ(st.FclFile[1], "small.fcl");
     EXPECT_EQ(st.FclFile[2], "rules.fcl");
-    // No type: no slot, no message. Unknown type: no slot and the message, once.
+    // No type: no slot, no message. Unknown types: no slot, and one message for
+    // the reload that names each such camera and its type code.
     EXPECT_EQ(st.CamInfo[4][2], "");
     EXPECT_EQ(st.CamInfo[4][3], "");
     EXPECT_EQ(st.CamInfo[5][2], "");
     EXPECT_EQ(st.CamInfo[5][3], "");
+    EXPECT_EQ(st.CamInfo[7][3], "");
     ASSERT_EQ(l.ui.shown.size(), 1u);
     EXPECT_EQ(l.ui.shown[0].first, Icon::Exclamation);
     EXPECT_EQ(l.ui.shown[0].second, kLoss);
+    EXPECT_EQ(l.ui.details[0].rfind("Camera 5: type NOT\nCamera 7: type NIX\n", 0), 0u)
+        << l.ui.details[0];
 }
 
 TEST(FclDataSet, LosesTheSlotOfATypeThatLeftTheCatalogueAndUsesTheLastDuplicate)
