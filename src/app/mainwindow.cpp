@@ -67,7 +67,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         [this](const std::string &text) { panelWindow_->setSendMonitor(QString::fromStdString(text)); });
     link_->setReceiveMonitor(
         [this](const std::string &text) { panelWindow_->setReceiveMonitor(QString::fromStdString(text)); });
-    link_->setReplyHandler([this](const Bytes &packet, int length) { dispatcher_->RecCmd(packet, length); });
+    attachToLink(*link_, *dispatcher_);
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
     connect(panelWindow_, &PanelWindow::openClicked, this, &MainWindow::CamFileOpen);

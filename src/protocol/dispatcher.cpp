@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/numform.h"
+#include "link/frame.h"
+#include "link/link.h"
 #include "protocol/itemreplies.h"
 #include "protocol/mainreplies.h"
 
@@ -18,18 +20,69 @@ DataTexts dataTexts(const Bytes &packet, int length)
     return d;
 }
 
+namespace {
+
+// Row of Dispatcher::asked_ for a reply command byte, -1 for other bytes.
+int replyRow(int command)
+{
+    switch (command) {
+    case 0x22: return 0;
+    case 0x2A: return 1;
+    case 0x32: return 2;
+    case 0x3A: return 3;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(Store &st, MainPanelOps &panel, AutoMessage &autoMessage)
+    : st_(st), panel_(panel), auto_(autoMessage)
+{
+    for (auto &row : asked_)
+        for (int &camera : row)
+            camera = -1;
+}
+
+void Dispatcher::noteSent(const Bytes &packet, int camera)
+{
+    const Bytes command = commandBytes(packet);
+    // A read request is its reply's command byte plus 1, then the register.
+    if (command.size() < 2)
+        return;
+    const int row = replyRow(command[0] - 1);
+    if (row >= 0 && camera >= 0 && camera <= kCameras)
+        asked_[row][command[1]] = camera;
+}
+
+int Dispatcher::replyCamera(int command, int reg) const
+{
+    const int row = replyRow(command);
+    if (row < 0 || reg < 0 || reg > 255 || asked_[row][reg] < 0)
+        return st_.CamNo;
+    return asked_[row][reg];
+}
+
 void Dispatcher::RecCmd(const Bytes &packet, int length)
 {
     const DataTexts d = dataTexts(packet, length);
     if (d[1] == "22" || d[1] == "2A") {
-        RecModeMain(st_, panel_, d[1], d[2], d[3]);
-        RecModeFunc(st_, menu_, d[1], d[2], d[3]);
+        const int camera = replyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
+        RecModeMain(st_, panel_, camera, d[1], d[2], d[3]);
+        RecModeFunc(st_, menu_, camera, d[1], d[2], d[3]);
     } else if (d[1] == "32" || d[1] == "3A") {
-        RecAnalogMain(st_, panel_, d[1], d[2], d[3]);
-        RecAnalogFunc(st_, menu_, d[1], d[2], d[3], d[4]);
+        const int camera = replyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
+        RecAnalogMain(st_, panel_, camera, d[1], d[2], d[3]);
+        RecAnalogFunc(st_, menu_, camera, d[1], d[2], d[3], d[4]);
     } else if (d[1] == "40") {
         auto_.RecAuto(d[2], d[3]);
     }
+}
+
+void attachToLink(Link &link, Dispatcher &dispatcher)
+{
+    link.setReplyHandler([&dispatcher](const Bytes &packet, int length) { dispatcher.RecCmd(packet, length); });
+    link.setSentHandler([&dispatcher](const Bytes &packet, int camera) { dispatcher.noteSent(packet, camera); });
 }
 
 } // namespace scc

@@ -5,6 +5,10 @@
 //   32, 3A  RecAnalogMain, then RecAnalogFunc
 //   40      RecAuto
 //   others  ignored
+// A reply carries no address. The dispatcher follows the read requests that
+// leave on the link, and stores a reply for the camera of the last request for
+// its register that left before it; a report that no request asked for (a tally
+// report) is taken for the selected camera.
 #include <array>
 #include <string>
 
@@ -25,18 +29,34 @@ DataTexts dataTexts(const Bytes &packet, int length);
 
 class Dispatcher {
 public:
-    Dispatcher(Store &st, MainPanelOps &panel, AutoMessage &autoMessage)
-        : st_(st), panel_(panel), auto_(autoMessage) {}
+    Dispatcher(Store &st, MainPanelOps &panel, AutoMessage &autoMessage);
     // The function menu; null until it exists (its decoders then see no window).
     void setFuncMenu(FuncMenuOps *menu) { menu_ = menu; }
 
     void RecCmd(const Bytes &packet, int length);
+
+    // The link sent packet, framed for camera (0..8). A read request (23, 2B, 33,
+    // 3B and a register) is remembered as the owner of the register's replies.
+    void noteSent(const Bytes &packet, int camera);
+    // The camera a reply with this command byte and register is for: the camera
+    // of the last read request for it that left, or the selected camera when no
+    // request asked for it.
+    int replyCamera(int command, int reg) const;
 
 private:
     Store &st_;
     MainPanelOps &panel_;
     AutoMessage &auto_;
     FuncMenuOps *menu_ = nullptr;
+    // Per reply command (22, 2A, 32, 3A) and register: the camera last asked,
+    // -1 while none was.
+    int asked_[4][256];
 };
+
+class Link;
+
+// Makes the dispatcher the link's reply handler and lets it follow the packets
+// that leave, as the program wires them.
+void attachToLink(Link &link, Dispatcher &dispatcher);
 
 } // namespace scc

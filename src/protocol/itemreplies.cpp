@@ -22,17 +22,18 @@ std::string replyKey(const std::string &d1, const std::string &d2)
     return digits + d2;
 }
 
-bool validCamera(const Store &st)
+bool validCamera(int camera)
 {
     // Camera 0 (GROUP) has no item values: its row of the item tables is the
     // directory itself.
-    return st.CamNo >= 1 && st.CamNo <= kCameras;
+    return camera >= 1 && camera <= kCameras;
 }
 
-// The menu only shows what the reply brought: nothing is sent back.
-void redraw(Store &st, FuncMenuOps *menu, const std::string &key)
+// The menu only shows what the reply brought: nothing is sent back. It shows
+// the selected camera's items, so a reply for another camera is not drawn.
+void redraw(Store &st, FuncMenuOps *menu, int camera, const std::string &key)
 {
-    if (!menu)
+    if (!menu || camera != st.CamNo)
         return;
     const auto gate = st.EventEnable;
     st.EventEnable = 0;
@@ -50,12 +51,12 @@ std::string RecM_Regen2(const std::string &data, const std::string &mask)
     return hex2(fieldValue(hexValue(data) & 0xFF, f) << f.shift);
 }
 
-void RecModeFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const std::string &d2,
-                 const std::string &d3)
+void RecModeFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &d1,
+                 const std::string &d2, const std::string &d3)
 {
     const std::string key = replyKey(d1, d2);
-    if (validCamera(st)) {
-        const int c = st.CamNo;
+    if (validCamera(camera)) {
+        const int c = camera;
         const int scene = st.sceneItemCount();
         for (int m = 1; m <= scene; ++m) {
             const std::string &code = st.FScnData[m][0][0];
@@ -69,19 +70,19 @@ void RecModeFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const std:
                 st.FuncData[m][c] = RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : "");
         }
     }
-    redraw(st, menu, key);
+    redraw(st, menu, camera, key);
 }
 
-void RecAnalogFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const std::string &d2,
-                   const std::string &d3, const std::string &d4)
+void RecAnalogFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &d1,
+                   const std::string &d2, const std::string &d3, const std::string &d4)
 {
     const std::string key = replyKey(d1, d2);
-    if (validCamera(st)) {
+    if (validCamera(camera)) {
         long long raw = hexValue(d3 + d4) & 0xFFFF;
         if (raw > 0x7FFF)
             raw -= 0x10000;
         const std::string value = numText(raw);
-        const int c = st.CamNo;
+        const int c = camera;
         const int scene = st.sceneItemCount();
         for (int m = 1; m <= scene; ++m)
             if (st.FScnData[m][0][0] == key)
@@ -91,7 +92,7 @@ void RecAnalogFunc(Store &st, FuncMenuOps *menu, const std::string &d1, const st
             if (st.FuncData[m][0] == key)
                 st.FuncData[m][c] = value;
     }
-    redraw(st, menu, key);
+    redraw(st, menu, camera, key);
 }
 
 } // namespace scc

@@ -41,7 +41,7 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
     Panel panel(*st, sender, controls);
     AutoMessage autoMessage(*st, sender);
     Dispatcher dispatcher(*st, panel, autoMessage);
-    link.setReplyHandler([&](const Bytes &p, int n) { dispatcher.RecCmd(p, n); });
+    attachToLink(link, dispatcher);
     PanelWindow window(panel, autoMessage);
 
     for (const char *request : {"2308", "2304", "2305", "332B", "332E"})

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/startup.h"
+#include "link/frame.h"
 #include "protocol/dispatcher.h"
 #include "protocol/mainreplies.h"
 #include "recorders.h"
@@ -42,7 +43,7 @@ protected:
     std::string live(int key) const { return st->MainData[key][3][0]; }
     void mode(const char *d1, const char *d2, const char *d3)
     {
-        RecModeMain(*st, *panel, d1, d2, d3);
+        RecModeMain(*st, *panel, st->CamNo, d1, d2, d3);
     }
     bool gateClosedThroughout() const
     {
@@ -71,6 +72,7 @@ TEST_F(Decoders, ModeRepliesStoreSelectAndRedrawTheGainLabels)
         {"0F", "04", kMonsel, " 4", {"select Monsel 4", "PGainDsp"}},
         {"0F", "00", kMonsel, "16", {"select Monsel 16", "PGainDsp"}},
         {"0F", "08", kMonsel, " 8", {"select Monsel 8", "PGainDsp"}},
+        {"0F", "01", kMonsel, " 1", {"select Monsel 1", "PGainDsp"}},
     };
     for (const Row &r : rows) {
         panel->calls.clear();
@@ -181,7 +183,7 @@ TEST_F(Decoders, AnalogRepliesMoveTheBarAndBox)
         st->MainData[kIris][3][0] = std::string(" ") + std::to_string(r.iris);
         st->MainData[r.key][3][0] = "-";
         st->EventEnable = 0;
-        RecAnalogMain(*st, *panel, r.d1, r.d2, r.d3);
+        RecAnalogMain(*st, *panel, st->CamNo, r.d1, r.d2, r.d3);
         const std::string at = std::string(r.d1) + " " + r.d2 + " " + r.d3;
         EXPECT_EQ(live(r.key), r.stored) << at;
         EXPECT_EQ(panel->calls, r.calls) << at;
@@ -249,12 +251,64 @@ TEST_F(Dispatch, IgnoresOtherCommandBytes)
     EXPECT_EQ(st->EventEnable, 0);
 }
 
-TEST_F(Dispatch, StoresForTheCameraSelectedWhenTheReplyArrives)
+TEST_F(Dispatch, AReportNoRequestAskedForIsTakenForTheSelectedCamera)
 {
     st->CamNo = 5;
     feed(reply({0x22, 0x05, 0x01}));
     EXPECT_EQ(st->MainData[kSht][5][0], " 1");
     EXPECT_EQ(st->MainData[kSht][1][0], "");
+}
+
+TEST_F(Dispatch, AReplyLandsOnTheCameraItsRequestWasFramedFor)
+{
+    // Camera 2 has gain scheme 1 and iris REMOTE; camera 5, selected, has no
+    // type (scheme 0) and iris AUTO. The requests went out addressed, with the
+    // acknowledge prefix, for camera 2.
+    st->CamInfo[2][3] = " 1";
+    st->FormCtlGain[1] = 1;
+    st->MainData[kIris][2][0] = " 1";
+    st->MainData[kIris][5][0] = " 2";
+    st->IdCont = 1;
+    st->AckCheck = 1;
+    st->CamInfo[2][1] = "2";
+    st->CamNo = 2;
+    for (const char *hex : {"2308", "2301", "332E"}) {
+        Bytes packet;
+        ASSERT_EQ(framePacket(*st, hex, packet), FrameResult::Ok);
+        dispatcher->noteSent(packet, 2);
+    }
+    st->CamNo = 5;
+    feed(reply({0x22, 0x08, 0x01}));
+    feed(reply({0x22, 0x01, 0x40}));
+    feed(reply({0x32, 0x2E, 0x10}));
+    EXPECT_EQ(st->MainData[kBar][2][0], " 1");
+    EXPECT_EQ(st->MainData[kGain][2][0], " 2") << "camera 2's gain scheme decodes it";
+    EXPECT_EQ(st->MainData[kAIris][2][0], " 16") << "camera 2's iris mode lets it in";
+    for (int k : {kBar, kGain, kAIris})
+        EXPECT_EQ(st->MainData[k][5][0], "") << k;
+    EXPECT_TRUE(panel->calls.empty()) << "the panel shows camera 5: " << panel->calls.front();
+    EXPECT_EQ(st->EventEnable, 1);
+
+    // A tally report nobody asked for still lights the selected camera's lamp.
+    feed(reply({0x22, 0x03, 0x01}));
+    EXPECT_EQ(st->TallyOn, 1);
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"TallyDsp", "PGainDsp"}));
+
+    // Once camera 2 is selected its replies are shown as they come; a later
+    // request for the register to GROUP takes its replies over.
+    panel->calls.clear();
+    st->CamNo = 2;
+    feed(reply({0x22, 0x08, 0x00}));
+    EXPECT_EQ(st->MainData[kBar][2][0], " 0");
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 0", "PGainDsp"}));
+    dispatcher->noteSent(test::replyFrame({0x23, 0x08}), 0);
+    feed(reply({0x22, 0x08, 0x01}));
+    EXPECT_EQ(st->MainData[kBar][0][0], " 1");
+    EXPECT_EQ(st->MainData[kBar][2][0], " 0");
+    // Set commands ask for nothing and change no owner.
+    dispatcher->noteSent(test::replyFrame({0x20, 0x08, 0x01, 0xFE}), 3);
+    EXPECT_EQ(dispatcher->replyCamera(0x22, 0x08), 0);
+    EXPECT_EQ(dispatcher->replyCamera(0x2A, 0x08), 2) << "nobody asked: the selected camera";
 }
 
 } // namespace

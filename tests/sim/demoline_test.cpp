@@ -48,7 +48,7 @@ struct DemoLine : ::testing::Test {
         initialiseStore(*st);
         autoMessage.setView(&view);
         link.setPort(&port);
-        link.setReplyHandler([this](const Bytes &frame, int length) { dispatcher.RecCmd(frame, length); });
+        attachToLink(link, dispatcher);
     }
     // Runs the program's timers for up to ms of line time, until done() holds and
     // the link and the line are idle.

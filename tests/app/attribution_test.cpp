@@ -1,0 +1,151 @@
+// The whole program on its simulated camera line, its link ticked by the test on
+// the line's own clock: every value the cameras report lands on the camera that
+// was asked, whatever the operator clicks meanwhile, and an open replaces the
+// earlier setup completely.
+#include <gtest/gtest.h>
+
+#include "qtapp.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/mainwindow.h"
+#include "core/store.h"
+#include "files/csdfile.h"
+#include "link/link.h"
+#include "panel/panel.h"
+#include "panel/panelwindow.h"
+#include "sim/simport.h"
+
+using namespace scc;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTypes = SCC_SOURCE_DIR "/data/types";
+const std::string kDemo = kTypes + "/demo.csd";
+
+class OnTheDemoLine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
+
+    OnTheDemoLine()
+    {
+        MainWindow::Options options;
+        options.port = "demo";
+        options.typesFolder = kTypes;
+        options.quietMessages = true;
+        w = std::make_unique<MainWindow>(options);
+        sim = dynamic_cast<SimulatedPort *>(w->link().port());
+        // No event loop runs here, so the window's timers never fire: the test
+        // ticks the link itself, on the line's clock.
+        sim->line().setClock({});
+        dir = fs::temp_directory_path() /
+              ("scc_attribution_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~OnTheDemoLine() override { fs::remove_all(dir); }
+
+    // Runs the program's three timers over at most ms of line time, until done()
+    // holds.
+    bool runUntil(const std::function<bool()> &done, int ms = 20000)
+    {
+        Link &link = w->link();
+        for (int t = 20; t <= ms; t += 20) {
+            if (done())
+                return true;
+            sim->line().advance(20);
+            if (t % 40 == 0)
+                link.linkTick();
+            if (t % 100 == 0 && w->timer2().isActive())
+                link.ackTick();
+            if (t % 500 == 0 && w->timer3().isActive())
+                link.ansTick();
+        }
+        return done();
+    }
+    // Until the link and the line are idle: every command sent, every reply taken.
+    bool settle(int ms = 20000)
+    {
+        Link &link = w->link();
+        return runUntil([&] {
+            return link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
+                   !sim->line().replyOutstanding() && sim->line().available() == 0;
+        }, ms);
+    }
+    void clickCamera(int c) { w->panelWindow().Option9->button(c)->click(); }
+    Store &st() { return w->store(); }
+
+    std::unique_ptr<MainWindow> w;
+    SimulatedPort *sim = nullptr;
+    fs::path dir;
+};
+
+TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
+{
+    w->openSetupFile(kDemo);
+    w->IDcont_Click();  // addressed, so each simulated camera answers for itself
+    ASSERT_TRUE(settle());
+    // The first camera's settings differ from what the setup holds for camera 2.
+    SimCamera &cam1 = sim->line().camera(0);
+    cam1.setMode(0x08, 0x01);         // bars on
+    cam1.setMode(0x05, 0x01);         // shutter on
+    cam1.setMode(0x04, 0x00);         // white PRESET, iris MANUAL
+    cam1.setAnalog(0x2B, 0x0C00);     // master black 12
+    cam1.setMode(0x10, 0x02);         // gamma 0.35 (function item 201002..)
+    const std::uint8_t cam2Bars = sim->line().camera(1).mode(0x08);
+
+    w->READ_Click();
+    const int queued = w->link().SendCnt();
+    ASSERT_GT(queued, 17);
+    // A few requests in, the operator selects camera 2.
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() <= queued - 3; }));
+    clickCamera(2);
+    ASSERT_EQ(st().CamNo, 2);
+    // Camera 2 as the click has shown it (its redraw fills empty items with
+    // their first value).
+    std::vector<std::string> shown;
+    for (int k = 1; k <= 18; ++k)
+        shown.push_back(st().MainData[k][2][0]);
+    for (int m = 1; m <= st().sceneItemCount(); ++m)
+        shown.push_back(st().FScnData[m][2][0]);
+    for (int m = 1; m <= st().plainItemCount(); ++m)
+        shown.push_back(st().FuncData[m][2]);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+
+    // Camera 2's live settings are still those of its current scene, on the
+    // panel too, and its function items are as shown.
+    for (int k = 1; k <= 18; ++k)
+        EXPECT_EQ(st().MainData[k][2][0], st().MainData[k][2][1]) << st().MainKey[k];
+    std::size_t n = 0;
+    for (int k = 1; k <= 18; ++k)
+        EXPECT_EQ(st().MainData[k][2][0], shown[n++]) << st().MainKey[k];
+    for (int m = 1; m <= st().sceneItemCount(); ++m)
+        EXPECT_EQ(st().FScnData[m][2][0], shown[n++]) << st().FScnData[m][0][0];
+    for (int m = 1; m <= st().plainItemCount(); ++m)
+        EXPECT_EQ(st().FuncData[m][2], shown[n++]) << st().FuncData[m][0];
+    EXPECT_EQ(w->panelWindow().OptBar->checkedId(), 0);
+    EXPECT_EQ(w->panelWindow().VrMblk->value(), 0);
+
+    // Camera 1's live settings are what the first camera reported.
+    EXPECT_EQ(st().MainData[kBar][1][0], " 1");
+    EXPECT_EQ(st().MainData[kSht][1][0], " 1");
+    EXPECT_EQ(st().MainData[kWhite][1][0], " 0");
+    EXPECT_EQ(st().MainData[kIris][1][0], " 0");
+    EXPECT_EQ(st().MainData[kAMblk][1][0], " 12");
+    EXPECT_EQ(st().FScnData[st().sceneItemNumber("2010FC")][1][0], "02");
+
+    // PC to Camera now sends camera 2's own settings to the second camera.
+    w->SEND_Click();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(sim->line().camera(1).mode(0x08), cam2Bars);
+    EXPECT_EQ(sim->line().camera(0).mode(0x08), 0x01);
+}
+
+} // namespace
