@@ -93,6 +93,24 @@ void setFlag(std::int16_t &flag, const std::string &value)
         flag = static_cast<std::int16_t>(v);
 }
 
+// Empties an item table completely: its directory and every value of every
+// camera and scene. Nothing of an earlier setup may survive an open there: the
+// loader reuses the item numbers from 1 on without emptying their values.
+void clearSceneItems(Store &st)
+{
+    for (auto &item : st.FScnData)
+        for (auto &camera : item)
+            for (auto &value : camera)
+                value.clear();
+}
+
+void clearPlainItems(Store &st)
+{
+    for (auto &item : st.FuncData)
+        for (auto &value : item)
+            value.clear();
+}
+
 std::string joined(const std::vector<const std::string *> &values)
 {
     std::string out;
@@ -125,6 +143,10 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
     result.opened = true;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<std::string> lines = splitLines(text);
+    // The item tables hold only what this file holds, also when it has no item
+    // sections at all.
+    clearSceneItems(st);
+    clearPlainItems(st);
 
     std::string section;
     int m = 0;
@@ -134,9 +156,9 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
             section = line;
             m = 1;
             if (section == kSceneItems)
-                st.FScnData[0][0][0].clear();
+                clearSceneItems(st);
             else if (section == kPlainItems)
-                st.FuncData[0][0].clear();
+                clearPlainItems(st);
             continue;
         }
         const std::size_t eq = line.find('=');

@@ -10,7 +10,9 @@
 #include <QButtonGroup>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "app/mainwindow.h"
 #include "core/store.h"
@@ -28,6 +30,12 @@ namespace fs = std::filesystem;
 
 const std::string kTypes = SCC_SOURCE_DIR "/data/types";
 const std::string kDemo = kTypes + "/demo.csd";
+
+std::string readBytes(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class OnTheDemoLine : public ::testing::Test {
 protected:
@@ -146,6 +154,49 @@ TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
     ASSERT_TRUE(settle());
     EXPECT_EQ(sim->line().camera(1).mode(0x08), cam2Bars);
     EXPECT_EQ(sim->line().camera(0).mode(0x08), 0x01);
+}
+
+TEST_F(OnTheDemoLine, ReopeningTheDemoSetupBringsBackExactlyWhatItHolds)
+{
+    w->openSetupFile(kDemo);
+    w->IDcont_Click();
+    ASSERT_TRUE(settle());
+    // Camera 1's settings and items read back from the line and stored as its
+    // scene 2; camera 3 read as well.
+    w->READ_Click();
+    ASSERT_TRUE(settle());
+    w->panelWindow().ScnStore->click();
+    w->panelWindow().Option7->button(2)->click();
+    clickCamera(3);
+    w->READ_Click();
+    ASSERT_TRUE(settle());
+    const fs::path first = dir / "first.csd";
+    w->chooseFile = [&](bool) { return QString::fromStdString(first.string()); };
+    w->CsdSave_New();
+    ASSERT_NE(readBytes(first).find("[function scene data]\r\n201"), std::string::npos)
+        << "the first save holds item values";
+
+    w->openSetupFile(kDemo);
+    // Only the page the function window shows of the selected camera holds
+    // live values: its redraw gives an empty item its first value.
+    for (int m = 0; m <= kDirectory; ++m)
+        for (int c = 1; c <= kCameras; ++c) {
+            if (c != st().CamNo) {
+                ASSERT_EQ(st().FuncData[m][c], "") << m << " " << c;
+            }
+            for (int s = c == st().CamNo ? 1 : 0; s <= kScenes; ++s)
+                ASSERT_EQ(st().FScnData[m][c][s], "") << m << " " << c << " " << s;
+        }
+    // Saved again, the setup is the demo file byte for byte.
+    const fs::path second = dir / "second.csd";
+    w->chooseFile = [&](bool) { return QString::fromStdString(second.string()); };
+    w->CsdSave_New();
+    EXPECT_EQ(readBytes(second), readBytes(kDemo));
+    // The panel shows camera 3's scene from the file.
+    EXPECT_EQ(st().CamNo, 3);
+    for (int k = 1; k <= 18; ++k)
+        EXPECT_EQ(st().MainData[k][3][0], st().MainData[k][3][1]) << st().MainKey[k];
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
 } // namespace

@@ -291,6 +291,41 @@ TEST_F(SetupFileTest, ItemSectionsRebuildTheDirectories)
     EXPECT_EQ(st->plainItemNumber("2008BF"), 1);
 }
 
+// Re-opening a file whose item sections are empty, or that has none, after a
+// setup with item values: the types register their codes again from item 1,
+// and no value of the earlier setup is found under them, nor saved again.
+TEST_F(SetupFileTest, AnOpenLeavesNoItemValueOfTheEarlierSetup)
+{
+    test::RecordingNotifier ui;
+    FclFiles files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types");
+    files.FclListSet();
+    for (const char *items : {"[function scene data]\r\n[function data]\r\n", ""}) {
+        SCOPED_TRACE(*items ? "empty item sections" : "no item sections");
+        st->CamInfo[1][0] = "S20";
+        st->CamInfo[3][0] = "S30";
+        files.reload();
+        ASSERT_GT(st->sceneItemCount(), 0);
+        ASSERT_GT(st->plainItemCount(), 0);
+        for (int m = 1; m <= kDirectory; ++m)
+            for (int c = 1; c <= kCameras; ++c) {
+                st->FuncData[m][c] = "old";
+                for (int s = 0; s <= kScenes; ++s)
+                    st->FScnData[m][c][s] = "old";
+            }
+        load(std::string("[camera type/ID]\r\nCamera 1=S20|1\r\nCamera 3=S30|3\r\n") + items +
+             "[end]\r\n");
+        files.reload();
+        for (int m = 0; m <= kDirectory; ++m)
+            for (int c = 1; c <= kCameras; ++c) {
+                ASSERT_EQ(st->FuncData[m][c], "") << m << " " << c;
+                for (int s = 0; s <= kScenes; ++s)
+                    ASSERT_EQ(st->FScnData[m][c][s], "") << m << " " << c << " " << s;
+            }
+        const std::string text = csdText(*st);
+        EXPECT_NE(text.find("[function scene data]\r\n[function data]\r\n[end]"), std::string::npos);
+    }
+}
+
 TEST_F(SetupFileTest, MoreItemsThanTheDirectoryHoldsAreIgnored)
 {
     std::string text = "[function data]\r\n";
