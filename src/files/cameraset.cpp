@@ -56,12 +56,16 @@ void CameraSet::Command1_Click()
 
 void CameraSet::showStore()
 {
+    // An ID from a setup file is shown and kept as written, also when it is
+    // longer than the three characters the dialog lets the operator type: the
+    // next save writes it back unchanged, and framing uses its last three.
     for (int c = 1; c <= kCameras; ++c) {
         if (view_) {
             view_->setOptionCaption(c, st_.CamInfo[c][0]);
             view_->setIdText(c, st_.CamInfo[c][1]);
         }
-        Text1_Change(c, st_.CamInfo[c][1]);
+        if (labels_)
+            labels_->setIdLabel(c, st_.CamInfo[c][1]);
     }
 }
 

@@ -48,14 +48,16 @@ public:
     void Option1_Click(int camera);
     // List1 row clicked: row 0 "delete" takes the type away, row n gives type n.
     void List1_Click(int row);
-    // Text1(camera) changed: the camera's ID (at most 3 characters are kept).
+    // Text1(camera) changed by the operator: the camera's ID (at most 3
+    // characters are kept).
     void Text1_Change(int camera, const std::string &text);
     // Ok: reload the definitions, refresh the function menu with the gate
     // closed, hide the dialog.
     void Command1_Click();
 
-    // Puts every camera's type code and ID from the store onto the dialog (and
-    // so onto the main window's labels), as after a setup file is opened.
+    // Puts every camera's type code and ID from the store onto the dialog and
+    // the main window's labels, as after a setup file is opened. The store is
+    // not changed: an ID longer than three characters stays as it is.
     void showStore();
 
     int SelCamNo() const { return selCamNo_; }

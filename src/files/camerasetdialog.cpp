@@ -1,5 +1,7 @@
 #include "camerasetdialog.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QButtonGroup>
@@ -107,6 +109,11 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
         grid->addWidget(id, c, 2);
         connect(id, &QLineEdit::textChanged, this,
                 [this, c](const QString &value) { logic_.Text1_Change(c, bytes(value)); });
+        // A longer ID shown from a setup file: typing brings the limit back.
+        connect(id, &QLineEdit::textEdited, this, [id] {
+            if (id->maxLength() != static_cast<int>(kIdLength))
+                id->setMaxLength(static_cast<int>(kIdLength));
+        });
     }
     connect(group_, &QButtonGroup::idClicked, this, [this](int c) { logic_.Option1_Click(c); });
     // A click on the row already selected picks its type again (for the next
@@ -174,7 +181,10 @@ void CameraSetDialog::setIdText(int camera, const std::string &id)
     if (camera < 1 || camera > kCameras)
         return;
     const QSignalBlocker block(text1_[camera]);
-    text1_[camera]->setText(text(id));
+    // The box shows the whole ID; only what the operator types is limited.
+    const QString shown = text(id);
+    text1_[camera]->setMaxLength(std::max(static_cast<int>(kIdLength), static_cast<int>(shown.size())));
+    text1_[camera]->setText(shown);
 }
 
 } // namespace scc

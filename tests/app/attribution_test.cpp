@@ -199,4 +199,25 @@ TEST_F(OnTheDemoLine, ReopeningTheDemoSetupBringsBackExactlyWhatItHolds)
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
+TEST_F(OnTheDemoLine, AnIdFromAFileIsKeptAsWritten)
+{
+    std::string text = readBytes(kDemo);
+    const std::string line = "Camera 1=S20|1\r\n";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), "Camera 1=S20|1234\r\n");
+    const fs::path file = dir / "long-id.csd";
+    std::ofstream(file, std::ios::binary) << text;
+
+    w->openSetupFile(file.string());
+    EXPECT_EQ(st().CamInfo[1][1], "1234");
+    EXPECT_EQ(w->panelWindow().Label9[1]->text(), "1234");
+    w->SAVE_Click();
+    EXPECT_EQ(readBytes(file), text);
+    // Addressed, the camera is sent its last three characters.
+    w->IDcont_Click();
+    w->sender().SendCmd("2301");
+    const Bytes packet = w->link().SendBuff(w->link().SendCnt());
+    EXPECT_EQ(Bytes(packet.begin(), packet.begin() + 4), (Bytes{0x01, '2', '3', '4'}));
+}
+
 } // namespace

@@ -118,11 +118,15 @@ TEST_F(Dialog, ShowStorePutsTypesAndIdsOnTheDialogAndLabels)
 {
     st->CamInfo[4][0] = "TWO";
     st->CamInfo[4][1] = "C4";
+    st->CamInfo[6][1] = "1234";  // from a setup file: kept as written
     logic.showStore();
     EXPECT_EQ(view.caption[4], "TWO");
     EXPECT_EQ(view.idText[4], "C4");
     EXPECT_EQ(labels.id[4], "C4");
     EXPECT_EQ(view.caption[1], "");
+    EXPECT_EQ(st->CamInfo[6][1], "1234");
+    EXPECT_EQ(view.idText[6], "1234");
+    EXPECT_EQ(labels.id[6], "1234");
 }
 
 TEST_F(Dialog, TheDialogWiresItsControls)
@@ -154,6 +158,18 @@ TEST_F(Dialog, TheDialogWiresItsControls)
     EXPECT_EQ(st->CamInfo[5][1], "ABC");
     EXPECT_EQ(labels.id[5], "ABC");
     EXPECT_FALSE(dialog.Text1(5)->accessibleName().isEmpty());
+
+    // A longer ID from a setup file is shown whole; what the operator types
+    // over it is limited again.
+    st->CamInfo[6][1] = "WXYZ";
+    logic.showStore();
+    EXPECT_EQ(dialog.Text1(6)->text(), "WXYZ");
+    EXPECT_EQ(st->CamInfo[6][1], "WXYZ");
+    dialog.Text1(6)->setFocus();
+    dialog.Text1(6)->selectAll();
+    QTest::keyClicks(dialog.Text1(6), "ABCD");
+    EXPECT_EQ(dialog.Text1(6)->text(), "ABC");
+    EXPECT_EQ(st->CamInfo[6][1], "ABC");
 
     QTest::mouseClick(dialog.Command1(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
