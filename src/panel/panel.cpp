@@ -475,6 +475,10 @@ void Panel::copyCamera(int c)
         menu_->FuncListDsp();
         menu_->DataFuncDsp();
     }
+    // The link settings follow the camera now selected, as a click on it sets
+    // them: a copy from GROUP would otherwise leave the handshake without its
+    // time-outs, and a copy to GROUP leave read all and the time-outs on.
+    SetAckCont(st_, controls_, c >= 1 ? st_.AckCheck : 1);
 }
 
 void Panel::CamCopy_Click(bool pressed)

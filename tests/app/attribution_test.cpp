@@ -220,4 +220,28 @@ TEST_F(OnTheDemoLine, AnIdFromAFileIsKeptAsWritten)
     EXPECT_EQ(Bytes(packet.begin(), packet.begin() + 4), (Bytes{0x01, '2', '3', '4'}));
 }
 
+TEST_F(OnTheDemoLine, ACopyLeavesTheLinkSettingsOfTheCameraNowSelected)
+{
+    // No setup opened: no camera has a type, so any two may be copied.
+    PanelWindow &panel = w->panelWindow();
+    auto linkSettings = [&] {
+        return std::vector<bool>{w->timer2().isActive(), w->timer3().isActive(),
+                                 panel.Command12->isEnabled()};
+    };
+    const std::vector<bool> handshake{true, true, true}, direct{false, false, false};
+    clickCamera(0);
+    ASSERT_EQ(linkSettings(), direct);
+    panel.CamCopy->click();
+    clickCamera(3);
+    ASSERT_EQ(st().CamNo, 3);
+    EXPECT_EQ(linkSettings(), handshake) << "copied from GROUP to camera 3";
+    EXPECT_TRUE(w->link().handshakeMode());
+
+    panel.CamCopy->click();
+    clickCamera(0);
+    ASSERT_EQ(st().CamNo, 0);
+    EXPECT_EQ(linkSettings(), direct) << "copied from camera 3 to GROUP";
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
 } // namespace
