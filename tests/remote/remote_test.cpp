@@ -1,0 +1,310 @@
+// The remote-control protocol without a socket: cutting lines, every command and
+// every refusal, what each command does on the panel, the token, the state line
+// and the events.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "remote/remote.h"
+
+using namespace scc;
+
+namespace {
+
+std::vector<RemoteLine> split(const std::vector<std::string> &pieces)
+{
+    LineSplitter s;
+    std::vector<RemoteLine> out;
+    for (const std::string &p : pieces)
+        s.feed(p.data(), p.size(), out);
+    return out;
+}
+
+std::string show(const std::vector<RemoteLine> &lines)
+{
+    std::string out;
+    for (const RemoteLine &l : lines) {
+        if (!out.empty())
+            out += "|";
+        out += l.kind == RemoteLine::Kind::TooLong    ? "<long>"
+               : l.kind == RemoteLine::Kind::NotAscii ? "<ascii>"
+                                                      : "[" + l.text + "]";
+    }
+    return out;
+}
+
+TEST(RemoteLines, SplitsAtLineFeedsAndBoundsEveryLine)
+{
+    const std::string max(256, 'a');
+    struct { const char *name; std::vector<std::string> pieces; std::string lines; } cases[] = {
+        {"lf", {"get\n"}, "[get]"},
+        {"crlf", {"get\r\n"}, "[get]"},
+        {"split_anywhere", {"ca", "mera 2\r", "\nget", "\n"}, "[camera 2]|[get]"},
+        {"several_in_one", {"a\nb\r\n\n"}, "[a]|[b]|[]"},
+        {"no_line_end_yet", {"get"}, ""},
+        {"exactly_256", {max + "\n"}, "[" + max + "]"},
+        {"256_and_crlf", {max + "\r\n"}, "[" + max + "]"},
+        {"257", {max + "b\n"}, "<long>"},
+        {"257_with_cr", {max + "b\r\n"}, "<long>"},
+        {"long_then_good", {std::string(5000, 'x'), "y\nget\n"}, "<long>|[get]"},
+        {"tab_is_text", {"get\tnow\n"}, "[get\tnow]"},
+        {"stray_cr", {"ge\rt\n"}, "<ascii>"},
+        {"nul", {std::string("ge\0t\n", 5)}, "<ascii>"},
+        {"latin1", {"cam\xE9ra\n"}, "<ascii>"},
+        {"utf8", {"cam\xC3\xA9ra\n"}, "<ascii>"},
+        {"del", {"get\x7F\n"}, "<ascii>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(show(split(c.pieces)), c.lines) << c.name;
+}
+
+TEST(RemoteLines, AMegabyteWithoutLineEndKeepsNoMoreThanOneLine)
+{
+    LineSplitter s;
+    std::vector<RemoteLine> out;
+    const std::string chunk(64 * 1024, 'z');
+    for (int i = 0; i < 16; ++i)
+        s.feed(chunk.data(), chunk.size(), out);
+    EXPECT_TRUE(out.empty());
+    s.feed("\nget\n", 5, out);
+    EXPECT_EQ(show(out), "<long>|[get]");
+}
+
+class RemoteCommands : public ::testing::Test {
+protected:
+    std::string send(const std::string &line)
+    {
+        RemoteSession session = remote.session();
+        session.feed(line.data(), line.size());
+        session.feed("\n", 1);
+        return remote.next(session);
+    }
+    std::string actions()
+    {
+        std::string out;
+        for (const std::string &a : target.actions)
+            out += (out.empty() ? "" : "; ") + a;
+        target.actions.clear();
+        return out;
+    }
+
+    test::RecordingTarget target;
+    Remote remote{target};
+};
+
+// Every command, every form error: the answer and what reached the panel.
+TEST_F(RemoteCommands, EachLineAnsweredAndCarriedOut)
+{
+    // Option groups and level bars by their enum value: BARS 0 .. MONITOR SEL 6,
+    // M.BLK 0, IRIS 1, DTL 2, R GAIN 3, B GAIN 4, R BLACK 5, B BLACK 6.
+    target.levels[LevelBar::Iris] = 40;
+    target.levels[LevelBar::BGain] = -126;
+    struct { const char *line, *answer, *actions; } cases[] = {
+        {"camera 2", "OK", "camera 2"},
+        {"CAMERA 8", "OK", "camera 8"},
+        {"camera group", "OK", "camera 0"},
+        {"  camera \t 3  ", "OK", "camera 3"},
+        {"camera 0", "ERR value out of range", ""},
+        {"camera 9", "ERR value out of range", ""},
+        {"camera 99999999999999", "ERR value out of range", ""},
+        {"camera -1", "ERR usage: camera 1..8|GROUP", ""},
+        {"camera 2.0", "ERR usage: camera 1..8|GROUP", ""},
+        {"camera", "ERR usage: camera 1..8|GROUP", ""},
+        {"camera 1 2", "ERR usage: camera 1..8|GROUP", ""},
+        {"scene 4", "OK", "scene 4"},
+        {"scene 5", "ERR value out of range", ""},
+        {"store 1", "OK", "store 1"},
+        {"store 0", "ERR value out of range", ""},
+        {"copy 5", "OK", "copy 5"},
+        {"copy group", "ERR usage: copy 1..8", ""},
+        {"option BARS ON", "OK", "option 0 1"},
+        {"option bars off", "OK", "option 0 0"},
+        {"option DTL OFF", "OK", "option 1 1"},
+        {"option SHUTTER ON", "OK", "option 2 1"},
+        {"option GAIN HIGH", "OK", "option 3 2"},
+        {"option WHT_BAL memory", "OK", "option 4 1"},
+        {"option IRIS AUTO", "OK", "option 5 2"},
+        {"option IRIS remote", "OK", "option 5 1"},
+        {"option MONITOR_SEL ENCR", "OK", "option 6 16"},
+        {"option monitor_sel b", "OK", "option 6 4"},
+        {"option WHT BAL", "ERR unknown group", ""},
+        {"option WHT BAL AUTO", "ERR usage: option GROUP CAPTION", ""},
+        {"option WHTBAL AUTO", "ERR unknown group", ""},
+        {"option BARS MAYBE", "ERR unknown caption", ""},
+        {"option M.BLK ON", "ERR unknown group", ""},
+        {"option BARS", "ERR usage: option GROUP CAPTION", ""},
+        {"level IRIS 40", "OK", "level 1 40"},
+        {"level M.BLK 127", "OK", "level 0 127"},
+        {"level m.blk 0", "OK", "level 0 0"},
+        {"level DTL =-128", "OK", "level 2 -128"},
+        {"level DTL =+12", "OK", "level 2 12"},
+        {"level GAIN 5", "OK", "level 3 5"},
+        {"level GAIN/1 5", "OK", "level 3 5"},
+        {"level GAIN/2 -3", "OK", "level 4 -128"},
+        {"level BLACK/2 +7", "OK", "level 6 7"},
+        {"level BLACK/1 12", "OK", "level 5 12"},
+        {"level IRIS +5", "OK", "level 1 45"},
+        {"level IRIS -255", "OK", "level 1 -128"},
+        {"level IRIS +255", "OK", "level 1 127"},
+        {"level IRIS 128", "ERR value out of range", ""},
+        {"level IRIS =-129", "ERR value out of range", ""},
+        {"level IRIS +256", "ERR value out of range", ""},
+        {"level IRIS/2 1", "ERR value out of range", ""},
+        {"level GAIN/3 1", "ERR value out of range", ""},
+        {"level GAIN/0 1", "ERR value out of range", ""},
+        {"level GAIN/x 1", "ERR usage: level GROUP[/K] VALUE|+N|-N|=VALUE", ""},
+        {"level IRIS ten", "ERR usage: level GROUP[/K] VALUE|+N|-N|=VALUE", ""},
+        {"level IRIS +", "ERR usage: level GROUP[/K] VALUE|+N|-N|=VALUE", ""},
+        {"level IRIS =", "ERR usage: level GROUP[/K] VALUE|+N|-N|=VALUE", ""},
+        {"level SHUTTER 1", "ERR unknown group", ""},
+        {"level IRIS", "ERR usage: level GROUP[/K] VALUE|+N|-N|=VALUE", ""},
+        {"gain up", "OK", "gain up"},
+        {"GAIN Down", "OK", "gain down"},
+        {"gain left", "ERR usage: gain up|down", ""},
+        {"filter up", "OK", "filter up"},
+        {"filter down", "OK", "filter down"},
+        {"call on", "OK", "call on"},
+        {"call off", "OK", "call off"},
+        {"call", "ERR usage: call on|off", ""},
+        {"auto white", "OK", "auto white"},
+        {"auto black", "OK", "auto black"},
+        {"auto grey", "ERR usage: auto white|black", ""},
+        {"read", "OK", "read"},
+        {"send", "OK", "send"},
+        {"page", "OK", "page"},
+        {"read all", "ERR usage: read", ""},
+        {"get now", "ERR usage: get", ""},
+        {"auth", "ERR usage: auth TOKEN", ""},
+        {"auth anything", "OK", ""},
+        {"reboot", "ERR unknown command", ""},
+        {"cameras 2", "ERR unknown command", ""},
+        {"; rm -rf /", "ERR unknown command", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(send(c.line), c.answer) << c.line;
+        EXPECT_EQ(actions(), c.actions) << c.line;
+    }
+}
+
+// Refusals that depend on what the panel shows: nothing is done.
+TEST_F(RemoteCommands, RefusedWhereThePanelCouldNotDoIt)
+{
+    struct { const char *line; std::function<void(test::RecordingTarget &)> state; const char *answer; } cases[] = {
+        {"option MONITOR_SEL R", [](auto &t) { t.monitor = false; }, "ERR no such group in this camera type"},
+        {"filter up", [](auto &t) { t.filter = false; }, "ERR no such group in this camera type"},
+        {"call on", [](auto &t) { t.tallyGroup = false; }, "ERR no such group in this camera type"},
+        {"read", [](auto &t) { t.cam = 0; }, "ERR GROUP is selected; this needs a camera 1..8"},
+        {"copy 3", [](auto &t) { t.cam = 0; }, "ERR GROUP is selected; this needs a camera 1..8"},
+        {"camera 3", [](auto &t) { t.copy = true; }, "ERR COPY is pressed on the panel"},
+        {"scene 3", [](auto &t) { t.store = true; }, "ERR STORE is pressed on the panel"},
+    };
+    for (const auto &c : cases) {
+        target = test::RecordingTarget();
+        c.state(target);
+        EXPECT_EQ(send(c.line), c.answer) << c.line;
+        EXPECT_EQ(actions(), "") << c.line;
+    }
+    // What GROUP can do on the panel it can do here.
+    target = test::RecordingTarget();
+    target.cam = 0;
+    for (const char *line : {"send", "page", "auto white", "option BARS ON", "store 2", "scene 3"})
+        EXPECT_EQ(send(line), "OK") << line;
+    // STORE pressed does not stand in the way of a store, nor COPY of a copy.
+    target.cam = 2;
+    target.store = target.copy = true;
+    EXPECT_EQ(send("store 2"), "OK");
+    EXPECT_EQ(send("copy 4"), "OK");
+}
+
+TEST_F(RemoteCommands, WhatTheOperatorIsToldIsTheReason)
+{
+    target.tell = "Different the Camera Types";
+    EXPECT_EQ(send("copy 6"), "ERR Different the Camera Types");
+    EXPECT_EQ(actions(), "copy 6");
+    EXPECT_EQ(send("copy 6"), "OK");
+}
+
+TEST_F(RemoteCommands, StateLine)
+{
+    target.cam = 3;
+    target.scn = 2;
+    target.options[OptGroup::Bar] = 1;
+    target.options[OptGroup::Gain] = -1;
+    target.levels[LevelBar::Iris] = 40;
+    target.levels[LevelBar::BBlk] = -5;
+    EXPECT_EQ(send("get"),
+              "camera=3 scene=2 BARS=ON DTL=OFF SHUTTER=OFF GAIN=? WHT_BAL=PRESET IRIS=AUTO "
+              "MONITOR_SEL=ENCR M.BLK/1=0 IRIS/1=40 DTL/1=0 GAIN/1=0 GAIN/2=0 BLACK/1=0 "
+              "BLACK/2=-5 tally=off");
+    target.cam = 0;
+    target.monitor = false;
+    target.tallyOn = true;
+    const std::string line = send("GET");
+    EXPECT_EQ(line.rfind("camera=GROUP scene=2 ", 0), 0u) << line;
+    EXPECT_EQ(line.find("MONITOR_SEL"), std::string::npos) << line;
+    EXPECT_NE(line.find(" tally=on"), std::string::npos) << line;
+    EXPECT_EQ(actions(), "");
+}
+
+TEST_F(RemoteCommands, EventsTellWhatChangedOnce)
+{
+    EXPECT_TRUE(remote.events().empty());
+    target.cam = 3;
+    target.scn = 2;
+    target.tallyOn = true;
+    remote.post("read done");
+    EXPECT_EQ(remote.events(),
+              (std::vector<std::string>{"* camera 3", "* scene 2", "* tally on", "* read done"}));
+    EXPECT_TRUE(remote.events().empty());
+    target.cam = 0;
+    target.tallyOn = false;
+    EXPECT_EQ(remote.events(), (std::vector<std::string>{"* camera GROUP", "* tally off"}));
+}
+
+TEST(RemoteToken, ComparedWhole)
+{
+    struct { const char *given, *expected; bool match; } cases[] = {
+        {"s3cret", "s3cret", true}, {"s3creT", "s3cret", false}, {"s3cre", "s3cret", false},
+        {"s3crets", "s3cret", false}, {"s3crets3cret", "s3cret", false}, {"", "s3cret", false},
+        {"", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tokenMatches(c.given, c.expected), c.match) << c.given << " / " << c.expected;
+}
+
+TEST(RemoteToken, OnlyTheRightTokenOpensTheConnection)
+{
+    test::RecordingTarget target;
+    Remote remote(target, "s3cret");
+    auto run = [&](std::vector<std::string> lines, RemoteSession &s) {
+        std::vector<std::string> answers;
+        for (const std::string &l : lines) {
+            const std::string text = l + "\n";
+            s.feed(text.data(), text.size());
+        }
+        while (s.hasLine() && !s.closing())
+            answers.push_back(remote.next(s));
+        return answers;
+    };
+    struct { const char *name; std::vector<std::string> lines; std::vector<std::string> answers; bool closing; } cases[] = {
+        {"right", {"", "auth s3cret", "camera 2"}, {"", "OK", "OK"}, false},
+        {"wrong", {"auth S3CRET", "camera 2"}, {"ERR wrong token"}, true},
+        {"none_first", {"camera 2", "auth s3cret"}, {"ERR auth needed"}, true},
+        {"garbage_first", {"\xFF\xFE", "auth s3cret"}, {"ERR not ASCII text"}, true},
+        {"long_first", {std::string(300, 'a'), "auth s3cret"}, {"ERR line too long"}, true},
+        {"wrong_later", {"auth s3cret", "auth other", "camera 2"}, {"OK", "ERR wrong token"}, true},
+    };
+    for (const auto &c : cases) {
+        target.actions.clear();
+        RemoteSession s = remote.session();
+        EXPECT_FALSE(s.authorised());
+        EXPECT_EQ(run(c.lines, s), c.answers) << c.name;
+        EXPECT_EQ(s.closing(), c.closing) << c.name;
+        EXPECT_EQ(target.actions.size(), c.closing ? 0u : 1u) << c.name;
+    }
+}
+
+} // namespace
