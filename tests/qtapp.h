@@ -2,6 +2,9 @@
 // The one QApplication of a widget test executable, made on first use and never
 // destroyed: it has to outlive every widget and Qt's own statics.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
 
 namespace scc::test {
 
@@ -12,6 +15,21 @@ inline void ensureApplication()
     static char *argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);
+}
+
+// Runs the event loop (and so the program's timers and sockets) until done() or
+// the time runs out; false when it ran out.
+inline bool runUntil(const std::function<bool()> &done, int ms = 4000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 } // namespace scc::test

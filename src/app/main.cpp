@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "app/mainwindow.h"
 #include "core/startup.h"
+#include "remote/options.h"
 
 int main(int argc, char *argv[])
 {
@@ -37,10 +39,33 @@ int main(int argc, char *argv[])
         "built-in simulated cameras. Default: the first serial port.",
         "device");
     parser.addOption(portOption);
+    QCommandLineOption remoteOption(
+        "remote",
+        "Listen for remote-control commands on this TCP port (loopback only, unless "
+        "--remote-bind is given).",
+        "port");
+    QCommandLineOption remoteBindOption(
+        "remote-bind",
+        "Listen for remote-control commands on this address instead (0.0.0.0 for every "
+        "network); needs --remote-token.",
+        "address");
+    QCommandLineOption remoteTokenOption(
+        "remote-token",
+        "Every remote-control client must first send \"auth TOKEN\" with this token.",
+        "token");
+    parser.addOption(remoteOption);
+    parser.addOption(remoteBindOption);
+    parser.addOption(remoteTokenOption);
     parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.", "[setup]");
     parser.process(*app);
 
     scc::MainWindow::Options options;
+    QString remoteError;
+    if (!scc::parseRemoteOptions(parser.value(remoteOption), parser.value(remoteBindOption),
+                                 parser.value(remoteTokenOption), options.remote, remoteError)) {
+        std::fprintf(stderr, "studiocam: %s\n", qPrintable(remoteError));
+        return 2;
+    }
     options.port = parser.value(portOption).toStdString();
     options.typesFolder = QDir::currentPath().toStdString();
     scc::MainWindow window(options);

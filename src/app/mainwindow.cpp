@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 
+#include "app/remotecontrol.h"
 #include "core/modalgate.h"
 #include "files/camerasetdialog.h"
 #include "files/fclfiles.h"
@@ -27,6 +28,7 @@
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
 #include "protocol/form6window.h"
+#include "remote/remoteserver.h"
 #include "sim/simport.h"
 
 namespace scc {
@@ -115,11 +117,23 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     checkAck(st_->AckCheck);
     panel_->MainFormSet();
 
+    remote_ = std::make_unique<RemoteControl>(*this);
+    if (!remote_->start(options_.remote)) {
+        deferMessages_ = true;
+        message(Icon::Exclamation,
+                "The remote control could not listen on port " +
+                    std::to_string(options_.remote.port) + ".",
+                remote_->server().errorText().toStdString() +
+                    "\nSetup > Remote Control... can try another port.");
+        deferMessages_ = false;
+    }
+
     resize(960, 640);
 }
 
 MainWindow::~MainWindow()
 {
+    remote_.reset();
     stopTimers();
     link_->setPort(nullptr);
     // The windows go before the logic they show.
@@ -193,6 +207,8 @@ void MainWindow::buildMenus()
     SerialPortMenu->setObjectName("SerialPort");
     connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
     rebuildPortMenu();
+    RemoteControlEntry = entry(SETUP, "RemoteControl", "Remote Control...");
+    connect(RemoteControlEntry, &QAction::triggered, this, [this] { remote_->showDialog(); });
 
     HELP = menuBar()->addAction("&Help");
     HELP->setObjectName("HELP");

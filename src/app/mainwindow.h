@@ -14,6 +14,7 @@
 #include "core/store.h"
 #include "files/cameraset.h"
 #include "files/csdfile.h"
+#include "remote/options.h"
 
 class QAction;
 class QActionGroup;
@@ -33,6 +34,7 @@ class LinkSender;
 class Panel;
 class PanelWindow;
 class QtSerialPort;
+class RemoteControl;
 
 class MainWindow : public QMainWindow,
                    public MainControls,
@@ -48,6 +50,8 @@ public:
         std::string typesFolder;
         // Test use: do not show message boxes, only record them.
         bool quietMessages = false;
+        // The remote-control server to start (--remote, --remote-bind, --remote-token).
+        RemoteSettings remote;
     };
 
     explicit MainWindow(const Options &options, QWidget *parent = nullptr);
@@ -70,6 +74,8 @@ public:
              const std::string &alternative) override;
     // Messages shown so far (all of them; with quietMessages they are not shown).
     const std::vector<std::string> &messages() const { return messages_; }
+    // While on, a message box is shown only after the current handler has returned.
+    void setDeferMessages(bool on) { deferMessages_ = on; }
 
     // MainControls
     void setAckTimersEnabled(bool on) override;
@@ -93,6 +99,7 @@ public:
     Form6Window &autoMessageWindow() { return *form6_; }
     FclFiles &fclFiles() { return *fcl_; }
     Dispatcher &dispatcher() { return *dispatcher_; }
+    RemoteControl &remoteControl() { return *remote_; }
 
     // Setup data files: the open sequence, Save and Save As. The dialogs can be
     // replaced (tests) by a function that returns the chosen path, or "" for cancel.
@@ -154,6 +161,7 @@ private:
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<CameraSet> cameraSet_;
+    std::unique_ptr<RemoteControl> remote_;
     PanelWindow *panelWindow_ = nullptr;    // central widget
     FunctionWindow *form2_ = nullptr;       // "Function"
     CameraSetDialog *form4_ = nullptr;      // "Camera set"
@@ -184,6 +192,7 @@ public:
     QAction *ACK[2] = {nullptr, nullptr};
     QAction *Speed[2] = {nullptr, nullptr};
     QMenu *SerialPortMenu = nullptr;
+    QAction *RemoteControlEntry = nullptr;  // "Remote Control..."
     QAction *HELP = nullptr;
     QAction *Ver_NO = nullptr;
 };

@@ -8,12 +8,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QThread>
 #include <functional>
 
 #include "app/mainwindow.h"
@@ -24,6 +22,7 @@
 #include "sim/simport.h"
 
 using namespace scc;
+using scc::test::runUntil;
 
 namespace {
 
@@ -32,21 +31,6 @@ protected:
     static void SetUpTestSuite()
     {
         scc::test::ensureApplication();
-    }
-
-    // Runs the event loop (and so the program's timers) until done() or the time
-    // runs out.
-    static bool runUntil(const std::function<bool()> &done, int ms = 4000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
-        return true;
     }
 };
 

@@ -1,0 +1,54 @@
+#include "remote/options.h"
+
+namespace scc {
+
+bool parseRemoteOptions(const QString &port, const QString &bind, const QString &token,
+                        RemoteSettings &settings, QString &error)
+{
+    RemoteSettings s;
+    if (port.isEmpty()) {
+        if (!bind.isEmpty() || !token.isEmpty()) {
+            error = "--remote-bind and --remote-token need --remote PORT";
+            return false;
+        }
+        settings = s;
+        return true;
+    }
+    bool ok = false;
+    const uint n = port.toUInt(&ok);
+    if (!ok || n < 1 || n > 65535) {
+        error = "--remote takes a port number 1..65535, not \"" + port + "\"";
+        return false;
+    }
+    if (!token.isEmpty()) {
+        if (token.size() > kMaxTokenLength) {
+            error = QString("--remote-token is longer than %1 characters").arg(kMaxTokenLength);
+            return false;
+        }
+        for (const QChar c : token) {
+            if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) {
+                error = "--remote-token takes printable ASCII characters without blanks";
+                return false;
+            }
+        }
+    }
+    if (!bind.isEmpty()) {
+        if (token.isEmpty()) {
+            error = "--remote-bind opens the remote control to a network: it needs "
+                    "--remote-token TOKEN";
+            return false;
+        }
+        if (!s.address.setAddress(bind)) {
+            error = "--remote-bind takes an IP address (for example 0.0.0.0 or "
+                    "192.168.1.20), not \"" + bind + "\"";
+            return false;
+        }
+    }
+    s.enabled = true;
+    s.port = static_cast<quint16>(n);
+    s.token = token.toStdString();
+    settings = s;
+    return true;
+}
+
+} // namespace scc

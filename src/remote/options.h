@@ -1,0 +1,27 @@
+#pragma once
+// The remote control's command-line options, checked before the program starts:
+//   --remote PORT  --remote-bind ADDRESS  --remote-token TOKEN
+// The server listens on the loopback address unless an address is given, and an
+// address is taken only together with a token.
+#include <QHostAddress>
+#include <QString>
+#include <string>
+
+namespace scc {
+
+struct RemoteSettings {
+    bool enabled = false;
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 0;
+    std::string token;
+};
+
+// Empty strings for options not given. On a fault returns false and says why in
+// error (for the terminal); settings are then left alone.
+bool parseRemoteOptions(const QString &port, const QString &bind, const QString &token,
+                        RemoteSettings &settings, QString &error);
+
+// The longest token that fits a line after "auth ".
+constexpr int kMaxTokenLength = 200;
+
+} // namespace scc

@@ -1,0 +1,337 @@
+// The remote control over a real socket on the loopback, against the whole
+// program on its simulated camera line: commands reach the camera and show on
+// the panel, bad lines send nothing, every client hears the events, the token,
+// the client limit, and clients that flood or babble harm no one else.
+#include <gtest/gtest.h>
+
+#include "qtapp.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/mainwindow.h"
+#include "app/remotecontrol.h"
+#include "link/link.h"
+#include "panel/panel.h"
+#include "panel/panelwindow.h"
+#include "remote/remotedialog.h"
+#include "remote/remoteserver.h"
+#include "sim/simport.h"
+
+using namespace scc;
+using scc::test::runUntil;
+
+namespace {
+
+// A remote-control client: what it receives, line by line.
+class Client {
+public:
+    explicit Client(quint16 port)
+    {
+        socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { in_ += socket_.readAll(); });
+    }
+    bool connected()
+    {
+        return runUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000);
+    }
+    void send(const QByteArray &bytes) { socket_.write(bytes); }
+    // The next line received (an answer or an event), or none in time.
+    std::optional<std::string> line(int ms = 5000)
+    {
+        if (!runUntil([this] { return in_.contains('\n'); }, ms))
+            return std::nullopt;
+        const qsizetype end = in_.indexOf('\n');
+        std::string text = in_.left(end).toStdString();
+        in_.remove(0, end + 1);
+        return text;
+    }
+    // The next line that is not an event; events passed on the way are kept.
+    std::string answer(int ms = 5000)
+    {
+        while (auto l = line(ms)) {
+            if (l->rfind("* ", 0) != 0)
+                return *l;
+            events.push_back(*l);
+        }
+        return "<no answer>";
+    }
+    std::string ask(const std::string &command)
+    {
+        send(QByteArray::fromStdString(command + "\n"));
+        return answer();
+    }
+    // Waits until the event has been received.
+    bool heard(const std::string &event)
+    {
+        return runUntil([&] {
+            while (in_.contains('\n')) {
+                auto l = line(0);
+                if (l && l->rfind("* ", 0) == 0)
+                    events.push_back(*l);
+            }
+            return std::find(events.begin(), events.end(), event) != events.end();
+        });
+    }
+    bool closed()
+    {
+        return runUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
+    }
+
+    std::vector<std::string> events;
+
+private:
+    QTcpSocket socket_;
+    QByteArray in_;
+};
+
+class RemoteServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureApplication(); }
+
+    void SetUp() override
+    {
+        MainWindow::Options options;
+        options.port = "demo";
+        options.typesFolder = SCC_SOURCE_DIR "/data/types";
+        options.quietMessages = true;
+        w = std::make_unique<MainWindow>(options);
+        // Eight cameras of the sample types with the IDs 1..8 of the simulated line.
+        w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
+        sim = dynamic_cast<SimulatedPort *>(w->link().port());
+        ASSERT_NE(sim, nullptr);
+        ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+        listen();
+    }
+
+    void listen(const std::string &token = {})
+    {
+        ASSERT_TRUE(server().listen(QHostAddress(QHostAddress::LocalHost), 0, token))
+            << server().errorText().toStdString();
+        port = server().port();
+    }
+
+    RemoteServer &server() { return w->remoteControl().server(); }
+    PanelWindow &panel() { return w->panelWindow(); }
+    SimCamera &camera(int c) { return sim->line().camera(c - 1); }
+
+    std::unique_ptr<MainWindow> w;
+    SimulatedPort *sim = nullptr;
+    quint16 port = 0;
+};
+
+TEST_F(RemoteServerTest, CommandReachesTheSelectedCameraAndShowsOnThePanel)
+{
+    w->IDcont_Click();  // packets carry the camera's ID, so only camera 2 acts
+    ASSERT_EQ(w->store().IdCont, 1);
+    camera(1).setMode(0x08, 0x00);
+    camera(2).setMode(0x08, 0x00);
+
+    Client c(port);
+    ASSERT_TRUE(c.connected());
+    EXPECT_EQ(c.ask("camera 2"), "OK");
+    EXPECT_TRUE(panel().Option9->button(2)->isChecked());
+    EXPECT_EQ(c.ask("option BARS ON"), "OK");
+    EXPECT_TRUE(panel().OptBar->button(1)->isChecked());
+    EXPECT_EQ(w->store().MainData[kBar][2][0], " 1");
+    EXPECT_TRUE(runUntil([&] { return (camera(2).mode(0x08) & 0x01) != 0; }));
+    EXPECT_EQ(camera(1).mode(0x08) & 0x01, 0) << "addressed to camera 2 only";
+    // ID "  2", then 02 04 20 08 01 FE and the checksum.
+    EXPECT_EQ(panel().Label10->text().toStdString().rfind(" 01 20 20 32 02 04 20 08 01 FE", 0), 0u)
+        << panel().Label10->text().toStdString();
+
+    const std::string state = c.ask("get");
+    EXPECT_EQ(state.rfind("camera=2 scene=1 BARS=ON ", 0), 0u) << state;
+    EXPECT_EQ(c.events, std::vector<std::string>{"* camera 2"});
+    EXPECT_TRUE(w->messages().empty());
+}
+
+TEST_F(RemoteServerTest, BadLinesSendNothingAndChangeNothing)
+{
+    Client c(port);
+    ASSERT_TRUE(c.connected());
+    // Camera 6 is of a type without MONITOR SEL, FILTER and TALLY/CALL.
+    ASSERT_EQ(c.ask("camera 6"), "OK");
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    const std::string before = c.ask("get");
+    panel().setSendMonitor("nothing sent");
+    for (const char *line : {"option BARS MAYBE", "level IRIS 300", "camera 9", "option", "scene 0",
+                             "option MONITOR_SEL R", "filter up", "call on", "level GAIN/3 4",
+                             "xyzzy"}) {
+        EXPECT_EQ(c.ask(line).rfind("ERR ", 0), 0u) << line;
+        EXPECT_EQ(w->link().SendCnt(), 0) << line;
+    }
+    EXPECT_EQ(c.ask("get"), before);
+    EXPECT_EQ(panel().Label10->text(), "nothing sent");
+    EXPECT_EQ(w->store().CamNo, 6);
+}
+
+TEST_F(RemoteServerTest, WhatTheOperatorIsToldIsTheAnswer)
+{
+    Client c(port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_EQ(c.ask("camera 2"), "OK");
+    // Camera 6 is of another type.
+    EXPECT_EQ(c.ask("copy 6"), "ERR Different the Camera Types");
+    EXPECT_EQ(w->messages(), std::vector<std::string>{"Different the Camera Types"});
+    EXPECT_EQ(w->store().CamNo, 2);
+    EXPECT_FALSE(panel().CamCopy->isChecked());
+    EXPECT_TRUE(panel().Option9->button(2)->isChecked());
+}
+
+TEST_F(RemoteServerTest, EveryClientHearsTheEvents)
+{
+    Client a(port), b(port);
+    ASSERT_TRUE(a.connected());
+    ASSERT_TRUE(b.connected());
+    EXPECT_EQ(a.ask("camera 3"), "OK");
+    EXPECT_EQ(b.ask("scene 2"), "OK");
+    for (Client *c : {&a, &b}) {
+        EXPECT_TRUE(c->heard("* camera 3"));
+        EXPECT_TRUE(c->heard("* scene 2"));
+    }
+    // The operator's click and the camera's own report are heard too.
+    panel().Option9->button(4)->click();
+    sim->line().setTally(3, true);
+    for (Client *c : {&a, &b}) {
+        EXPECT_TRUE(c->heard("* camera 4"));
+        EXPECT_TRUE(c->heard("* tally on"));
+    }
+    server().post("read done");
+    EXPECT_TRUE(a.heard("* read done"));
+    EXPECT_TRUE(b.heard("* read done"));
+}
+
+TEST_F(RemoteServerTest, TokenProtectedServerRefusesAWrongToken)
+{
+    listen("s3cret");
+    Client wrong(port), none(port), right(port);
+    ASSERT_TRUE(wrong.connected() && none.connected() && right.connected());
+    EXPECT_EQ(wrong.ask("auth S3CRET"), "ERR wrong token");
+    EXPECT_TRUE(wrong.closed());
+    EXPECT_EQ(none.ask("camera 5"), "ERR auth needed");
+    EXPECT_TRUE(none.closed());
+    EXPECT_EQ(w->store().CamNo, 1);
+    EXPECT_EQ(right.ask("auth s3cret"), "OK");
+    EXPECT_EQ(right.ask("camera 5"), "OK");
+    EXPECT_EQ(w->store().CamNo, 5);
+}
+
+TEST_F(RemoteServerTest, EightClientsServedAndANinthRefused)
+{
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < Remote::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<Client>(port));
+        ASSERT_TRUE(clients.back()->connected());
+        EXPECT_EQ(clients.back()->ask("get").rfind("camera=1 ", 0), 0u) << i;
+    }
+    Client ninth(port);
+    EXPECT_EQ(ninth.line(), "ERR too many clients");
+    EXPECT_TRUE(ninth.closed());
+    EXPECT_EQ(server().clientCount(), Remote::kMaxClients);
+    // A place that comes free is taken again.
+    clients.front().reset();
+    EXPECT_TRUE(runUntil([&] { return server().clientCount() == Remote::kMaxClients - 1; }));
+    Client next(port);
+    ASSERT_TRUE(next.connected());
+    EXPECT_EQ(next.ask("camera 2"), "OK");
+    for (std::size_t i = 1; i < clients.size(); ++i)
+        EXPECT_TRUE(clients[i]->heard("* camera 2")) << i;
+}
+
+TEST_F(RemoteServerTest, FloodAndGarbageHarmNoOtherClient)
+{
+    Client good(port), flood(port), garbage(port);
+    ASSERT_TRUE(good.connected() && flood.connected() && garbage.connected());
+    // A megabyte on one line, then a command on the next.
+    flood.send(QByteArray(1024 * 1024, 'A'));
+    std::mt19937 random(7);
+    QByteArray noise(64 * 1024, '\0');
+    for (char &byte : noise)
+        byte = static_cast<char>(random());
+    garbage.send(noise);
+    EXPECT_EQ(good.ask("camera 2"), "OK");
+    EXPECT_EQ(good.ask("option BARS ON"), "OK");
+    flood.send("\nget\n");
+    EXPECT_EQ(flood.answer(20000), "ERR line too long");
+    EXPECT_EQ(flood.answer().rfind("camera=2 ", 0), 0u);
+    EXPECT_EQ(good.ask("get").rfind("camera=2 scene=1 BARS=ON ", 0), 0u);
+    EXPECT_EQ(w->store().CamNo, 2);
+    // Whatever the noise said, it was refused, never carried out.
+    const auto reply = garbage.answer();
+    EXPECT_EQ(reply.rfind("ERR ", 0), 0u) << reply;
+}
+
+TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
+{
+    server().stop();
+    // A port that was free a moment ago.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 free = probe.serverPort();
+    probe.close();
+
+    w->RemoteControlEntry->trigger();
+    RemoteDialog *dialog = w->remoteControl().dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->listenBox()->isChecked());
+    dialog->listenBox()->setChecked(true);
+    dialog->portBox()->setValue(free);
+    ASSERT_TRUE(dialog->apply());
+    EXPECT_TRUE(server().isListening());
+    EXPECT_EQ(server().port(), free);
+    EXPECT_TRUE(server().address().isLoopback());
+    Client c(free);
+    ASSERT_TRUE(c.connected());
+    EXPECT_EQ(c.ask("camera 4"), "OK");
+    EXPECT_TRUE(runUntil([&] { return dialog->statusLabel()->text().contains("1 of 8"); }));
+
+    dialog->listenBox()->setChecked(false);
+    ASSERT_TRUE(dialog->apply());
+    EXPECT_FALSE(server().isListening());
+    EXPECT_TRUE(c.closed());
+}
+
+TEST(RemoteOptions, CommandLine)
+{
+    struct { const char *port, *bind, *token; bool ok; const char *address; } cases[] = {
+        {"", "", "", true, ""},
+        {"9000", "", "", true, "127.0.0.1"},
+        {"9000", "", "s3cret", true, "127.0.0.1"},
+        {"9000", "0.0.0.0", "s3cret", true, "0.0.0.0"},
+        {"9000", "192.168.1.20", "s3cret", true, "192.168.1.20"},
+        {"9000", "0.0.0.0", "", false, ""},
+        {"9000", "studio-pc", "s3cret", false, ""},
+        {"", "0.0.0.0", "s3cret", false, ""},
+        {"", "", "s3cret", false, ""},
+        {"0", "", "", false, ""},
+        {"65536", "", "", false, ""},
+        {"90x", "", "", false, ""},
+        {"9000", "", "two words", false, ""},
+        {"9000", "", "caf\xC3\xA9", false, ""},
+    };
+    for (const auto &c : cases) {
+        RemoteSettings s;
+        QString error;
+        EXPECT_EQ(parseRemoteOptions(c.port, c.bind, QString::fromUtf8(c.token), s, error), c.ok)
+            << c.port << " " << c.bind << " " << c.token;
+        EXPECT_EQ(s.enabled, c.ok && *c.port) << c.port;
+        if (c.ok && *c.address) {
+            EXPECT_EQ(s.address.toString().toStdString(), c.address);
+        }
+        EXPECT_EQ(error.isEmpty(), c.ok) << error.toStdString();
+    }
+}
+
+} // namespace
