@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "core/numform.h"
@@ -100,26 +101,65 @@ void clearSlot(Store &st, int d)
 
 } // namespace
 
-bool readLines(const std::string &path, std::vector<std::string> &lines)
+namespace {
+
+// The whole file as bytes, read in one go (far faster than a character at a time).
+bool readBytes(const std::string &path, std::string &bytes)
 {
-    lines.clear();
     std::ifstream in(fs::u8path(path), std::ios::binary);
     if (!in)
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        auto end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r')
-            --stop;
-        lines.push_back(bytes.substr(start, stop - start));
-        start = end + 1;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && in) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        return !in.bad();
     }
+    // Not seekable (a pipe): take what it gives.
+    in.clear();
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    bytes = std::move(whole).str();
+    return !in.bad();
+}
+
+// The line that starts at `at`, without its LF or CR LF ending; moves `at` to
+// the start of the next line.
+std::string_view takeLine(std::string_view all, std::size_t &at)
+{
+    auto end = all.find('\n', at);
+    if (end == std::string_view::npos)
+        end = all.size();
+    std::size_t stop = end;
+    if (stop > at && all[stop - 1] == '\r')
+        --stop;
+    const std::string_view line = all.substr(at, stop - at);
+    at = end + 1;
+    return line;
+}
+
+// Calls fn for every line of bytes.
+template <typename Fn>
+void forEachLine(const std::string &bytes, Fn fn)
+{
+    const std::string_view all(bytes);
+    std::size_t at = 0;
+    while (at < all.size())
+        fn(takeLine(all, at));
+}
+
+} // namespace
+
+bool readLines(const std::string &path, std::vector<std::string> &lines)
+{
+    lines.clear();
+    std::string bytes;
+    if (!readBytes(path, bytes))
+        return false;
+    forEachLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
     return true;
 }
 
@@ -215,24 +255,50 @@ void FclFiles::FclListSet()
         st_.FclList[n][1] = names[static_cast<std::size_t>(n - 1)];
         st_.FclList[n][2].clear();
     }
-    std::vector<std::string> lines;
+    // Only the "[camera type]" lines are kept: the rest of each file is scanned
+    // in place, so a folder of large files is listed quickly at start-up.
+    std::string bytes;
     for (int n = 1; n <= count; ++n) {
         // A file that cannot be read stays in the catalogue without code or note.
-        if (!readLines(pathOf(folder_, st_.FclList[n][1]).u8string(), lines))
+        if (!readBytes(pathOf(folder_, st_.FclList[n][1]).u8string(), bytes))
             continue;
-        std::string section, key, value;
-        for (const std::string &line : lines) {
+        const std::string_view all(bytes);
+        std::size_t at = 0;  // start of the line looked at
+        bool inCameraType = false;
+        while (at < all.size()) {
+            if (!inCameraType) {
+                // Outside the section only headers count: go to the next line
+                // that starts with "[".
+                while (at < all.size() && all[at] != '[') {
+                    const auto bracket = all.find('[', at);
+                    if (bracket == std::string_view::npos) {
+                        at = all.size();
+                    } else if (bracket == 0 || all[bracket - 1] == '\n') {
+                        at = bracket;
+                    } else {
+                        const auto next = all.find('\n', bracket);
+                        at = next == std::string_view::npos ? all.size() : next + 1;
+                    }
+                }
+                if (at >= all.size())
+                    break;
+            }
+            const std::string_view line = takeLine(all, at);
             if (!line.empty() && line[0] == '[') {
-                section = sectionOf(line);
+                const auto close = line.find(']');
+                inCameraType = close != std::string_view::npos &&
+                               line.substr(0, close + 1) == "[camera type]";
                 continue;
             }
-            if (section != "[camera type]")
+            const auto eq = line.find('=');
+            if (eq == std::string_view::npos)
                 continue;
-            splitLine(line, key, value);
+            const std::string_view key = line.substr(0, eq + 1);
+            const std::string_view value = line.substr(eq + 1);
             if (key == "CODE=")
-                st_.FclList[n][0] = value.substr(0, 3);
+                st_.FclList[n][0] = std::string(value.substr(0, 3));
             else if (key == "NOTE=")
-                st_.FclList[n][2] = value;
+                st_.FclList[n][2] = std::string(value);
         }
     }
     typeList_.assign(1, "delete");
