@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -145,6 +146,67 @@ QLabel *valueBox(const char *name, const QString &what, const QString &style, QW
     return box;
 }
 
+// The pictures of the file and line buttons, drawn here: looking them up in the
+// desktop's icon theme costs more at start-up than the rest of the panel.
+enum class Picture { Open, Save, ReadAll, SendAll };
+
+QPixmap drawPicture(Picture what, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    switch (what) {
+    case Picture::Open: {
+        // A folder, its flap open.
+        p.setPen(QPen(QColor(150, 100, 20), 1));
+        p.setBrush(QColor(230, 170, 60));
+        p.drawRoundedRect(QRectF(2.5, 5.5, 8, 4), 1, 1);
+        p.drawRect(QRectF(2.5, 7.5, 19, 13));
+        p.setBrush(QColor(250, 205, 100));
+        const QPointF flap[] = {{5.5, 11.5}, {22.5, 11.5}, {20.5, 20.5}, {2.5, 20.5}};
+        p.drawPolygon(flap, 4);
+        break;
+    }
+    case Picture::Save: {
+        // A diskette: body, label and shutter.
+        p.setPen(QPen(QColor(30, 50, 90), 1));
+        p.setBrush(QColor(60, 100, 170));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 2.5, 13, 8));
+        p.setBrush(QColor(200, 200, 210));
+        p.drawRect(QRectF(7.5, 14.5, 9, 7));
+        break;
+    }
+    case Picture::ReadAll:
+    case Picture::SendAll: {
+        // A green disc with a white arrow: down reads from the camera, up sends.
+        p.setPen(QPen(QColor(20, 110, 30), 1));
+        p.setBrush(QColor(50, 170, 60));
+        p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const bool down = what == Picture::ReadAll;
+        const double tip = down ? 19 : 5, base = down ? 12 : 12, tail = down ? 5 : 19;
+        const QPointF arrow[] = {{12, tip}, {5.5, base}, {9.5, base}, {9.5, tail},
+                                 {14.5, tail}, {14.5, base}, {18.5, base}};
+        p.drawPolygon(arrow, 7);
+        break;
+    }
+    }
+    return pixmap;
+}
+
+QIcon pictureIcon(Picture what)
+{
+    QIcon icon;
+    for (int size : {24, 48})
+        icon.addPixmap(drawPicture(what, size));
+    return icon;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- step control
@@ -188,6 +250,9 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
+    // One style for all the group's toggles: set once on the group, it is read
+    // once instead of once per button.
+    frame->setStyleSheet(kToggleStyle);
     out = new QButtonGroup(frame);
     out->setObjectName(groupName);
     out->setExclusive(true);
@@ -196,7 +261,6 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
         auto *b = new QPushButton(text, frame);
         b->setObjectName(QString("%1_%2").arg(groupName).arg(index));
         b->setCheckable(true);
-        b->setStyleSheet(kToggleStyle);
         b->setMinimumWidth(boldWidth(b, text));
         b->setAccessibleDescription(caption);
         out->addButton(b, index);
@@ -545,20 +609,20 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     {
         auto *l = new QHBoxLayout(Frame18);
         l->setContentsMargins(6, 4, 6, 4);
-        auto tool = [this](QToolButton *&b, const char *name, QStyle::StandardPixmap icon,
+        auto tool = [this](QToolButton *&b, const char *name, Picture picture,
                            const char *what) {
             b = new QToolButton(Frame18);
             b->setObjectName(name);
-            b->setIcon(style()->standardIcon(icon));
+            b->setIcon(pictureIcon(picture));
             b->setIconSize(QSize(24, 24));
             b->setToolTip(what);
             b->setAccessibleName(what);
             return b;
         };
-        l->addWidget(tool(Command10, "Command10", QStyle::SP_DialogOpenButton, "Open setup file"));
-        l->addWidget(tool(Command11, "Command11", QStyle::SP_DialogSaveButton, "Save setup file"));
-        l->addWidget(tool(Command12, "Command12", QStyle::SP_ArrowDown, "Read all from camera"));
-        l->addWidget(tool(Command13, "Command13", QStyle::SP_ArrowUp, "Send all to camera"));
+        l->addWidget(tool(Command10, "Command10", Picture::Open, "Open setup file"));
+        l->addWidget(tool(Command11, "Command11", Picture::Save, "Save setup file"));
+        l->addWidget(tool(Command12, "Command12", Picture::ReadAll, "Read all from camera"));
+        l->addWidget(tool(Command13, "Command13", Picture::SendAll, "Send all to camera"));
         connect(Command10, &QToolButton::clicked, this, &PanelWindow::openClicked);
         connect(Command11, &QToolButton::clicked, this, &PanelWindow::saveClicked);
         connect(Command12, &QToolButton::clicked, this, &PanelWindow::readAllClicked);
