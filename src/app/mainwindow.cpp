@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSerialPortInfo>
 
 #include "app/remotecontrol.h"
@@ -47,8 +49,10 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     link_ = std::make_unique<Link>(*st_, *this);
     sender_ = std::make_unique<LinkSender>(*st_, *link_, *this);
 
-    // The logic behind the windows, then the windows. The function menu, the
-    // camera set dialog and the auto message window are created once, hidden.
+    // The logic behind the windows, then the panel. The function menu, the
+    // camera set dialog and the auto message window are made the first time
+    // they are used (their logic keeps what they show until then), so the main
+    // window comes up quickly.
     fcl_ = std::make_unique<FclFiles>(*st_, *this, options_.typesFolder);
     funcMenu_ = std::make_unique<FuncMenu>(*st_, *sender_);
     autoMessage_ = std::make_unique<AutoMessage>(*st_, *sender_);
@@ -61,9 +65,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
     panelWindow_ = new PanelWindow(*panel_, *autoMessage_, this);
     setCentralWidget(panelWindow_);
-    form6_ = new Form6Window(*autoMessage_, this);
-    form2_ = new FunctionWindow(*funcMenu_, this);
-    form4_ = new CameraSetDialog(*cameraSet_, this);
+    autoMessage_->setView(this);
 
     link_->setSendMonitor(
         [this](const std::string &text) { panelWindow_->setSendMonitor(QString::fromStdString(text)); });
@@ -85,7 +87,6 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // acknowledge checking on, addressing off, the panel groups of camera 1.
     initialiseStore(*st_);
     fcl_->FclListSet();
-    form4_->refreshTypeList();
     deferMessages_ = true;  // a port failure is shown once the window is up
     choosePort(options_.port);
     deferMessages_ = false;
@@ -205,8 +206,8 @@ void MainWindow::buildMenus()
     SETUP->addSeparator();
     SerialPortMenu = SETUP->addMenu("Serial Port");
     SerialPortMenu->setObjectName("SerialPort");
+    // Filled each time it opens: asking the system for its ports takes a while.
     connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
-    rebuildPortMenu();
     RemoteControlEntry = entry(SETUP, "RemoteControl", "Remote Control...");
     connect(RemoteControlEntry, &QAction::triggered, this, [this] { remote_->showDialog(); });
 
@@ -448,18 +449,81 @@ void MainWindow::READ_Click() { ReadAll(*st_, *sender_); }
 void MainWindow::SEND_Click() { SendAll(*st_, *sender_, *funcMenu_); }
 void MainWindow::Command3_Click() { PageSend(*st_, *funcMenu_); }
 
-void MainWindow::Command5_Click()
+FunctionWindow &MainWindow::functionWindow()
 {
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    if (!form2_)
+        form2_ = new FunctionWindow(*funcMenu_, this);  // shows what the menu holds
+    return *form2_;
 }
 
-void MainWindow::Camera_ID_Click()
+CameraSetDialog &MainWindow::cameraSetDialog()
 {
-    form4_->show();
-    form4_->raise();
-    form4_->activateWindow();
+    if (!form4_)
+        form4_ = new CameraSetDialog(*cameraSet_, this);  // shows the store's types and IDs
+    return *form4_;
+}
+
+Form6Window &MainWindow::autoMessageWindow()
+{
+    if (!form6_) {
+        form6_ = new Form6Window(*autoMessage_, this);
+        autoMessage_->setView(this);  // its first showing is placed here
+    }
+    return *form6_;
+}
+
+void MainWindow::placeOver(QWidget *window)
+{
+    // The first time a side window is shown it is put over the middle of the
+    // main window and kept inside the screen; after that it stays where the
+    // operator leaves it.
+    if (window->property("placed").toBool())
+        return;
+    window->setProperty("placed", true);
+    window->adjustSize();
+    QRect frame(QPoint(), window->frameGeometry().size().expandedTo(window->size()));
+    frame.moveCenter(frameGeometry().center());
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width() + 1)));
+        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height() + 1)));
+    }
+    window->move(frame.topLeft());
+}
+
+void MainWindow::showSideWindow(QWidget *window)
+{
+    placeOver(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindow::Command5_Click() { showSideWindow(&functionWindow()); }
+
+void MainWindow::Camera_ID_Click() { showSideWindow(&cameraSetDialog()); }
+
+// AutoMessageView: the auto message window is made when a set-up first needs it.
+void MainWindow::showWindow()
+{
+    Form6Window &window = autoMessageWindow();
+    placeOver(&window);
+    window.showWindow();
+}
+
+void MainWindow::hideWindow()
+{
+    if (form6_)
+        form6_->hideWindow();
+}
+
+void MainWindow::setLabel1(const std::string &text) { autoMessageWindow().setLabel1(text); }
+void MainWindow::setLabel2(const std::string &text) { autoMessageWindow().setLabel2(text); }
+
+void MainWindow::setTimerEnabled(bool on)
+{
+    if (on || form6_)
+        autoMessageWindow().setTimerEnabled(on);
 }
 
 void MainWindow::checkAck(int index)

@@ -14,6 +14,7 @@
 #include "core/store.h"
 #include "files/cameraset.h"
 #include "files/csdfile.h"
+#include "protocol/autosetup.h"
 #include "remote/options.h"
 
 class QAction;
@@ -39,7 +40,8 @@ class RemoteControl;
 class MainWindow : public QMainWindow,
                    public MainControls,
                    public Notifier,
-                   public CameraLabels {
+                   public CameraLabels,
+                   public AutoMessageView {
     Q_OBJECT
 public:
     struct Options {
@@ -88,15 +90,25 @@ public:
     void setTypeLabel(int camera, const std::string &text) override;
     void setIdLabel(int camera, const std::string &text) override;
 
-    // The windows and the logic behind them.
+    // AutoMessageView: passed on to the auto message window, made when needed.
+    void showWindow() override;
+    void hideWindow() override;
+    void setLabel1(const std::string &text) override;
+    void setLabel2(const std::string &text) override;
+    void setTimerEnabled(bool on) override;
+
+    // The windows and the logic behind them. The side windows are made on the
+    // first call (hidden) and live until the end.
     Panel &panel() { return *panel_; }
     PanelWindow &panelWindow() { return *panelWindow_; }
     FuncMenu &funcMenu() { return *funcMenu_; }
-    FunctionWindow &functionWindow() { return *form2_; }
+    FunctionWindow &functionWindow();
     CameraSet &cameraSet() { return *cameraSet_; }
-    CameraSetDialog &cameraSetDialog() { return *form4_; }
+    CameraSetDialog &cameraSetDialog();
     AutoMessage &autoMessage() { return *autoMessage_; }
-    Form6Window &autoMessageWindow() { return *form6_; }
+    Form6Window &autoMessageWindow();
+    // Whether a side window has been made yet.
+    bool hasSideWindows() const { return form2_ || form4_ || form6_; }
     FclFiles &fclFiles() { return *fcl_; }
     Dispatcher &dispatcher() { return *dispatcher_; }
     RemoteControl &remoteControl() { return *remote_; }
@@ -140,6 +152,8 @@ protected:
 
 private:
     void buildMenus();
+    void placeOver(QWidget *window);
+    void showSideWindow(QWidget *window);
     void rebuildPortMenu();
     void stopTimers();
     void onPortLost(const QString &reason);

@@ -54,6 +54,13 @@ void CameraSet::Command1_Click()
         view_->hideDialog();
 }
 
+std::string CameraSet::noTypesNote() const
+{
+    if (countOf(st_.FclList[0][1], kCatalogue) > 0)
+        return {};
+    return "No camera types (*.fcl) in " + files_.folder();
+}
+
 void CameraSet::showStore()
 {
     // An ID from a setup file is shown and kept as written, also when it is

@@ -61,6 +61,9 @@ public:
     void showStore();
 
     int SelCamNo() const { return selCamNo_; }
+    // "No camera types (*.fcl) in FOLDER" while the catalogue is empty, else "":
+    // says why the type list offers nothing.
+    std::string noTypesNote() const;
     const std::string &note() const { return note_; }
 
 private:

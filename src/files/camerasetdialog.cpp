@@ -55,6 +55,12 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
     list1_->setAccessibleName(tr("Type list"));
     list1_->setMinimumWidth(110);
     label6->setBuddy(list1_);
+    noTypes_ = new QLabel(this);
+    noTypes_->setObjectName("noTypes");
+    noTypes_->setTextFormat(Qt::PlainText);
+    noTypes_->setWordWrap(true);
+    noTypes_->setMaximumWidth(240);
+    noTypes_->setAccessibleDescription(tr("Why the type list is empty"));
 
     auto *label1 = new QLabel("Note:", this);
     label1->setObjectName("Label1");
@@ -72,6 +78,7 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
     auto *left = new QVBoxLayout;
     left->addWidget(label6);
     left->addWidget(list1_, 1);
+    left->addWidget(noTypes_);
     left->addWidget(label1);
     left->addWidget(label5_);
 
@@ -141,6 +148,11 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
 
     logic_.setView(this);
     refreshTypeList();
+    // Made when first needed: show what the store and the logic hold by now.
+    logic_.showStore();
+    setNote(logic_.note());
+    if (QAbstractButton *picked = group_->button(logic_.SelCamNo()))
+        picked->setChecked(true);
 }
 
 CameraSetDialog::~CameraSetDialog()
@@ -154,6 +166,10 @@ void CameraSetDialog::refreshTypeList()
     list1_->clear();
     for (const auto &row : logic_.typeList())
         list1_->addItem(text(row));
+    const QString none = QString::fromStdString(logic_.noTypesNote());
+    noTypes_->setText(none);
+    noTypes_->setAccessibleName(none);
+    noTypes_->setVisible(!none.isEmpty());
 }
 
 void CameraSetDialog::setNote(const std::string &note)

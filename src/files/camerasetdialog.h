@@ -35,11 +35,14 @@ public:
     QLineEdit *Text1(int camera) const { return text1_[camera]; }
     QPushButton *Command1() const { return command1_; }
     QLabel *Label5() const { return label5_; }
+    // Says that the folder holds no camera types; hidden while it holds some.
+    QLabel *noTypes() const { return noTypes_; }
 
 private:
     CameraSet &logic_;
     QListWidget *list1_;
     QLabel *label5_;
+    QLabel *noTypes_;
     QButtonGroup *group_;
     QPushButton *option1_[kCameras + 1] = {};
     QLineEdit *text1_[kCameras + 1] = {};

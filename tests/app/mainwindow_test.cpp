@@ -6,13 +6,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <cstdio>
 
 #include "app/mainwindow.h"
+#include "files/camerasetdialog.h"
+#include "funcmenu/functionwindow.h"
 #include "link/link.h"
+#include "panel/panelwindow.h"
+#include "protocol/form6window.h"
 
 using namespace scc;
 
@@ -198,6 +207,56 @@ TEST_F(MainWindowTest, AFailedSaveOrOpenIsTold)
     w.SAVE_AS->trigger();
     EXPECT_EQ(w.messages().size(), 2u);
     EXPECT_EQ(w.CsdFile(), "/nonexistent-folder/setup.csd");
+}
+
+} // namespace
+
+namespace {
+
+// The side windows are made the first time they are used; what happened before
+// (a setup file opened, a function picked, an auto set-up started) is on them.
+TEST_F(MainWindowTest, SideWindowsMadeOnFirstUseShowWhatCameBefore)
+{
+    MainWindow::Options o = quiet("demo");
+    o.typesFolder = SCC_SOURCE_DIR "/data/types";
+    MainWindow w(o);
+    EXPECT_FALSE(w.hasSideWindows());
+    w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
+    w.funcMenu().List1_Click(0);
+    EXPECT_FALSE(w.hasSideWindows()) << "opening a setup file makes no window";
+
+    CameraSetDialog &dialog = w.cameraSetDialog();
+    EXPECT_EQ(dialog.Option1(5)->text(), "S40");
+    EXPECT_EQ(dialog.Text1(5)->text(), "5");
+    EXPECT_EQ(dialog.List1()->count(), 5);  // "delete" and the four sample types
+    EXPECT_TRUE(dialog.noTypes()->isHidden());
+
+    FunctionWindow &menu = w.functionWindow();
+    EXPECT_GT(menu.List1()->count(), 0);
+    EXPECT_EQ(menu.List1()->currentRow(), 0);
+    EXPECT_FALSE(menu.Label4(1)->text().isEmpty());
+
+    w.panelWindow().Command8->click();  // AUTO WHITE
+    EXPECT_TRUE(w.autoMessageWindow().isVisible());
+    EXPECT_EQ(w.autoMessageWindow().Label1->text(), "AUTO WHITE");
+    for (QWidget *side : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(&menu),
+                          static_cast<QWidget *>(&w.autoMessageWindow())})
+        EXPECT_EQ(side->parentWidget(), &w);
+}
+
+// A folder without camera types says so in the Camera set dialog, naming it.
+TEST_F(MainWindowTest, NoCameraTypesIsSaidInTheCameraSetDialog)
+{
+    const std::string folder = ::testing::TempDir() + "scc_no_types";
+    QDir().mkpath(QString::fromStdString(folder));
+    MainWindow::Options o = quiet("demo");
+    o.typesFolder = folder;
+    MainWindow w(o);
+    const QLabel *note = w.cameraSetDialog().noTypes();
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().startsWith("No camera types (*.fcl) in "));
+    EXPECT_TRUE(note->text().endsWith("scc_no_types"));
+    EXPECT_TRUE(w.messages().empty()) << "no box for it";
 }
 
 } // namespace
