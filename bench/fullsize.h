@@ -1,0 +1,70 @@
+#pragma once
+// Full-size camera types for the benchmarks: function list files that fill
+// every table a type can fill (20 functions of 12 items with 20 parameters each,
+// 350 variable-shutter entries, every form-control key), and a full setup.
+//
+// Types share their item codes, so eight of them loaded together still fit the
+// item directories (functions 1..10 are scene functions, 11..20 plain ones:
+// 120 codes each) and a reload shows no limit message.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace scc::bench {
+
+inline std::string hex2(int v)
+{
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+    return buf;
+}
+
+// Type code of full-size type n (0..): "F00", "F01", ...
+inline std::string fullSizeCode(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "F%02d", n % 100);
+    return buf;
+}
+
+// The text of full-size type n, lines ended by CR LF as the program writes text.
+inline std::string fullSizeFcl(int n)
+{
+    std::string t;
+    auto line = [&t](const std::string &s) { t += s; t += "\r\n"; };
+    line("; full-size camera type " + std::to_string(n));
+    line("[camera type]");
+    line("CODE=" + fullSizeCode(n));
+    line("NOTE=Full-size type " + std::to_string(n) + ": every table filled");
+    line("[form control]");
+    line("GAIN=3");
+    line("IRIS=1");
+    line("TALLY=1");
+    line("FILTER=1");
+    line("MONITOR=1");
+    line("LENS=1");
+    line("[function menu]");
+    for (int f = 1; f <= 20; ++f) {
+        line(std::string(f <= 10 ? "FS" : "F") + "=FUNCTION " + std::to_string(f));
+        for (int i = 1; i <= 12; ++i) {
+            // Registers 0x40.. of the extended mode command; one register per item.
+            const int reg = 0x40 + (f - 1) * 12 + (i - 1);
+            line("M ITEM " + std::to_string(f) + "." + std::to_string(i) + "=21 " + hex2(reg) + " 00");
+            for (int p = 0; p < 20; ++p)
+                line("+ VALUE " + std::to_string(p) + "=" + hex2(p));
+        }
+    }
+    line("[variable shutter]");
+    for (int s = 1; s <= 350; ++s)
+        line("S 1/" + std::to_string(60 + s) + "=" + hex2(s >> 8) + " " + hex2(s));
+    return t;
+}
+
+inline bool writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace scc::bench
