@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,7 +31,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Sets up and adjusts up to eight studio colour cameras over one serial line.\n"
-        "The camera types are the *.fcl files of the working folder.");
+        "The camera types are the *.fcl files of the working folder, or of the folder\n"
+        "given with --types.");
     parser.addHelpOption();
     parser.addVersionOption();
     QCommandLineOption portOption(
@@ -39,6 +41,12 @@ int main(int argc, char *argv[])
         "built-in simulated cameras. Default: the first serial port.",
         "device");
     parser.addOption(portOption);
+    QCommandLineOption typesOption(
+        "types",
+        "Folder whose *.fcl function list files are the camera types. Default: the "
+        "working folder.",
+        "folder");
+    parser.addOption(typesOption);
     QCommandLineOption remoteOption(
         "remote",
         "Listen for remote-control commands on this TCP port (loopback only, unless "
@@ -67,7 +75,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     options.port = parser.value(portOption).toStdString();
-    options.typesFolder = QDir::currentPath().toStdString();
+    // The folder as the operator wrote it, made absolute: every later reload reads there.
+    const QString types = parser.isSet(typesOption) ? parser.value(typesOption) : QDir::currentPath();
+    if (!QFileInfo(types).isDir()) {
+        std::fprintf(stderr, "studiocam: --types %s: no such folder\n", qPrintable(types));
+        return 2;
+    }
+    options.typesFolder = QDir(types).absolutePath().toStdString();
     scc::MainWindow window(options);
     window.show();
     const QStringList files = parser.positionalArguments();
