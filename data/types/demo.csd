@@ -1,6 +1,6 @@
 [system]
 ACK Check= 0
-Camera Select= 0
+Camera Select= 1
 [camera type/ID]
 Camera 1=S20|1
 Camera 2=S20|2

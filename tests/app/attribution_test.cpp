@@ -97,7 +97,7 @@ protected:
 TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
 {
     w->openSetupFile(kDemo);
-    w->IDcont_Click();  // addressed, so each simulated camera answers for itself
+    ASSERT_EQ(st().IdCont, 1);  // addressed, so each simulated camera answers for itself
     ASSERT_TRUE(settle());
     // The first camera's settings differ from what the setup holds for camera 2.
     SimCamera &cam1 = sim->line().camera(0);
@@ -159,7 +159,7 @@ TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
 TEST_F(OnTheDemoLine, ReopeningTheDemoSetupBringsBackExactlyWhatItHolds)
 {
     w->openSetupFile(kDemo);
-    w->IDcont_Click();
+    ASSERT_EQ(st().IdCont, 1);  // addressed, as the sample setup has it
     ASSERT_TRUE(settle());
     // Camera 1's settings and items read back from the line and stored as its
     // scene 2; camera 3 read as well.
@@ -213,8 +213,8 @@ TEST_F(OnTheDemoLine, AnIdFromAFileIsKeptAsWritten)
     EXPECT_EQ(w->panelWindow().Label9[1]->text(), "1234");
     w->SAVE_Click();
     EXPECT_EQ(readBytes(file), text);
-    // Addressed, the camera is sent its last three characters.
-    w->IDcont_Click();
+    // Addressed (as the sample setup has it), the camera is sent its last three characters.
+    ASSERT_EQ(st().IdCont, 1);
     w->sender().SendCmd("2301");
     const Bytes packet = w->link().SendBuff(w->link().SendCnt());
     EXPECT_EQ(Bytes(packet.begin(), packet.begin() + 4), (Bytes{0x01, '2', '3', '4'}));

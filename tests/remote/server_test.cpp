@@ -132,7 +132,7 @@ protected:
 
 TEST_F(RemoteServerTest, CommandReachesTheSelectedCameraAndShowsOnThePanel)
 {
-    w->IDcont_Click();  // packets carry the camera's ID, so only camera 2 acts
+    // The sample setup turns addressing on: packets carry the camera's ID, so only camera 2 acts.
     ASSERT_EQ(w->store().IdCont, 1);
     camera(1).setMode(0x08, 0x00);
     camera(2).setMode(0x08, 0x00);

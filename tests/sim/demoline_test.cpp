@@ -8,10 +8,12 @@
 #include "core/startup.h"
 #include "core/store.h"
 #include "testdoubles.h"
+#include "files/csdfile.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
+#include "protocol/panelbuilders.h"
 #include "sim/simport.h"
 
 using namespace scc;
@@ -136,6 +138,26 @@ TEST_F(DemoLine, AutoWhiteReportsTheCamerasResult)
     EXPECT_EQ(view.label2, "Now doing");
     ASSERT_TRUE(run(4000, [this] { return view.label2 != "Now doing"; }));
     EXPECT_EQ(view.label2, "NG : LOW LIGHT");
+}
+
+} // namespace
+
+namespace {
+
+// The sample setup gives every simulated camera its own ID and turns addressing
+// on, so a command on the demo line reaches the selected camera alone.
+TEST_F(DemoLine, TheSampleSetupAddressesOneCamera)
+{
+    ASSERT_TRUE(CsdLoad(*st, SCC_SOURCE_DIR "/data/types/demo.csd").opened);
+    EXPECT_EQ(st->IdCont, 1);
+    for (int c = 1; c <= kCameras; ++c)
+        EXPECT_EQ(st->CamInfo[c][1], std::to_string(c)) << "camera " << c;
+    st->CamNo = 3;
+    SendMode(sender, "20", "08", " 1", 0, "FE");  // BARS ON
+    ASSERT_TRUE(run(2000));
+    EXPECT_TRUE(ui.shown.empty());
+    for (int i = 0; i < kCameras; ++i)
+        EXPECT_EQ(port.line().camera(i).mode(0x08) & 0x01, i == 2 ? 1 : 0) << "camera " << i + 1;
 }
 
 } // namespace
