@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -168,6 +169,11 @@ void MainWindow::buildMenus()
     SAVE_AS = entry(file, "SAVE_AS", "Save &As");
     separator(file, "d");
     QUIT = entry(file, "QUIT", "&Quit");
+    // The desktop's usual keys for the file entries (Ctrl+O, Ctrl+S, ...).
+    OPEN->setShortcut(QKeySequence::Open);
+    SAVE->setShortcut(QKeySequence::Save);
+    SAVE_AS->setShortcut(QKeySequence::SaveAs);
+    QUIT->setShortcut(QKeySequence::Quit);
     connect(OPEN, &QAction::triggered, this, &MainWindow::CamFileOpen);
     connect(SAVE, &QAction::triggered, this, &MainWindow::SAVE_Click);
     connect(SAVE_AS, &QAction::triggered, this, &MainWindow::CsdSave_New);
@@ -194,9 +200,16 @@ void MainWindow::buildMenus()
     separator(SETUP, "c");
     Speed[0] = entry(SETUP, "Speed(0)", " 9600bps");
     Speed[1] = entry(SETUP, "Speed(1)", "19200bps");
+    // Either/or entries: each pair is one exclusive group, drawn as such.
+    auto *ackGroup = new QActionGroup(this);
+    auto *speedGroup = new QActionGroup(this);
+    ackGroup->setObjectName("ACK");
+    speedGroup->setObjectName("Speed");
     for (int i = 0; i < 2; ++i) {
         ACK[i]->setCheckable(true);
         Speed[i]->setCheckable(true);
+        ackGroup->addAction(ACK[i]);
+        speedGroup->addAction(Speed[i]);
         connect(ACK[i], &QAction::triggered, this, [this, i] { ACK_Click(i); });
         connect(Speed[i], &QAction::triggered, this, [this, i] { Speed_Click(i); });
     }
@@ -374,16 +387,40 @@ void MainWindow::setIdLabel(int camera, const std::string &text)
     panelWindow_->setCameraIdLabel(camera, storeText(text));
 }
 
+QString MainWindow::dialogStart(bool save) const
+{
+    // Save As offers the current file; otherwise the folder used last in this
+    // run (nothing of it is kept for the next run), else the working folder.
+    if (save && !csd_.CsdFile.empty())
+        return QString::fromStdString(csd_.CsdFile);
+    return lastFolder_;
+}
+
+void MainWindow::rememberFolder(const std::string &path)
+{
+    lastFolder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
+}
+
 QString MainWindow::fileDialog(bool save)
 {
     if (chooseFile)
         return chooseFile(save);
     ModalScope scope;
     const QString filter = "Camera setup data files (*.csd)";
-    return save ? QFileDialog::getSaveFileName(this, "Save As", QString(), filter, nullptr,
+    return save ? QFileDialog::getSaveFileName(this, "Save As", dialogStart(true), filter, nullptr,
                                                QFileDialog::DontConfirmOverwrite)
-                : QFileDialog::getOpenFileName(this, "Open", QString(), filter, nullptr,
+                : QFileDialog::getOpenFileName(this, "Open", dialogStart(false), filter, nullptr,
                                                QFileDialog::ReadOnly);
+}
+
+static QString withCsdExtension(const QString &path)
+{
+    // A name typed without an extension gets ".csd", so that the Open dialog's
+    // filter shows the file; a name with any extension is kept as typed.
+    const QFileInfo info(path);
+    if (!info.suffix().isEmpty())
+        return path;
+    return path.endsWith('.') ? path + "csd" : path + ".csd";
 }
 
 void MainWindow::CamFileOpen()
@@ -397,6 +434,7 @@ void MainWindow::CamFileOpen()
 void MainWindow::openSetupFile(const std::string &path)
 {
     csd_.CsdFile = path;
+    rememberFolder(path);
     const CsdLoadResult result = CsdLoad(*st_, csd_.CsdFile);
     if (!result.opened)
         message(Icon::Exclamation,
@@ -441,7 +479,8 @@ void MainWindow::CsdSave_New()
     const QString path = fileDialog(true);
     if (path.isEmpty())
         return;
-    csd_.CsdFile = path.toStdString();
+    csd_.CsdFile = withCsdExtension(path).toStdString();
+    rememberFolder(csd_.CsdFile);
     CsdSave();
 }
 

@@ -122,6 +122,8 @@ public:
     void CsdSave_New();
     void InitSet();
     std::function<QString(bool save)> chooseFile;
+    // Where the Open (save false) or Save As dialog starts; empty: the working folder.
+    QString dialogStart(bool save) const;
     const std::string &CsdFile() const { return csd_.CsdFile; }
 
     // Bulk transfers of the selected camera.
@@ -162,6 +164,7 @@ private:
     void checkAck(int index);
     void CsdSave();
     QString fileDialog(bool save);
+    void rememberFolder(const std::string &path);
 
     Options options_;
     std::unique_ptr<Store> st_;
@@ -182,6 +185,7 @@ private:
     Form6Window *form6_ = nullptr;          // "Auto Message"
     NoPort noPort_;
     std::string portName_;
+    QString lastFolder_;  // of the setup file opened or saved last in this run
     std::vector<std::string> messages_;
     bool shuttingDown_ = false;
     bool deferMessages_ = false;

@@ -6,7 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QActionGroup>
 #include <QDir>
+#include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,6 +260,56 @@ TEST_F(MainWindowTest, NoCameraTypesIsSaidInTheCameraSetDialog)
     EXPECT_TRUE(note->text().startsWith("No camera types (*.fcl) in "));
     EXPECT_TRUE(note->text().endsWith("scc_no_types"));
     EXPECT_TRUE(w.messages().empty()) << "no box for it";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, EverydayComforts)
+{
+    MainWindow w(quiet("demo"));
+    EXPECT_EQ(w.OPEN->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(w.SAVE->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(w.SAVE_AS->shortcut(), QKeySequence(QKeySequence::SaveAs));
+    EXPECT_EQ(w.QUIT->shortcut(), QKeySequence(QKeySequence::Quit));
+    for (QAction *const *pair : {w.ACK, w.Speed}) {
+        ASSERT_NE(pair[0]->actionGroup(), nullptr);
+        EXPECT_EQ(pair[0]->actionGroup(), pair[1]->actionGroup());
+        EXPECT_TRUE(pair[0]->actionGroup()->isExclusive());
+    }
+    w.Speed[1]->trigger();
+    w.Speed[1]->trigger();  // choosing the ticked entry again keeps it ticked
+    EXPECT_TRUE(w.Speed[1]->isChecked());
+    EXPECT_FALSE(w.Speed[0]->isChecked());
+}
+
+// Save As adds ".csd" to a name without an extension; the dialogs then start in
+// the folder used last.
+TEST_F(MainWindowTest, SaveAsAddsTheExtensionAndTheDialogsRememberTheFolder)
+{
+    const QString folder = QString::fromStdString(::testing::TempDir()) + "scc_saveas";
+    QDir().mkpath(folder);
+    MainWindow w(quiet("demo"));
+    EXPECT_TRUE(w.dialogStart(false).isEmpty()) << "the working folder at first";
+    struct Case {
+        QString typed, saved;
+    } cases[] = {
+        {"setup", "setup.csd"},
+        {"setup.", "setup.csd"},
+        {"setup.csd", "setup.csd"},
+        {"setup.txt", "setup.txt"},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(folder + "/" + c.saved);
+        w.chooseFile = [&](bool) { return folder + "/" + c.typed; };
+        w.SAVE_AS->trigger();
+        EXPECT_EQ(QString::fromStdString(w.CsdFile()), folder + "/" + c.saved) << qPrintable(c.typed);
+        EXPECT_TRUE(QFile::exists(folder + "/" + c.saved)) << qPrintable(c.typed);
+    }
+    EXPECT_EQ(w.dialogStart(false), folder);
+    EXPECT_EQ(w.dialogStart(true), folder + "/setup.txt");
+    EXPECT_TRUE(w.messages().empty());
 }
 
 } // namespace
