@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
+    if (!infoOnly)
+        QApplication::setWindowIcon(QIcon(":/studiocam.png"));
     QCoreApplication::setApplicationName(scc::kProgramName);
     QCoreApplication::setApplicationVersion(scc::kVersion);
 

@@ -1,0 +1,51 @@
+# Installs the build into a fresh prefix and checks the layout a user and the
+# menu entry rely on: the programs, every sample of data/types, the guide, and
+# a menu entry whose Exec lines name files that exist.
+#   cmake -DBUILD=dir -DSOURCE=dir -DPREFIX=dir -P check_install.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+
+set(missing "")
+macro(expect path)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    list(APPEND missing "${path}")
+  endif()
+endmacro()
+
+expect(bin/studiocam${EXE_SUFFIX})
+expect(share/doc/studiocam/user-guide.md)
+file(GLOB samples RELATIVE "${SOURCE}/data/types" "${SOURCE}/data/types/*")
+foreach(sample IN LISTS samples)
+  expect(share/studiocam/types/${sample})
+endforeach()
+if(UNIX AND NOT APPLE)
+  expect(bin/camsim)
+  expect(share/icons/hicolor/scalable/apps/studiocam.svg)
+  expect(share/icons/hicolor/256x256/apps/studiocam.png)
+  expect(share/applications/studiocam.desktop)
+endif()
+if(missing)
+  message(FATAL_ERROR "not installed: ${missing}")
+endif()
+
+if(UNIX AND NOT APPLE)
+  # Every absolute path on an Exec line is an installed file or folder.
+  file(STRINGS "${PREFIX}/share/applications/studiocam.desktop" execs REGEX "^Exec=")
+  list(LENGTH execs n)
+  if(n LESS 2)
+    message(FATAL_ERROR "the menu entry has ${n} Exec lines, expected the program and its demo")
+  endif()
+  foreach(line IN LISTS execs)
+    string(REGEX MATCHALL "/[^ ]+" paths "${line}")
+    foreach(path IN LISTS paths)
+      if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "${line}: ${path} does not exist")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
