@@ -6,6 +6,7 @@
 
 #include "qtapp.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -285,6 +286,11 @@ TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
     RemoteDialog *dialog = w->remoteControl().dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(dialog);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::Dialog);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog->portBox())->text(QAccessible::Name),
+              "Port");
     EXPECT_FALSE(dialog->listenBox()->isChecked());
     dialog->listenBox()->setChecked(true);
     dialog->portBox()->setValue(free);
