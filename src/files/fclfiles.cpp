@@ -1,10 +1,9 @@
 #include "fclfiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <string_view>
 #include <system_error>
 
 #include "core/numform.h"
@@ -32,11 +31,11 @@ bool endsWithFcl(const std::string &name)
 
 // Split at the first "=": the key keeps its "=" (empty without one), the value is
 // the rest (the whole line without one).
-void splitLine(const std::string &line, std::string &key, std::string &value)
+void splitLine(std::string_view line, std::string_view &key, std::string_view &value)
 {
     const auto eq = line.find('=');
-    if (eq == std::string::npos) {
-        key.clear();
+    if (eq == std::string_view::npos) {
+        key = {};
         value = line;
     } else {
         key = line.substr(0, eq + 1);
@@ -45,13 +44,13 @@ void splitLine(const std::string &line, std::string &key, std::string &value)
 }
 
 // A header's section name: up to and including its first "]", empty without one.
-std::string sectionOf(const std::string &line)
+std::string sectionOf(std::string_view line)
 {
     const auto close = line.find(']');
-    return close == std::string::npos ? std::string() : line.substr(0, close + 1);
+    return close == std::string_view::npos ? std::string() : std::string(line.substr(0, close + 1));
 }
 
-std::string withoutBlanks(const std::string &text)
+std::string withoutBlanks(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -61,151 +60,161 @@ std::string withoutBlanks(const std::string &text)
     return out;
 }
 
-std::string trimBlanks(const std::string &text)
+std::string trimBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return {};
     const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    return std::string(text.substr(first, last - first + 1));
 }
 
-std::int16_t firstDigit(const std::string &value)
+std::int16_t firstDigit(std::string_view value)
 {
     return (!value.empty() && value[0] >= '0' && value[0] <= '9')
                ? static_cast<std::int16_t>(value[0] - '0')
                : std::int16_t{0};
 }
 
-void clearSlot(Store &st, int d)
+bool holdsAny(std::string_view text, const char *chars)
 {
-    for (auto &function : st.FuncList[d])
-        for (auto &entry : function)
-            entry.clear();
-    for (auto &function : st.ItemList[d])
-        for (auto &item : function)
-            for (auto &entry : item)
-                entry.clear();
-    for (auto &function : st.ItemParam[d])
-        for (auto &item : function)
-            for (auto &param : item)
-                for (auto &entry : param)
-                    entry.clear();
-    for (auto &entry : st.ShtData[d]) {
-        entry[0].clear();
-        entry[1].clear();
-    }
-    st.FormCtlGain[d] = st.FormCtlIris[d] = st.FormCtlTally[d] = 0;
-    st.FormCtlFilter[d] = st.FormCtlMonitor[d] = st.FormCtlLens[d] = 0;
+    return text.find_first_of(chars) != std::string_view::npos;
 }
+
+enum class Added { New, Known, Full };
+
+// The directory logic shared by both item directories: code(m) is entry m's
+// code, clear(m) empties its values, setCount writes the count.
+template <typename Code, typename Clear, typename SetCount>
+Added addToDirectory(const std::string &countText, int count, const std::string &code,
+                     Code codeOf, Clear clearValues, SetCount setCount)
+{
+    if (countText.empty()) {
+        codeOf(1) = code;
+        clearValues(1);
+        setCount(std::string("1"));
+        return Added::New;
+    }
+    for (int m = 1; m <= count; ++m)
+        if (codeOf(m) == code)
+            return Added::Known;
+    if (count >= kDirectory)
+        return Added::Full;
+    const int m = count + 1;
+    setCount(numText(m));
+    codeOf(m) = code;
+    clearValues(m);
+    return Added::New;
+}
+
+Added addSceneItem(Store &st, const std::string &code)
+{
+    return addToDirectory(
+        st.FScnData[0][0][0], st.sceneItemCount(), code,
+        [&st](int m) -> std::string & { return st.FScnData[m][0][0]; },
+        [&st](int m) {
+            for (int c = 1; c <= kCameras; ++c)
+                for (auto &value : st.FScnData[m][c])
+                    value.clear();
+        },
+        [&st](std::string count) { st.FScnData[0][0][0] = std::move(count); });
+}
+
+Added addPlainItem(Store &st, const std::string &code)
+{
+    return addToDirectory(
+        st.FuncData[0][0], st.plainItemCount(), code,
+        [&st](int m) -> std::string & { return st.FuncData[m][0]; },
+        [&st](int m) {
+            for (int c = 1; c <= kCameras; ++c)
+                st.FuncData[m][c].clear();
+        },
+        [&st](std::string count) { st.FuncData[0][0] = std::move(count); });
+}
+
+const char *const kSceneItemsFull = "Number of the total Scene Items is exceeding 300";
+const char *const kPlainItemsFull = "Number of the total Items is exceeding 300";
 
 } // namespace
 
-namespace {
-
-// The whole file as bytes, read in one go (far faster than a character at a time).
-bool readBytes(const std::string &path, std::string &bytes)
+bool forEachLine(const std::string &path,
+                 const std::function<void(std::string_view line, bool tooLong)> &each)
 {
     std::ifstream in(fs::u8path(path), std::ios::binary);
     if (!in)
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size >= 0 && in) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        return !in.bad();
+    // A line that lies whole in a block is handed over where it lies; only one
+    // that runs over a block's end is gathered in `carry`, up to one byte over
+    // the limit (room for the CR of a CR LF). Beyond that only its end is
+    // looked for.
+    const auto emit = [&each](std::string_view line, bool tooLong) {
+        if (!tooLong && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        tooLong = tooLong || line.size() > kLongestLine;
+        each(tooLong ? std::string_view() : line, tooLong);
+    };
+    std::vector<char> block(std::size_t{1} << 16);
+    std::string carry;
+    bool tooLong = false;
+    const auto gather = [&](const char *from, std::size_t length) {
+        if (tooLong)
+            return;
+        if (carry.size() + length > kLongestLine + 1) {
+            tooLong = true;
+            carry.clear();
+        } else {
+            carry.append(from, length);
+        }
+    };
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        std::size_t start = 0;
+        while (start < got) {
+            const char *from = block.data() + start;
+            const char *lf = static_cast<const char *>(std::memchr(from, '\n', got - start));
+            const std::size_t length = lf ? static_cast<std::size_t>(lf - from) : got - start;
+            if (!lf) {
+                gather(from, length);
+                break;
+            }
+            if (carry.empty() && !tooLong) {
+                emit(std::string_view(from, length), false);
+            } else {
+                gather(from, length);
+                emit(carry, tooLong);
+                carry.clear();
+                tooLong = false;
+            }
+            start += length + 1;
+        }
     }
-    // Not seekable (a pipe): take what it gives.
-    in.clear();
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    bytes = std::move(whole).str();
-    return !in.bad();
+    if (in.bad())
+        return false;
+    if (tooLong || !carry.empty())
+        emit(carry, tooLong);
+    return true;
 }
-
-// The line that starts at `at`, without its LF or CR LF ending; moves `at` to
-// the start of the next line.
-std::string_view takeLine(std::string_view all, std::size_t &at)
-{
-    auto end = all.find('\n', at);
-    if (end == std::string_view::npos)
-        end = all.size();
-    std::size_t stop = end;
-    if (stop > at && all[stop - 1] == '\r')
-        --stop;
-    const std::string_view line = all.substr(at, stop - at);
-    at = end + 1;
-    return line;
-}
-
-// Calls fn for every line of bytes.
-template <typename Fn>
-void forEachLine(const std::string &bytes, Fn fn)
-{
-    const std::string_view all(bytes);
-    std::size_t at = 0;
-    while (at < all.size())
-        fn(takeLine(all, at));
-}
-
-} // namespace
 
 bool readLines(const std::string &path, std::vector<std::string> &lines)
 {
     lines.clear();
-    std::string bytes;
-    if (!readBytes(path, bytes))
-        return false;
-    forEachLine(bytes, [&lines](std::string_view line) { lines.emplace_back(line); });
-    return true;
+    return forEachLine(path, [&lines](std::string_view line, bool tooLong) {
+        if (!tooLong)
+            lines.emplace_back(line);
+    });
 }
 
 void FScnItemSet(Store &st, Notifier &ui, const std::string &code)
 {
-    if (st.FScnData[0][0][0].empty()) {
-        st.FScnData[1][0][0] = code;
-        st.FScnData[0][0][0] = "1";
-        return;
-    }
-    const int count = st.sceneItemCount();
-    for (int m = 1; m <= count; ++m)
-        if (st.FScnData[m][0][0] == code)
-            return;
-    if (count < kDirectory) {
-        const int m = count + 1;
-        st.FScnData[0][0][0] = numText(m);
-        st.FScnData[m][0][0] = code;
-        for (int c = 1; c <= kCameras; ++c)
-            for (auto &value : st.FScnData[m][c])
-                value.clear();
-        return;
-    }
-    ui.message(Icon::Error, "Number of the total Scene Items is exceeding 300");
+    if (addSceneItem(st, code) == Added::Full)
+        ui.message(Icon::Error, kSceneItemsFull);
 }
 
 void FuncItemSet(Store &st, Notifier &ui, const std::string &code)
 {
-    if (st.FuncData[0][0].empty()) {
-        st.FuncData[1][0] = code;
-        st.FuncData[0][0] = "1";
-        return;
-    }
-    const int count = st.plainItemCount();
-    for (int m = 1; m <= count; ++m)
-        if (st.FuncData[m][0] == code)
-            return;
-    if (count < kDirectory) {
-        const int m = count + 1;
-        st.FuncData[0][0] = numText(m);
-        st.FuncData[m][0] = code;
-        for (int c = 1; c <= kCameras; ++c)
-            st.FuncData[m][c].clear();
-        return;
-    }
-    ui.message(Icon::Error, "Number of the total Items is exceeding 300");
+    if (addPlainItem(st, code) == Added::Full)
+        ui.message(Icon::Error, kPlainItemsFull);
 }
 
 std::string unreadableFilesMessage(const std::vector<std::string> &names)
@@ -218,6 +227,94 @@ std::string unreadableFilesMessage(const std::vector<std::string> &names)
         text += "\"" + names[k] + "\"";
     }
     return text;
+}
+
+// What one reading of a file left out. It is told once the file has been read:
+// one message for each limit that was reached, with the file and how many lines
+// it cost, and one for the lines that were not loaded at all.
+struct FclFiles::Report {
+    enum Limit { Functions, Items, Params, Shutter, SceneItems, PlainItems, kLimits };
+    enum Reason { TooLong, ValueSeparator, CodeHeader, CodeSeparator, TypeSeparator, kReasons };
+
+    explicit Report(std::string name) : file(std::move(name)) {}
+
+    void refuse(Reason reason, long line)
+    {
+        ++refused[reason];
+        ++refusedLines;
+        if (lineNumbers.size() < 5)
+            lineNumbers.push_back(line);
+    }
+    void tell(Notifier &ui) const;
+
+    std::string file;
+    int over[kLimits] = {};
+    int refused[kReasons] = {};
+    int refusedLines = 0;
+    std::vector<long> lineNumbers;  // of the first lines refused
+};
+
+namespace {
+
+std::string counted(int n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+void FclFiles::Report::tell(Notifier &ui) const
+{
+    static const char *const texts[kLimits] = {
+        "Number of the Function List is exceeding 20",
+        "Number of the Item List is exceeding 12",
+        "Number of the Item Parameter is exceeding 20",
+        "Number of the Variable Shutter Data is exceeding 350",
+        kSceneItemsFull,
+        kPlainItemsFull,
+    };
+    // What follows the count, for one line and for more.
+    static const char *const what[kLimits][2] = {
+        {" dropped, with the items under it.", " dropped, with the items under them."},
+        {" dropped, with the parameters under it.", " dropped, with the parameters under them."},
+        {" dropped.", " dropped."},
+        {" dropped.", " dropped."},
+        {" not registered: its item cannot keep a value.",
+         " not registered: their items cannot keep a value."},
+        {" not registered: its item cannot keep a value.",
+         " not registered: their items cannot keep a value."},
+    };
+    static const char *const one[kLimits] = {"function line was", "item line was",
+                                             "parameter line was", "shutter line was",
+                                             "item code was", "item code was"};
+    static const char *const many[kLimits] = {"function lines were", "item lines were",
+                                              "parameter lines were", "shutter lines were",
+                                              "item codes were", "item codes were"};
+    for (int k = 0; k < kLimits; ++k)
+        if (over[k] > 0)
+            ui.message(Icon::Error, texts[k],
+                       "In " + file + ", " + counted(over[k], one[k], many[k]) + what[k][over[k] > 1]);
+
+    if (refusedLines == 0)
+        return;
+    static const char *const reasons[kReasons] = {
+        "longer than 4096 characters",
+        ("a parameter or shutter value with \",\" or a carriage return, which a setup file "
+         "cannot hold"),
+        "an item code starting with \"[\", which a setup file would read as a section",
+        "an item code with \"=\" or a carriage return, which a setup file cannot hold",
+        "a type code with \"|\" or a carriage return, which a setup file cannot hold",
+    };
+    std::string detail = "In " + file + ", " + counted(refusedLines, "line was", "lines were") +
+                         " not loaded (line";
+    detail += lineNumbers.size() > 1 ? "s " : " ";
+    for (std::size_t k = 0; k < lineNumbers.size(); ++k)
+        detail += (k > 0 ? ", " : "") + std::to_string(lineNumbers[k]);
+    detail += static_cast<int>(lineNumbers.size()) < refusedLines ? ", ...):" : "):";
+    for (int k = 0; k < kReasons; ++k)
+        if (refused[k] > 0)
+            detail += "\n" + std::to_string(refused[k]) + " " + reasons[k];
+    ui.message(Icon::Exclamation, kLinesNotLoaded, detail);
 }
 
 FclFiles::FclFiles(Store &st, Notifier &ui, std::string folder)
@@ -255,51 +352,41 @@ void FclFiles::FclListSet()
         st_.FclList[n][1] = names[static_cast<std::size_t>(n - 1)];
         st_.FclList[n][2].clear();
     }
-    // Only the "[camera type]" lines are kept: the rest of each file is scanned
-    // in place, so a folder of large files is listed quickly at start-up.
-    std::string bytes;
     for (int n = 1; n <= count; ++n) {
         // A file that cannot be read stays in the catalogue without code or note.
-        if (!readBytes(pathOf(folder_, st_.FclList[n][1]).u8string(), bytes))
-            continue;
-        const std::string_view all(bytes);
-        std::size_t at = 0;  // start of the line looked at
-        bool inCameraType = false;
-        while (at < all.size()) {
-            if (!inCameraType) {
-                // Outside the section only headers count: go to the next line
-                // that starts with "[".
-                while (at < all.size() && all[at] != '[') {
-                    const auto bracket = all.find('[', at);
-                    if (bracket == std::string_view::npos) {
-                        at = all.size();
-                    } else if (bracket == 0 || all[bracket - 1] == '\n') {
-                        at = bracket;
-                    } else {
-                        const auto next = all.find('\n', bracket);
-                        at = next == std::string_view::npos ? all.size() : next + 1;
-                    }
-                }
-                if (at >= all.size())
-                    break;
-            }
-            const std::string_view line = takeLine(all, at);
-            if (!line.empty() && line[0] == '[') {
-                const auto close = line.find(']');
-                inCameraType = close != std::string_view::npos &&
-                               line.substr(0, close + 1) == "[camera type]";
-                continue;
-            }
-            const auto eq = line.find('=');
-            if (eq == std::string_view::npos)
-                continue;
-            const std::string_view key = line.substr(0, eq + 1);
-            const std::string_view value = line.substr(eq + 1);
-            if (key == "CODE=")
-                st_.FclList[n][0] = std::string(value.substr(0, 3));
-            else if (key == "NOTE=")
-                st_.FclList[n][2] = std::string(value);
-        }
+        // Only the "[camera type]" section is read here, and only what is left
+        // out of it is told: the loader tells the rest when the type is used.
+        Report report(st_.FclList[n][1]);
+        std::string section;
+        long number = 0;
+        forEachLine(pathOf(folder_, st_.FclList[n][1]).u8string(),
+                    [&](std::string_view line, bool tooLong) {
+                        ++number;
+                        if (tooLong) {
+                            if (section == "[camera type]")
+                                report.refuse(Report::TooLong, number);
+                            return;
+                        }
+                        if (!line.empty() && line[0] == '[') {
+                            section = sectionOf(line);
+                            return;
+                        }
+                        if (section != "[camera type]")
+                            return;
+                        std::string_view key, value;
+                        splitLine(line, key, value);
+                        if (key == "CODE=") {
+                            // A camera line of a setup file holds the code before "|".
+                            const std::string_view code = value.substr(0, 3);
+                            if (holdsAny(code, "|\r"))
+                                report.refuse(Report::TypeSeparator, number);
+                            else
+                                st_.FclList[n][0] = std::string(code);
+                        } else if (key == "NOTE=") {
+                            st_.FclList[n][2] = std::string(value);
+                        }
+                    });
+        report.tell(ui_);
     }
     typeList_.assign(1, "delete");
     for (int n = 1; n <= count; ++n)
@@ -350,40 +437,82 @@ void FclFiles::FclLoad()
 {
     const int slots = countOf(st_.FclFile[0], kSlots);
     std::vector<std::string> unreadable;
-    std::vector<std::string> lines;
     for (int d = 1; d <= slots; ++d) {
-        clearSlot(st_, d);
-        if (!readLines(pathOf(folder_, st_.FclFile[d]).u8string(), lines)) {
+        clearSlot(d);
+        if (!loadSlot(d, st_.FclFile[d]))
             unreadable.push_back(st_.FclFile[d]);
-            continue;
-        }
-        loadSlot(d, lines);
     }
     if (!unreadable.empty())
         ui_.message(Icon::Exclamation, unreadableFilesMessage(unreadable));
 }
 
-void FclFiles::loadSlot(int d, const std::vector<std::string> &lines)
+void FclFiles::clearSlot(int d)
 {
-    std::string section, key, value;
+    Extent &e = extent_[d];
+    for (int f = 0; f <= e.functions; ++f) {
+        st_.FuncList[d][f][0].clear();
+        st_.FuncList[d][f][1].clear();
+        for (int i = 0; i <= e.items; ++i) {
+            for (auto &entry : st_.ItemList[d][f][i])
+                entry.clear();
+            for (int p = 0; p <= e.params; ++p) {
+                st_.ItemParam[d][f][i][p][0].clear();
+                st_.ItemParam[d][f][i][p][1].clear();
+            }
+        }
+    }
+    for (int h = 0; h <= e.shutter; ++h) {
+        st_.ShtData[d][h][0].clear();
+        st_.ShtData[d][h][1].clear();
+    }
+    st_.FormCtlGain[d] = st_.FormCtlIris[d] = st_.FormCtlTally[d] = 0;
+    st_.FormCtlFilter[d] = st_.FormCtlMonitor[d] = st_.FormCtlLens[d] = 0;
+    e = Extent{0, 0, 0, 0};
+}
+
+bool FclFiles::loadSlot(int d, const std::string &name)
+{
+    Report report(name);
+    Extent &extent = extent_[d];
+    std::string section;
+    std::string line;
+    long number = 0;
     int f = 0, i = 0, p = 0;
-    // Lines under a function or item that was dropped (at its limit, or for want
-    // of its fields) are dropped with it rather than given to the one before.
+    // Lines under a function or item that was dropped (at its limit, refused, or
+    // for want of its fields) are dropped with it rather than given to the one
+    // before.
     bool functionDropped = false, itemDropped = false;
 
-    for (std::string line : lines) {
+    const bool read = forEachLine(pathOf(folder_, name).u8string(), [&](std::string_view text,
+                                                                        bool tooLong) {
+        ++number;
+        if (tooLong) {
+            // The catalogue has told those of its own section.
+            if (section != "[camera type]")
+                report.refuse(Report::TooLong, number);
+            return;
+        }
+        if (text.empty())
+            return;
+        const bool header = text[0] == '[';
+        const bool formControl = section == "[form control]";
+        const bool functionMenu = section == "[function menu]";
+        const bool shutter = section == "[variable shutter]";
+        if (!header && !formControl && !functionMenu && !shutter)
+            return;  // a section this loader does not read: not even copied
+        // Every tab reads as a blank, section names included.
+        line.assign(text);
         std::replace(line.begin(), line.end(), '\t', ' ');
-        if (line.empty())
-            continue;
-        if (line[0] == '[') {
+        if (header) {
             section = sectionOf(line);
             f = 0;
             functionDropped = itemDropped = false;
-            continue;
+            return;
         }
+        std::string_view key, value;
         splitLine(line, key, value);
 
-        if (section == "[form control]") {
+        if (formControl) {
             if (key == "GAIN=")
                 st_.FormCtlGain[d] = firstDigit(value);
             else if (key == "IRIS=")
@@ -396,102 +525,137 @@ void FclFiles::loadSlot(int d, const std::vector<std::string> &lines)
                 st_.FormCtlMonitor[d] = firstDigit(value);
             else if (key == "LENS=")
                 st_.FormCtlLens[d] = firstDigit(value);
-        } else if (section == "[function menu]") {
+        } else if (functionMenu) {
             const char kind = line[0];
             if (kind == 'F') {
                 itemDropped = false;
                 if (key.empty()) {
                     functionDropped = true;
-                    continue;
+                    return;
                 }
                 if (f + 1 > kFunctions) {
-                    ui_.message(Icon::Error, "Number of the Function List is exceeding 20");
+                    ++report.over[Report::Functions];
                     f = kFunctions;
                     functionDropped = true;
-                    continue;
+                    return;
                 }
                 ++f;
                 functionDropped = false;
-                st_.FuncList[d][f][0] = key.substr(0, key.size() - 1);
-                st_.FuncList[d][f][1] = value;
+                extent.functions = std::max(extent.functions, f);
+                st_.FuncList[d][f][0] = std::string(key.substr(0, key.size() - 1));
+                st_.FuncList[d][f][1] = std::string(value);
                 st_.FuncList[d][0][0] = numText(f);
                 st_.ItemList[d][f][0][0].clear();
                 i = 0;
             } else if (kind == 'M' || kind == 'A' || kind == 'S' || kind == 'T') {
                 if (functionDropped)
-                    continue;
+                    return;
                 if (key.size() < 4) { // fewer than three characters before the "="
                     itemDropped = true;
-                    continue;
+                    return;
+                }
+                const std::string code = withoutBlanks(value);
+                // A setup file starts a line with the code and ends it at "=" or
+                // at a line end: such a code would not read back as itself.
+                if (!code.empty() && code[0] == '[') {
+                    report.refuse(Report::CodeHeader, number);
+                    itemDropped = true;
+                    return;
+                }
+                if (holdsAny(code, "=\r")) {
+                    report.refuse(Report::CodeSeparator, number);
+                    itemDropped = true;
+                    return;
                 }
                 if (i + 1 > kItems) {
-                    ui_.message(Icon::Error, "Number of the Item List is exceeding 12");
+                    ++report.over[Report::Items];
                     i = kItems;
                     itemDropped = true;
-                    continue;
+                    return;
                 }
                 ++i;
                 itemDropped = false;
-                const std::string code = withoutBlanks(value);
+                extent.items = std::max(extent.items, i);
                 auto &item = st_.ItemList[d][f][i];
                 item[0] = std::string(1, kind);
-                item[1] = key.substr(2, key.size() - 3);
+                item[1] = std::string(key.substr(2, key.size() - 3));
                 item[2] = code;
                 st_.ItemList[d][f][0][0] = numText(i);
                 auto &params = st_.ItemParam[d][f][i];
                 params[0][0].clear();
                 for (int k = 1; k <= 4; ++k)
                     params[k][1].clear();
-                if (st_.FuncList[d][f][0] == "FS")
-                    FScnItemSet(st_, ui_, code);
-                else if (st_.FuncList[d][f][0] == "F")
-                    FuncItemSet(st_, ui_, code);
+                if (st_.FuncList[d][f][0] == "FS") {
+                    if (addSceneItem(st_, code) == Added::Full)
+                        ++report.over[Report::SceneItems];
+                } else if (st_.FuncList[d][f][0] == "F") {
+                    if (addPlainItem(st_, code) == Added::Full)
+                        ++report.over[Report::PlainItems];
+                }
                 p = 0;
             } else if (kind == '+') {
                 if (functionDropped || itemDropped || key.empty())
-                    continue;
+                    return;
+                const std::string setting = withoutBlanks(value);
+                const bool analog = st_.ItemList[d][f][i][0] == "A";
+                // The value becomes an item value, one of a list in a setup file.
+                if (!analog && holdsAny(setting, ",\r")) {
+                    report.refuse(Report::ValueSeparator, number);
+                    return;
+                }
                 if (p + 1 > kParams) {
-                    ui_.message(Icon::Error, "Number of the Item Parameter is exceeding 20");
+                    ++report.over[Report::Params];
                     p = kParams;
-                    continue;
+                    return;
                 }
                 ++p;
-                const std::string name = trimBlanks(key.substr(1, key.size() - 2));
-                const std::string setting = withoutBlanks(value);
+                const std::string paramName = trimBlanks(key.substr(1, key.size() - 2));
                 auto &params = st_.ItemParam[d][f][i];
-                if (st_.ItemList[d][f][i][0] == "A") {
-                    if (name == "SIZE")
+                if (analog) {
+                    extent.params = std::max(extent.params, 4);
+                    if (paramName == "SIZE")
                         params[1][1] = setting;
-                    else if (name == "MIN")
+                    else if (paramName == "MIN")
                         params[2][1] = setting;
-                    else if (name == "MAX")
+                    else if (paramName == "MAX")
                         params[3][1] = setting;
-                    else if (name == "STEP")
+                    else if (paramName == "STEP")
                         params[4][1] = setting;
                 } else {
-                    params[p][0] = name;
+                    extent.params = std::max(extent.params, p);
+                    params[p][0] = paramName;
                     params[p][1] = setting;
                     params[0][0] = numText(p);
                 }
             }
-        } else if (section == "[variable shutter]") {
+        } else if (shutter) {
             if (key.empty())
-                continue;
+                return;
+            const std::string setting = withoutBlanks(value);
+            // An "S" item stores the value, one of a list in a setup file.
+            if (holdsAny(setting, ",\r")) {
+                report.refuse(Report::ValueSeparator, number);
+                return;
+            }
             if (f + 1 > kShutter) {
-                ui_.message(Icon::Error, "Number of the Variable Shutter Data is exceeding 350");
+                ++report.over[Report::Shutter];
                 f = kShutter;
-                continue;
+                return;
             }
             ++f;
+            extent.shutter = std::max(extent.shutter, f);
             const auto blank = key.find(' ');
-            const std::string name = blank == std::string::npos
-                                         ? key.substr(0, key.size() - 1)
-                                         : key.substr(blank + 1, key.size() - 1 - (blank + 1));
-            st_.ShtData[d][f][0] = name;
-            st_.ShtData[d][f][1] = withoutBlanks(value);
+            const std::string_view entryName =
+                blank == std::string_view::npos ? key.substr(0, key.size() - 1)
+                                                : key.substr(blank + 1, key.size() - 1 - (blank + 1));
+            st_.ShtData[d][f][0] = std::string(entryName);
+            st_.ShtData[d][f][1] = setting;
             st_.ShtData[d][0][0] = numText(f);
         }
-    }
+    });
+    if (read)
+        report.tell(ui_);
+    return read;
 }
 
 } // namespace scc

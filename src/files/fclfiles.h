@@ -7,7 +7,15 @@
 // file of every slot into the slot's tables and registers its item codes in the
 // two item directories. Files are always read from the folder the catalogue was
 // built from, whatever folder the operator's file dialogs have shown since.
+//
+// Files are read a block at a time and a line at a time, so a huge file costs
+// time in proportion to its size and little memory. What a reading leaves out
+// (lines over a limit, lines a setup file could not hold) is told once per file
+// and kind of message, after the file has been read.
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/interfaces.h"
@@ -15,18 +23,31 @@
 
 namespace scc {
 
-// Reads a text file as bytes (one byte per character, no codec) and splits it
-// into lines ending in LF or CR LF; a last line without an ending counts too.
-// Returns false when the file cannot be opened or read.
+// The longest line a function list file may have, without its line end. Real
+// lines are a few dozen characters; a longer one is not read.
+constexpr std::size_t kLongestLine = 4096;
+
+// Reads a text file as bytes (one byte per character, no codec) and hands each
+// line, ending in LF or CR LF, to each(line, tooLong); a last line without an
+// ending counts too. A line longer than kLongestLine is handed over empty, with
+// tooLong set. Returns false when the file cannot be opened or read.
+bool forEachLine(const std::string &path,
+                 const std::function<void(std::string_view line, bool tooLong)> &each);
+// The lines of a file as above, without the lines that are too long.
 bool readLines(const std::string &path, std::vector<std::string> &lines);
 
 // Adds a code to the scene-item / plain-item directory unless it is there; at
-// 300 codes the error message is shown and the code is not added.
+// 300 codes the error message is shown and the code is not added. A new entry
+// starts with empty values.
 void FScnItemSet(Store &st, Notifier &ui, const std::string &code);
 void FuncItemSet(Store &st, Notifier &ui, const std::string &code);
 
 // Message shown when a function list file named by a slot cannot be read.
 std::string unreadableFilesMessage(const std::vector<std::string> &names);
+
+// Message shown once per file when lines of it were not loaded (too long, or
+// holding what a setup file cannot hold); the informative text says which.
+constexpr const char *kLinesNotLoaded = "Lines of a function list file were not loaded.";
 
 class FclFiles {
 public:
@@ -55,12 +76,22 @@ public:
     const std::string &folder() const { return folder_; }
 
 private:
-    void loadSlot(int d, const std::vector<std::string> &lines);
+    struct Report;
+    bool loadSlot(int d, const std::string &name);
+    void clearSlot(int d);
 
     Store &st_;
     Notifier &ui_;
     std::string folder_;
     std::vector<std::string> typeList_{"delete"};
+
+    // The highest function, item, parameter and shutter index a load has written
+    // in each slot since it was last emptied: emptying a slot clears that much.
+    // Unknown at first, so the first emptying clears the whole slot.
+    struct Extent {
+        int functions = kFunctions, items = kItems, params = kParams, shutter = kShutter;
+    };
+    Extent extent_[kSlots + 1];
 };
 
 } // namespace scc

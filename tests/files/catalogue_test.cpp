@@ -23,6 +23,33 @@ TEST(ReadLines, SplitsAtLfAndCrLfAndKeepsEveryByte)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(ReadLines, ALineOverTheLimitIsHandedOverAsTooLong)
+{
+    const std::string full(kLongestLine, 'x'), over(kLongestLine + 1, 'y');
+    const std::string huge(200000, 'z');  // over several reading blocks
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::vector<std::string> lines;  // "!" for a line handed over as too long
+    } cases[] = {
+        {"at the limit", full + "\nnext\n", {full, "next"}},
+        {"at the limit with CR LF", full + "\r\nnext", {full, "next"}},
+        {"one over", over + "\nnext\n", {"!", "next"}},
+        {"one over with CR LF", over + "\r\nnext\n", {"!", "next"}},
+        {"one over at the end", "first\n" + over, {"first", "!"}},
+        {"huge between short lines", "a\n" + huge + "\nb\n" + huge, {"a", "!", "b", "!"}},
+    };
+    TempDir dir;
+    for (const Case &c : cases) {
+        dir.write("x.fcl", c.bytes);
+        std::vector<std::string> got;
+        ASSERT_TRUE(forEachLine(dir.str() + "/x.fcl", [&got](std::string_view line, bool tooLong) {
+            got.push_back(tooLong ? "!" : std::string(line));
+        }));
+        EXPECT_EQ(got, c.lines) << c.name;
+    }
+}
+
 TEST(Catalogue, ReadsCodeAndNoteOfEveryFileInNameOrder)
 {
     auto st = makeStore();
@@ -80,4 +107,27 @@ TEST(Catalogue, TakesTheFirst64FilesByName)
     EXPECT_EQ(st->FclList[64][0], "C63");
     EXPECT_EQ(files.typeList().size(), 65u);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// A camera line of a setup file holds the type code before "|": a code with "|"
+// or a carriage return is not taken, and the file is named once.
+TEST(Catalogue, RefusesATypeCodeASetupFileCannotHold)
+{
+    TempDir dir;
+    dir.write("a.fcl", "[camera type]\nCODE=A|B\nNOTE=" + std::string(kLongestLine + 1, 'n') + "\n");
+    dir.write("b.fcl", "[camera type]\nCODE=B\rC\nCODE=BBB\n[function menu]\nF=" +
+                           std::string(kLongestLine + 1, 'f') + "\n");
+    auto st = makeStore();
+    RecordingNotifier ui;
+    FclFiles files(*st, ui, dir.str());
+    files.FclListSet();
+    EXPECT_EQ(st->FclList[1][0], "");
+    EXPECT_EQ(st->FclList[1][2], "");
+    EXPECT_EQ(st->FclList[2][0], "BBB");
+    // The long line outside the catalogue's section is told when the type loads.
+    ASSERT_EQ(ui.texts(), (std::vector<std::string>{kLinesNotLoaded, kLinesNotLoaded}));
+    EXPECT_NE(ui.details[0].find("In a.fcl, 2 lines were not loaded (lines 2, 3):"), std::string::npos);
+    EXPECT_NE(ui.details[0].find("1 longer than 4096 characters"), std::string::npos);
+    EXPECT_NE(ui.details[1].find("In b.fcl, 1 line was not loaded (line 2):\n1 a type code"),
+              std::string::npos);
 }

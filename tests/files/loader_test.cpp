@@ -250,11 +250,21 @@ TEST(FclLoad, LimitsDropTheLineAndTellTheOperator)
     l.load({"BIG"});
     const Store &st = *l.st;
 
+    // One message per limit reached, after the file, naming it and how many
+    // lines it cost.
     const auto &ui = l.ui;
-    EXPECT_EQ(ui.count("Number of the Function List is exceeding 20"), 1);
-    EXPECT_EQ(ui.count("Number of the Item List is exceeding 12"), 2);
-    EXPECT_EQ(ui.count("Number of the Item Parameter is exceeding 20"), 2);
-    EXPECT_EQ(ui.count("Number of the Variable Shutter Data is exceeding 350"), 1);
+    const std::vector<std::string> expected{
+        "Number of the Function List is exceeding 20",
+        "Number of the Item List is exceeding 12",
+        "Number of the Item Parameter is exceeding 20",
+        "Number of the Variable Shutter Data is exceeding 350"};
+    EXPECT_EQ(ui.texts(), expected);
+    const std::vector<std::string> details{
+        "In big.fcl, 1 function line was dropped, with the items under it.",
+        "In big.fcl, 2 item lines were dropped, with the parameters under them.",
+        "In big.fcl, 2 parameter lines were dropped.",
+        "In big.fcl, 1 shutter line was dropped."};
+    EXPECT_EQ(ui.details, details);
     for (const auto &m : ui.shown)
         EXPECT_EQ(m.first, Icon::Error) << m.second;
 
@@ -277,6 +287,80 @@ TEST(FclLoad, LimitsDropTheLineAndTellTheOperator)
 
     EXPECT_EQ(st.ShtData[1][0][0], " 350");
     EXPECT_EQ(st.ShtData[1][350][0], "S350");
+}
+
+// Values end up in setup files as lists of "," separated values on lines of
+// their own, and codes start such lines: what a setup file cannot hold is not
+// loaded, so a saved setup always opens to the same values.
+TEST(FclLoad, RefusesLinesASetupFileCannotHoldAndTellsEachFileOnce)
+{
+    TempDir dir;
+    dir.write("bad.fcl",
+              "[camera type]\nCODE=BAD\n[function menu]\nFS=Scene\n"
+              "M Good=2008FE\n+ A=01,02\n+ B=0\r2\n+ C=03\n"  // lines 5..8
+              "M Header=[main data]\n+ D=04\n"                  // line 9, and its parameter
+              "M Equals=20=08\nM CR=20\r08\n"                  // lines 11, 12
+              "A Level=3040\n+ MIN=-1,5\n"                      // an analog limit is no value
+              "[variable shutter]\nS 1/50=01,02\nS 1/60=03\n");  // line 16
+    dir.write("worse.fcl", "[camera type]\nCODE=WRS\n[function menu]\nF=Plain\nM X=[x\n");
+    Loaded l(dir.str());
+    l.load({"BAD", "WRS", "BAD"});
+    const Store &st = *l.st;
+
+    ASSERT_EQ(l.ui.texts(), (std::vector<std::string>{kLinesNotLoaded, kLinesNotLoaded}));
+    EXPECT_EQ(l.ui.shown[0].first, Icon::Exclamation);
+    EXPECT_EQ(l.ui.details[0],
+              "In bad.fcl, 6 lines were not loaded (lines 6, 7, 9, 11, 12, ...):\n"
+              "3 a parameter or shutter value with \",\" or a carriage return, which a setup "
+              "file cannot hold\n"
+              "1 an item code starting with \"[\", which a setup file would read as a section\n"
+              "2 an item code with \"=\" or a carriage return, which a setup file cannot hold");
+    EXPECT_NE(l.ui.details[1].find("In worse.fcl, 1 line was not loaded (line 5)"), std::string::npos);
+
+    // The good lines around them are loaded as written.
+    const int d = st.slotOf(1);
+    EXPECT_EQ(st.ItemList[d][1][0][0], " 2");
+    EXPECT_EQ(st.ItemList[d][1][1][2], "2008FE");
+    EXPECT_EQ(st.ItemParam[d][1][1][0][0], " 1");
+    EXPECT_EQ(st.ItemParam[d][1][1][1][0], "C");
+    EXPECT_EQ(st.ItemList[d][1][2][1], "Level");
+    EXPECT_EQ(st.ItemParam[d][1][2][2][1], "-1,5");
+    EXPECT_EQ(st.ShtData[d][0][0], " 1");
+    EXPECT_EQ(st.ShtData[d][1][1], "03");
+    EXPECT_EQ(st.sceneItemNumber("[maindata]"), st.sceneItemCount() + 1);
+
+    // Told again on the next reload, once per file still.
+    l.ui.shown.clear();
+    l.files.reload();
+    EXPECT_EQ(l.ui.count(kLinesNotLoaded), 2);
+}
+
+TEST(FclLoad, EachLimitIsToldOncePerFileWithWhatItCost)
+{
+    // Two files of 20 scene functions of 12 items each: 480 codes, of which the
+    // directory takes 300. The second file also has a function too many.
+    auto big = [](const std::string &code, const std::string &prefix, bool extra) {
+        std::ostringstream f;
+        f << "[camera type]\nCODE=" << code << "\n[function menu]\n";
+        for (int fn = 1; fn <= (extra ? 21 : 20); ++fn) {
+            f << "FS=Function " << fn << "\n";
+            for (int i = 1; i <= 12; ++i)
+                f << "M Item=" << prefix << fn << "_" << i << "\n";
+        }
+        return f.str();
+    };
+    TempDir dir;
+    dir.write("one.fcl", big("ONE", "A", false));
+    dir.write("two.fcl", big("TWO", "B", true));
+    Loaded l(dir.str());
+    l.load({"ONE", "TWO"});
+    EXPECT_EQ(l.ui.texts(), (std::vector<std::string>{
+                                "Number of the Function List is exceeding 20",
+                                "Number of the total Scene Items is exceeding 300"}));
+    EXPECT_EQ(l.ui.details[0], "In two.fcl, 1 function line was dropped, with the items under it.");
+    EXPECT_EQ(l.ui.details[1],
+              "In two.fcl, 180 item codes were not registered: their items cannot keep a value.");
+    EXPECT_EQ(l.st->FScnData[0][0][0], " 300");
 }
 
 TEST(ItemDirectories, HoldAtMost300CodesEach)
@@ -308,7 +392,14 @@ TEST(ItemDirectories, ANewEntryStartsWithEmptyValues)
 {
     auto st = makeStore();
     RecordingNotifier ui;
+    // The first entry too: values left by a setup file whose section was empty
+    // belong to no item any more.
+    st->FScnData[1][2][1] = "stale";
+    st->FuncData[1][3] = "stale";
+    FuncItemSet(*st, ui, "X");
     FScnItemSet(*st, ui, "A");
+    EXPECT_EQ(st->FScnData[1][2][1], "");
+    EXPECT_EQ(st->FuncData[1][3], "");
     st->FScnData[2][4][3] = "stale";
     st->FuncData[0][0] = " 1";
     st->FuncData[1][0] = "X";
