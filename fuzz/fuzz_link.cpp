@@ -1,0 +1,250 @@
+// The link's reception with the reply dispatcher, the panel logic and the
+// function menu attached as the main window attaches them, over sample camera
+// types. The input is a script of line bytes arriving across ticks, timer ticks,
+// operator actions that queue commands, changes of the link mode, and the port
+// going away and coming back. Whatever the line carries: the queue stays within
+// its size, the receive buffer holds at most one partial frame, only good frames
+// reach the dispatcher, and nothing is written but queued packets and ACK or
+// NAK (no reply makes the program queue a command).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/numform.h"
+#include "core/startup.h"
+#include "core/store.h"
+#include "files/fclfiles.h"
+#include "funcmenu/funcmenu.h"
+#include "fuzzcheck.h"
+#include "link/bulk.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "panel/panel.h"
+#include "protocol/autosetup.h"
+#include "protocol/dispatcher.h"
+
+using namespace scc;
+
+namespace {
+
+// The largest partial frame: start, length 255, its data and one checksum byte.
+constexpr std::size_t kLongestPartial = 2 + 255 + 1;
+
+struct Script {
+    const std::uint8_t *data;
+    std::size_t size, pos = 0;
+    bool more() const { return pos < size; }
+    std::uint8_t next() { return pos < size ? data[pos++] : 0; }
+};
+
+struct Controls final : MainControls {
+    void setAckTimersEnabled(bool) override {}
+    void setReadAllEnabled(bool) override {}
+    void setFilterLabelEnabled(bool) override {}
+    void setTallyFrameEnabled(bool) override {}
+    void setIdChecked(bool) override {}
+};
+
+struct Ui final : Notifier {
+    using Notifier::message;
+    unsigned asked = 0;
+    void message(Icon, const std::string &, const std::string &) override {}
+    // Every other offer of a second button is taken.
+    bool ask(Icon, const std::string &, const std::string &, const std::string &) override
+    {
+        return (++asked & 1) != 0;
+    }
+};
+
+struct World;
+
+// The far end of the line: bytes written by the link are checked here.
+struct Port final : SerialPort {
+    World *world = nullptr;
+    Bytes pending;
+    bool isOpen() const override { return true; }
+    std::size_t bytesWaiting() override { return pending.size(); }
+    Bytes readAll() override
+    {
+        Bytes out;
+        out.swap(pending);
+        return out;
+    }
+    void write(const Bytes &bytes) override;
+    bool setSpeed(int) override { return true; }
+    std::string name() const override { return "fuzz"; }
+};
+
+// The command sink of every builder: SendCmd into the current link, refused
+// while a reply is being handled.
+struct Sink final : CommandSink {
+    World *world = nullptr;
+    void SendCmd(const std::string &hex) override;
+};
+
+struct World {
+    World()
+        : st(makeStore()), files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types"),
+          menu(*st, sink), autoMessage(*st, sink), panel(*st, sink, controls),
+          dispatcher(*st, panel, autoMessage)
+    {
+        port.world = this;
+        sink.world = this;
+        initialiseStore(*st);
+        files.FclListSet();
+        const char *types[kCameras] = {"S10", "S20", "S30", "S40", "S10", "S20", "", "S40"};
+        for (int c = 1; c <= kCameras; ++c) {
+            st->CamInfo[c][0] = types[c - 1];
+            st->CamInfo[c][1] = std::to_string(c);
+        }
+        files.reload();
+        panel.setFuncMenu(&menu);
+        panel.setNotifier(&ui);
+        dispatcher.setFuncMenu(&menu);
+    }
+
+    // A fresh link and the live settings as after start-up, for every input.
+    void start()
+    {
+        link = std::make_unique<Link>(*st, ui);
+        link->setPort(&port);
+        link->setReplyHandler([this](const Bytes &frame, int length) {
+            FUZZ_CHECK(length >= 4 && static_cast<std::size_t>(length) == frame.size() &&
+                           frame[1] + 4 == length && !SumCheck(frame),
+                       "a bad frame reached the dispatcher");
+            inReply = true;
+            dispatcher.RecCmd(frame, length);
+            inReply = false;
+        });
+        link->setSendMonitor([](const std::string &text) {
+            FUZZ_CHECK(text.size() % 3 == 0, "send monitor text");
+        });
+        link->setReceiveMonitor([](const std::string &text) {
+            FUZZ_CHECK(text.size() % 3 == 0, "receive monitor text");
+        });
+        port.pending.clear();
+        for (int k = 1; k <= kMainKeys; ++k)
+            for (auto &row : st->MainData[k])
+                row[0].clear();
+        for (int m = 1, n = st->sceneItemCount(); m <= n; ++m)
+            for (int c = 1; c <= kCameras; ++c)
+                st->FScnData[m][c][0].clear();
+        for (int m = 1, n = st->plainItemCount(); m <= n; ++m)
+            for (int c = 1; c <= kCameras; ++c)
+                st->FuncData[m][c].clear();
+        initialiseStore(*st);
+        panel.InitSet();
+        st->EventEnable = 1;
+    }
+
+    void check() const
+    {
+        FUZZ_CHECK(link->SendCnt() >= 0 && link->SendCnt() <= Link::kQueueSize,
+                   "queue holds " + std::to_string(link->SendCnt()));
+        FUZZ_CHECK(link->RecBuff().size() <= kLongestPartial,
+                   "receive buffer holds " + std::to_string(link->RecBuff().size()));
+        FUZZ_CHECK(link->AckTimer() >= -1 && link->AckTimer() <= Link::kAckWait,
+                   "AckTimer " + std::to_string(link->AckTimer()));
+        FUZZ_CHECK(link->AnsTimer() >= -1 && link->AnsTimer() <= Link::kAnsWait,
+                   "AnsTimer " + std::to_string(link->AnsTimer()));
+        FUZZ_CHECK(st->CamNo >= 0 && st->CamNo <= kCameras, "CamNo " + std::to_string(st->CamNo));
+    }
+
+    // ms of line time on the program's timers, 40 ms at a time.
+    void run(int ms)
+    {
+        for (int t = 40; t <= ms; t += 40) {
+            clock += 40;
+            link->linkTick();
+            if (clock % 200 == 0 || clock % 200 == 120) // about every 100 ms
+                link->ackTick();
+            if (clock % 520 == 0)
+                link->ansTick();
+        }
+    }
+
+    void operate(std::uint8_t what)
+    {
+        switch (what % 8) {
+        case 0: ReadAll(*st, sink); break;
+        case 1: SendAll(*st, sink, menu); break;
+        case 2: PageSend(*st, menu); break;
+        case 3: autoMessage.Command8_Click(); break;
+        case 4: panel.selectCamera(what / 8 % (kCameras + 1)); break;
+        case 5: menu.List1_Click(what / 8 % 8 - 1); break;
+        case 6: panel.OptionClick(OptGroup::Bar, what / 8 % 2); break;
+        default: panel.SpinButton1_SpinUp(); break;
+        }
+    }
+
+    Ui ui;
+    Controls controls;
+    Port port;
+    Sink sink;
+    std::unique_ptr<Store> st;
+    FclFiles files;
+    FuncMenu menu;
+    AutoMessage autoMessage;
+    Panel panel;
+    Dispatcher dispatcher;
+    std::unique_ptr<Link> link;
+    bool inReply = false;
+    long clock = 0;
+};
+
+void Port::write(const Bytes &bytes)
+{
+    const Link &link = *world->link;
+    const bool handshakeByte = bytes.size() == 1 && (bytes[0] == ACK || bytes[0] == NAK);
+    const bool head = link.SendCnt() >= 1 && bytes == link.SendBuff(1);
+    FUZZ_CHECK(handshakeByte || head, "wrote" + monitorText(bytes) + ", neither ACK, NAK nor the head packet");
+}
+
+void Sink::SendCmd(const std::string &hex)
+{
+    FUZZ_CHECK(!world->inReply, "a reply queued the command " + hex);
+    scc::SendCmd(*world->st, *world->link, world->ui, hex);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static World w;
+    w.start();
+    Script in{data, size};
+    while (in.more()) {
+        const std::uint8_t op = in.next();
+        switch (op % 8) {
+        case 0:
+        case 1: {  // bytes arrive, then the next link tick
+            const std::size_t n = in.next();
+            for (std::size_t k = 0; k < n && in.more(); ++k)
+                w.port.pending.push_back(in.next());
+            w.link->linkTick();
+            break;
+        }
+        case 2: w.link->linkTick(); break;
+        case 3: w.link->ackTick(); break;
+        case 4: w.link->ansTick(); break;
+        case 5: w.operate(in.next()); break;
+        case 6: {  // link settings: acknowledge checking, addressing, camera
+            const std::uint8_t b = in.next();
+            w.st->AckCheck = b & 1;
+            w.st->IdCont = (b >> 1) & 1;
+            if (b & 4)
+                w.panel.selectCamera((b >> 3) % (kCameras + 1));
+            break;
+        }
+        default: {  // time passes; the port may go away or come back
+            const std::uint8_t b = in.next();
+            if (b & 0x80)
+                w.link->setPort(w.link->port() ? nullptr : &w.port);
+            w.run(40 * (b & 0x3F));
+            break;
+        }
+        }
+        w.check();
+    }
+    return 0;
+}
