@@ -185,16 +185,16 @@ void FuncMenu::ItemDsp(int f, int i, int step)
         const int np = countOf(params[0][0], kParams);
         int p = scene ? GetSINo(m, np, d, f, i) : GetINo(m, np, d, f, i);
         ChengeItem(step, p, np);
-        // Past the last of 20 parameters there is no entry to take.
-        if (p < 0 || p > kParams) {
+        // A value that no parameter names (a camera reported it) is kept as it
+        // is and shown as the empty entry, whatever an earlier definition of the
+        // item left there; nothing is sent for the item until the operator
+        // steps it onto a parameter. The same for an item without parameters.
+        if (p < 1 || p > np) {
             showValue(i, "");
             return;
         }
-        // A position outside 1..np (an unmatched value, or no parameters) is the
-        // empty entry, whatever an earlier definition of the item left there.
-        const bool listed = p >= 1 && p <= np;
-        *value = listed ? params[p][1] : std::string();
-        showValue(i, listed ? params[p][0] : std::string());
+        *value = params[p][1];
+        showValue(i, params[p][0]);
         funcmenu::SendMode(st_, out_, *code, *value);
     } else if (kind == "A") {
         const double size = numValue(params[1][1]);
@@ -217,13 +217,13 @@ void FuncMenu::ItemDsp(int f, int i, int step)
         const int nsh = countOf(st_.ShtData[d][0][0], kShutter);
         int h = scene ? GetSSNo(m, nsh, d) : GetSNo(m, nsh, d);
         ChengeItem(step, h, nsh);
-        if (h < 0 || h > kShutter) {
+        // As for "M": a value no shutter entry names is kept and sends nothing.
+        if (h < 1 || h > nsh) {
             showValue(i, "");
             return;
         }
-        const bool listed = h >= 1 && h <= nsh;
-        *value = listed ? st_.ShtData[d][h][1] : std::string();
-        showValue(i, listed ? st_.ShtData[d][h][0] : std::string());
+        *value = st_.ShtData[d][h][1];
+        showValue(i, st_.ShtData[d][h][0]);
         funcmenu::SendShutter(st_, out_, *code, *value);
     } else if (kind == "T") {
         showValue(i, "< >");

@@ -17,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "core/store.h"
 #include "files/csdfile.h"
+#include "funcmenu/funcmenu.h"
 #include "link/link.h"
 #include "panel/panel.h"
 #include "panel/panelwindow.h"
@@ -241,6 +242,31 @@ TEST_F(OnTheDemoLine, ACopyLeavesTheLinkSettingsOfTheCameraNowSelected)
     clickCamera(0);
     ASSERT_EQ(st().CamNo, 0);
     EXPECT_EQ(linkSettings(), direct) << "copied from camera 3 to GROUP";
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
+TEST_F(OnTheDemoLine, AReportedValueNoParameterNamesIsKeptAndNeverSentBack)
+{
+    w->openSetupFile(kDemo);
+    w->IDcont_Click();
+    ASSERT_TRUE(settle());
+    // Register 10 holds GAMMA 0.45 (bits 0-1) and a KNEE field (bits 2-3) of 0C,
+    // which no KNEE parameter names.
+    SimCamera &cam1 = sim->line().camera(0);
+    cam1.setMode(0x10, 0x0C);
+    w->READ_Click();
+    ASSERT_TRUE(settle());
+    const int knee = st().sceneItemNumber("2010F3");
+    EXPECT_EQ(st().FScnData[knee][1][0], "0C");
+
+    // PC to Camera sends every page: the camera keeps its KNEE, and the value
+    // stays as the camera reported it, shown empty.
+    w->SEND_Click();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cam1.mode(0x10), 0x0C);
+    EXPECT_EQ(st().FScnData[knee][1][0], "0C");
+    EXPECT_EQ(w->funcMenu().itemName(2), "KNEE");
+    EXPECT_EQ(w->funcMenu().itemValue(2), "");
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 

@@ -142,19 +142,20 @@ TEST_F(Menu, AnalogItemsStepByTheirWidthInsideTheirLimits)
 
 TEST_F(Menu, UnmatchedValuesAndUnknownCodes)
 {
-    // An unmatched value is cleared by a redraw; the code goes out alone.
+    // A value no parameter names is kept by a redraw with the gate open, shown
+    // empty, and nothing is sent for it until the operator steps it.
     scene("2813F3") = "FF";
     scene("2900FE") = "FF";
     pick(1);
     st->EventEnable = 1;
-    scene("2813F3") = "FF";
     menu.ItemDsp(2, 1, 0);
     EXPECT_EQ(menu.itemValue(1), "");
-    EXPECT_EQ(scene("2813F3"), "");
-    EXPECT_EQ(sent(), (Sent{"2813F3"}));
-    scene("2813F3") = "FF";
+    EXPECT_EQ(scene("2813F3"), "FF");
+    EXPECT_TRUE(sent().empty());
     menu.SpinUp(1);
     EXPECT_EQ(menu.itemValue(1), "LOW");
+    EXPECT_EQ(scene("2813F3"), "00");
+    EXPECT_EQ(sent(), (Sent{"281300F3"}));
 
     // With 20 parameters there is no entry after the last: nothing shown or sent.
     sent();
@@ -186,7 +187,7 @@ TEST_F(Menu, UnmatchedValuesAndUnknownCodes)
 
 // data/twice.fcl gives its "[function menu]" and "[variable shutter]" twice, the
 // second time shorter: what the first left beyond the counts stays out of sight.
-TEST_F(Menu, AnUnmatchedValueTakesTheEmptyEntryAfterTheLastEvenAfterALongerSection)
+TEST_F(Menu, AnUnmatchedValueIsKeptAndSendsNothingEvenAfterALongerSection)
 {
     st->CamInfo[1][0] = "TWC";
     files.reload();
@@ -198,13 +199,14 @@ TEST_F(Menu, AnUnmatchedValueTakesTheEmptyEntryAfterTheLastEvenAfterALongerSecti
     menu.DataFuncDsp(); // gate open, as a page send leaves it
     EXPECT_EQ(menu.itemValue(1), "");
     EXPECT_EQ(menu.itemValue(2), "");
-    EXPECT_EQ(plain("2010FE"), "");
-    EXPECT_EQ(plain("2A11"), "");
-    EXPECT_EQ(sent(), (Sent{"2010FE", "2A11"}));
+    EXPECT_EQ(plain("2010FE"), "7F");
+    EXPECT_EQ(plain("2A11"), "09");
+    EXPECT_TRUE(sent().empty()) << "neither a mask-only command nor a first parameter";
     menu.SpinDown(1);
     menu.SpinDown(2);
     EXPECT_EQ(menu.itemValue(1), "B");
     EXPECT_EQ(menu.itemValue(2), "1/60");
+    EXPECT_EQ(sent().size(), 2u);
 }
 
 TEST_F(Menu, TwoCamerasOfOneTypeKeepTheirOwnValues)
