@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/numform.h"
+#include "core/store.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 using namespace scc;
 
@@ -46,4 +51,83 @@ TEST(NumberForm, HexTexts)
     EXPECT_EQ(hex4(256), "0100");
     EXPECT_EQ(hex4(-256), "FF00");
     EXPECT_EQ(hex4(-1), "FFFF");
+}
+
+// Whatever the program writes, its reader takes back: never an exponent (the
+// reader stops at one, " 1e-07" would read as 1), fifteen significant digits as
+// the texts have always shown, the nearest value read back, and the same text
+// written again.
+TEST(NumberForm, WhatIsWrittenReadsBackOverTheBoundaries)
+{
+    const double big = std::numeric_limits<double>::max();
+    const struct {
+        double value;
+        std::string text;  // "" when only the round trip is checked
+    } cases[] = {
+        {0.0001, " 0.0001"},
+        {0.000099999, " 0.000099999"},
+        {0.0000001, " 0.0000001"},
+        {-3 * 0.0000001, "-0.0000003"},
+        {1.0000001, " 1.0000001"},
+        {0.1, " 0.1"},
+        {2.5e-5, " 0.000025"},
+        {0.00390625, " 0.00390625"},
+        {123456.789012345, " 123456.789012345"},
+        {999999999999999.0, " 999999999999999"},
+        {1e15, " 1000000000000000"},
+        {1e15 + 1, " 1000000000000001"},
+        {-9.2e18 + 1024, "-9199999999999998976"},
+        {1e20, " 100000000000000000000"},
+        {1e-300, ""},
+        {std::numeric_limits<double>::denorm_min(), ""},
+        {big, " 179769313486232" + std::string(294, '0')},
+        {-big, "-179769313486232" + std::string(294, '0')},
+    };
+    for (const auto &c : cases) {
+        const std::string text = numText(c.value);
+        SCOPED_TRACE(text.substr(0, 40));
+        if (!c.text.empty()) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+        EXPECT_EQ(numValue(text), c.value);
+        EXPECT_EQ(numText(numValue(text)), text);
+    }
+    // Nothing is written that reads as something else.
+    EXPECT_EQ(numText(std::numeric_limits<double>::infinity()), numText(big));
+    EXPECT_EQ(numText(-std::numeric_limits<double>::infinity()), numText(-big));
+    EXPECT_EQ(numText(std::nan("")), " 0");
+}
+
+// A text beyond every range (a setup file may hold anything) is held at the
+// edge of the range its reader needs, never converted past it.
+TEST(NumberForm, HugeTextsAreClampedToTheTargetsRange)
+{
+    const long long most = std::numeric_limits<long long>::max();
+    const long long least = std::numeric_limits<long long>::min();
+    const struct {
+        std::string text;
+        long long whole;
+    } cases[] = {
+        {"99999999999999999999999", most},
+        {"-99999999999999999999999", least},
+        {std::string(400, '9'), most},
+        {"-" + std::string(400, '9') + ".5", least},
+        {"9223372036854775807", most},
+        {" 9223372036854774784", 9223372036854774784LL},
+        {"1e308", 1},  // the reader stops at the exponent
+        {"0." + std::string(400, '0') + "1", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_TRUE(std::isfinite(numValue(c.text)));
+        EXPECT_EQ(intValue(c.text), c.whole);
+    }
+    EXPECT_EQ(numValue(std::string(400, '9')), std::numeric_limits<double>::max());
+    // Counts index tables: a huge count is the table's size, never past it.
+    EXPECT_EQ(countOf("99999999999999999999999", kDirectory), kDirectory);
+    EXPECT_EQ(countOf("-99999999999999999999999", kDirectory), 0);
+    auto st = makeStore();
+    st->CamInfo[2][3] = "99999999999999999999999";
+    EXPECT_EQ(st->slotOf(2), 0);
 }

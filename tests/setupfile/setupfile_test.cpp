@@ -218,6 +218,11 @@ TEST_F(SetupFileTest, SystemAndCameraLines)
     load("[system]\r\nACK Check= 0\r\nCamera Select=0\r\n");
     EXPECT_EQ(st->AckCheck, 0);
     EXPECT_EQ(st->IdCont, 0);
+    // Numbers beyond every range are no flag values either.
+    load("[system]\r\nACK Check=99999999999999999999999\r\nCamera Select=-1" +
+         std::string(400, '0') + "\r\n");
+    EXPECT_EQ(st->AckCheck, 0);
+    EXPECT_EQ(st->IdCont, 0);
 }
 
 TEST_F(SetupFileTest, UnconvertibleLinesStopTheReadingThere)
@@ -261,13 +266,18 @@ TEST_F(SetupFileTest, UnconvertibleLinesStopTheReadingThere)
 TEST_F(SetupFileTest, ScenesOutsideOneToFourKeepTheCamerasScene)
 {
     st->ScnNo[2] = 3;
-    const CsdLoadResult r = load("[scene no]\r\nScene= 4, 0, 5,-1, 2.6, 1, 1, 1\r\n");
+    st->ScnNo[6] = 2;
+    st->ScnNo[7] = 2;
+    const CsdLoadResult r = load("[scene no]\r\nScene= 4, 0, 5,-1, 2.6,99999999999999999999999,"
+                                 "-99999999999999999999999, 1\r\n");
     EXPECT_EQ(r.stoppedAtLine, 0);
     EXPECT_EQ(st->ScnNo[1], 4);
     EXPECT_EQ(st->ScnNo[2], 3);
     EXPECT_EQ(st->ScnNo[3], 1);
     EXPECT_EQ(st->ScnNo[4], 1);
     EXPECT_EQ(st->ScnNo[5], 3);
+    EXPECT_EQ(st->ScnNo[6], 2);
+    EXPECT_EQ(st->ScnNo[7], 2);
 }
 
 TEST_F(SetupFileTest, ItemSectionsRebuildTheDirectories)
