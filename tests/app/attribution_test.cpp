@@ -248,7 +248,7 @@ TEST_F(OnTheDemoLine, ACopyLeavesTheLinkSettingsOfTheCameraNowSelected)
 TEST_F(OnTheDemoLine, AReportedValueNoParameterNamesIsKeptAndNeverSentBack)
 {
     w->openSetupFile(kDemo);
-    w->IDcont_Click();
+    ASSERT_EQ(st().IdCont, 1);  // addressed, as the sample setup has it
     ASSERT_TRUE(settle());
     // Register 10 holds GAMMA 0.45 (bits 0-1) and a KNEE field (bits 2-3) of 0C,
     // which no KNEE parameter names.
