@@ -188,12 +188,11 @@ struct World {
     {
         initialiseStore(*st);
         initialiseStore(*reopened);
-        const std::string sample = std::string(SCC_SOURCE_DIR) + "/data/types/sc100.fcl";
-        std::vector<std::string> lines;
-        std::string text;
-        if (readLines(sample, lines))
-            for (const auto &line : lines)
-                text += line + "\r\n";
+        // A small type of every kind of line, so the other slot is not empty.
+        const std::string text =
+            "[camera type]\r\nCODE=SMP\r\n[form control]\r\nGAIN=1\r\n[function menu]\r\n"
+            "FS=Scene\r\nM Gamma=2010FC\r\n+ 0.45=00\r\n+ OFF=03\r\nA Level=3040\r\n+ MIN=-99\r\n"
+            "F=Plain\r\nS Shutter=2A10\r\nT Auto=4010\r\n[variable shutter]\r\nS 1/50=01\r\n";
         fuzz::writeFile(folder + "/sample.fcl", text);
     }
     const std::string folder = fuzz::scratchFolder();

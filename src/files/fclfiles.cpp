@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "core/numform.h"
@@ -153,7 +154,8 @@ bool forEachLine(const std::string &path,
         tooLong = tooLong || line.size() > kLongestLine;
         each(tooLong ? std::string_view() : line, tooLong);
     };
-    std::vector<char> block(std::size_t{1} << 16);
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    const std::unique_ptr<char[]> block(new char[kBlock]);  // not zeroed: it is read into
     std::string carry;
     bool tooLong = false;
     const auto gather = [&](const char *from, std::size_t length) {
@@ -167,11 +169,11 @@ bool forEachLine(const std::string &path,
         }
     };
     while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        in.read(block.get(), static_cast<std::streamsize>(kBlock));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         std::size_t start = 0;
         while (start < got) {
-            const char *from = block.data() + start;
+            const char *from = block.get() + start;
             const char *lf = static_cast<const char *>(std::memchr(from, '\n', got - start));
             const std::size_t length = lf ? static_cast<std::size_t>(lf - from) : got - start;
             if (!lf) {

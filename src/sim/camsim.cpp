@@ -216,7 +216,8 @@ void status(SimLine &line)
     const SimLine::Stats &s = line.stats();
     std::cerr << "packets " << s.packets << ", bad checksums " << s.badChecksums << ", ACK "
               << s.acks << ", NAK " << s.naks << ", replies " << s.replies << " (repeated "
-              << s.repeats << ", unanswered " << s.unanswered << ")\n";
+              << s.repeats << ", unanswered " << s.unanswered << "), input overrun " << s.overrun
+              << " bytes\n";
     for (int i = 0; i < line.cameraCount(); ++i) {
         const SimCamera &c = line.camera(i);
         std::cerr << "camera " << i + 1 << " ID '" << c.id() << "': tally "

@@ -259,9 +259,15 @@ void SimLine::write(const Bytes &bytes)
     sync();
     if (faults_.silent)
         return;
-    for (std::uint8_t b : bytes) {
+    const std::size_t room = in_.size() < kInputBytes ? kInputBytes - in_.size() : 0;
+    const std::size_t taken = std::min(room, bytes.size());
+    for (std::size_t k = 0; k < taken; ++k) {
         rxFree_ = std::max(rxFree_, now_) + byteTime_;
-        in_.push_back({rxFree_, b});
+        in_.push_back({rxFree_, bytes[k]});
+    }
+    if (taken < bytes.size()) {
+        stats_.overrun += static_cast<long>(bytes.size() - taken);
+        traceIn(Bytes(bytes.begin() + static_cast<long>(taken), bytes.end()), "input full, dropped");
     }
 }
 

@@ -115,7 +115,12 @@ public:
         long replies = 0;       // reply frames sent, repeats included
         long repeats = 0;       // replies sent again after the program's NAK
         long unanswered = 0;    // replies given up (no acknowledge)
+        long overrun = 0;       // bytes of the program dropped: the input was full
     };
+
+    // Bytes of the program that may be on their way to the cameras at once, as
+    // in a real port's transmit buffer; a write beyond that loses its excess.
+    static constexpr std::size_t kInputBytes = 4096;
 
     static constexpr int kMaxCameras = 8;
 
@@ -162,7 +167,8 @@ public:
     SimFaults &faults() { return faults_; }
     void setSeed(std::uint32_t seed) { rng_.seed(seed); }
 
-    // The program writes: the bytes arrive at the cameras at line speed.
+    // The program writes: the bytes arrive at the cameras at line speed. What
+    // does not fit into the input (kInputBytes) is dropped and counted.
     void write(const Bytes &bytes);
     // What the cameras have sent by now: the number of bytes read() would return,
     // and those bytes (one at a time while writes are split).

@@ -295,6 +295,26 @@ TEST_F(SimLineTest, BytesTravelAtTheLineSpeed)
     }
 }
 
+// A far end that writes faster than the line carries fills the input, like a
+// port's transmit buffer, and loses the excess instead of queueing it for ever.
+TEST_F(SimLineTest, AFloodFillsTheInputAndTheExcessIsDropped)
+{
+    std::vector<std::string> traced;
+    line.setTrace([&traced](const SimLine::Event &e) { traced.push_back(e.what); });
+    const Bytes flood(3 * SimLine::kInputBytes, 0x55);
+    line.write(flood);
+    EXPECT_EQ(line.stats().overrun, static_cast<long>(2 * SimLine::kInputBytes));
+    line.write(Bytes(10, 0x55));
+    EXPECT_EQ(line.stats().overrun, static_cast<long>(2 * SimLine::kInputBytes + 10));
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), "input full, dropped"), 2);
+
+    // Once the line has carried the bytes (about 4.3 s at 9600 bit/s) it takes
+    // packets again and answers them.
+    line.advance(5000);
+    EXPECT_FALSE(command("2308").empty());
+    EXPECT_EQ(line.stats().overrun, static_cast<long>(2 * SimLine::kInputBytes + 10));
+}
+
 TEST_F(SimLineTest, AnIncompletePacketIsDroppedAndTheNextOneServed)
 {
     const Bytes full = packet("200801FE");
