@@ -1,7 +1,6 @@
 #include "files/csdfile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,12 +8,7 @@
 #include <vector>
 
 #include "core/numform.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "files/filereplace.h"
 
 namespace scc {
 namespace fs = std::filesystem;
@@ -28,13 +22,6 @@ const char *const kMainData = "[main data]";
 const char *const kSceneItems = "[function scene data]";
 const char *const kPlainItems = "[function data]";
 const char *const kEnd = "[end]";
-
-std::string systemReason(int err)
-{
-    if (err == 0)
-        return "the file could not be written";
-    return std::generic_category().message(err);
-}
 
 // Takes the next value from a list: the text before the first ",", which is
 // then removed; without a "," the whole remaining text, which stays, so a short
@@ -291,49 +278,8 @@ std::string csdText(const Store &st)
 CsdSaveResult CsdSave(const Store &st, const std::string &path)
 {
     CsdSaveResult result;
-    const std::string text = csdText(st);
-    const fs::path target = fs::u8path(path);
-    fs::path temp = target;
-    temp += ".tmp";
-
-    // The new text goes to a file beside the target and is on the disk before
-    // it replaces the target, so the previous file survives any failure.
-    errno = 0;
-#ifdef _WIN32
-    std::FILE *out = _wfopen(temp.c_str(), L"wb");
-#else
-    std::FILE *out = std::fopen(temp.c_str(), "wb");
-#endif
-    if (!out) {
-        result.reason = systemReason(errno);
-        return result;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                   std::fflush(out) == 0;
-#ifdef _WIN32
-    written = written && _commit(_fileno(out)) == 0;
-#else
-    written = written && ::fsync(::fileno(out)) == 0;
-#endif
-    int err = errno;
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        err = errno;
-    }
-    std::error_code ec;
-    if (!written) {
-        result.reason = systemReason(err);
-        fs::remove(temp, ec);
-        return result;
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        result.reason = ec.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return result;
-    }
-    result.ok = true;
+    result.reason = replaceFile(path, csdText(st));
+    result.ok = result.reason.empty();
     return result;
 }
 

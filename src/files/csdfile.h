@@ -39,9 +39,10 @@ struct CsdSaveResult {
 // The file's contents as CsdSave writes them.
 std::string csdText(const Store &st);
 
-// Writes the store to path (UTF-8), creating or replacing the file. The text is
-// written to a temporary file beside the target and renamed over it, so a save
-// that fails leaves the previous file as it was.
+// Writes the store to path (UTF-8), creating or replacing the file as
+// replaceFile does: through a symbolic link to the file it points to, refused
+// where a plain write would be, keeping the file's permissions, and leaving the
+// previous file as it was when the save fails.
 CsdSaveResult CsdSave(const Store &st, const std::string &path);
 
 // The operator's message for a failed save: names the file and the reason.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@
 #include "files/csdfile.h"
 #include "files/fclfiles.h"
 #include "testdoubles.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace scc {
 namespace {
@@ -30,6 +38,15 @@ void writeBytes(const fs::path &p, const std::string &bytes)
 {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// The names in a folder.
+std::set<std::string> names(const fs::path &folder)
+{
+    std::set<std::string> out;
+    for (const auto &entry : fs::directory_iterator(folder))
+        out.insert(entry.path().filename().string());
+    return out;
 }
 
 std::string repeat(const std::string &value, int n, const char *sep = ",")
@@ -376,49 +393,200 @@ TEST_F(SetupFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
     const fs::path p = dir / "setup.csd";
     writeBytes(p, "previous contents\r\n");
     st->CamInfo[1][0] = "NEW";
-
-    // The temporary file cannot be created (a folder is in its way).
-    fs::create_directory(dir / "setup.csd.tmp");
-    CsdSaveResult r = CsdSave(*st, p.string());
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.reason.empty());
-    EXPECT_EQ(readBytes(p), "previous contents\r\n");
-    fs::remove(dir / "setup.csd.tmp");
+    CsdSaveResult r;
 
 #ifdef __linux__
-    // The disk is full while writing.
+    // A device takes the text as a plain write would; a full one says so.
     if (fs::exists("/dev/full")) {
-        fs::create_symlink("/dev/full", dir / "setup.csd.tmp");
-        r = CsdSave(*st, p.string());
+        fs::create_symlink("/dev/full", dir / "full.csd");
+        r = CsdSave(*st, (dir / "full.csd").string());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.reason, std::generic_category().message(ENOSPC));
-        EXPECT_EQ(readBytes(p), "previous contents\r\n");
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "setup.csd.tmp")));
+        EXPECT_TRUE(fs::is_symlink(dir / "full.csd"));
+        fs::remove(dir / "full.csd");
     }
 #endif
 
-    // The target is a folder: the rename fails and nothing is left behind.
+    // The target is a folder: refused, and nothing is left behind.
     const fs::path folder = dir / "folder.csd";
     fs::create_directory(folder);
     writeBytes(folder / "inside", "x");
+    const auto before = names(dir);
     r = CsdSave(*st, folder.string());
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.reason.empty());
+    EXPECT_EQ(r.reason, std::generic_category().message(EISDIR));
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_FALSE(fs::exists(dir / "folder.csd.tmp"));
+    EXPECT_EQ(names(dir), before);
 
     // A folder that does not exist.
     r = CsdSave(*st, (dir / "no" / "such.csd").string());
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, std::generic_category().message(ENOENT));
     const std::string text = csdSaveFailedText((dir / "no" / "such.csd").string(), r.reason);
     EXPECT_NE(text.find("such.csd"), std::string::npos);
     EXPECT_NE(text.find(r.reason), std::string::npos);
 
+    // Links that lead nowhere a file can be.
+    fs::create_symlink("loop-b.csd", dir / "loop-a.csd");
+    fs::create_symlink("loop-a.csd", dir / "loop-b.csd");
+    r = CsdSave(*st, (dir / "loop-a.csd").string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, std::generic_category().message(ELOOP));
+
     // A save that works replaces the file.
+    EXPECT_EQ(readBytes(p), "previous contents\r\n");
     r = CsdSave(*st, p.string());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(readBytes(p), csdText(*st));
 }
+
+// The save replaces the file the operator meant and only that: a file or folder
+// of the operator's that is named like a temporary file is left alone, and no
+// file is left over.
+TEST_F(SetupFileTest, TheSaveTouchesNoOtherFile)
+{
+    const fs::path p = dir / "setup.csd";
+    writeBytes(p, "previous contents\r\n");
+    writeBytes(dir / "setup.csd.tmp", "the operator's own file\r\n");
+    fs::create_directory(dir / "setup.tmp");
+    const auto before = names(dir);
+    ASSERT_TRUE(CsdSave(*st, p.string()).ok);
+    EXPECT_EQ(readBytes(p), csdText(*st));
+    EXPECT_EQ(readBytes(dir / "setup.csd.tmp"), "the operator's own file\r\n");
+    EXPECT_TRUE(fs::is_directory(dir / "setup.tmp"));
+    EXPECT_EQ(names(dir), before);
+}
+
+#ifndef _WIN32
+// A setup file that is a symbolic link: the file it points to gets the new
+// text, with its permissions, and the link stays the link it was.
+TEST_F(SetupFileTest, ASaveThroughALinkWritesTheFileItPointsTo)
+{
+    fs::create_directory(dir / "real");
+    const fs::path real = dir / "real" / "setup.csd";
+    writeBytes(real, "previous contents\r\n");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/setup.csd", dir / "link.csd");     // relative
+    fs::create_symlink(dir / "link.csd", dir / "chain.csd");    // a link to the link
+    for (const char *name : {"link.csd", "chain.csd"}) {
+        SCOPED_TRACE(name);
+        st->CamInfo[1][1] = name;
+        ASSERT_TRUE(CsdSave(*st, (dir / name).string()).ok);
+        EXPECT_EQ(readBytes(real), csdText(*st));
+        EXPECT_TRUE(fs::is_symlink(dir / name));
+        EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(fs::read_symlink(dir / "link.csd"), "real/setup.csd");
+    EXPECT_EQ(names(dir / "real"), std::set<std::string>{"setup.csd"});
+
+    // A link to a file not there yet: the file is made where the link points.
+    fs::create_symlink("real/new.csd", dir / "dangling.csd");
+    ASSERT_TRUE(CsdSave(*st, (dir / "dangling.csd").string()).ok);
+    EXPECT_EQ(readBytes(dir / "real" / "new.csd"), csdText(*st));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.csd"));
+}
+
+// The replaced file keeps its mode; a new one gets the mode a plain write gives.
+TEST_F(SetupFileTest, TheSaveKeepsTheFilesPermissions)
+{
+    using fs::perms;
+    for (const perms mode : {perms::owner_read | perms::owner_write,
+                             perms::owner_read | perms::owner_write | perms::group_read,
+                             perms::owner_all | perms::group_read | perms::others_read}) {
+        const fs::path p = dir / "setup.csd";
+        writeBytes(p, "previous contents\r\n");
+        fs::permissions(p, mode);
+        ASSERT_TRUE(CsdSave(*st, p.string()).ok);
+        EXPECT_EQ(fs::status(p).permissions() & perms::all, mode);
+        EXPECT_EQ(readBytes(p), csdText(*st));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_TRUE(CsdSave(*st, (dir / "new.csd").string()).ok);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "new.csd").permissions() & perms::all),
+              0666 & ~mask);
+}
+
+// A write-protected setup file is refused as a plain write would refuse it,
+// with the system's reason, and stays as it was. The test takes the part of an
+// ordinary user where it runs as root, for whom no file is write-protected.
+TEST_F(SetupFileTest, AWriteProtectedFileIsRefusedAsAPlainWriteWouldBe)
+{
+    const fs::path p = dir / "setup.csd";
+    writeBytes(p, "previous contents\r\n");
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);  // the folder itself allows a rename
+    const auto save = [&] { return CsdSave(*st, p.string()); };
+    CsdSaveResult r;
+    if (::geteuid() != 0) {
+        r = save();
+    } else {
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // nobody: no right to the file, every right to the folder
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const CsdSaveResult got = save();
+            const std::string answer = (got.ok ? "1" : "0") + got.reason;
+            (void)!::write(out[1], answer.data(), answer.size());
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        std::string answer;
+        char buf[256];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+            answer.append(buf, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+            GTEST_SKIP() << "cannot take the part of an ordinary user";
+        ASSERT_FALSE(answer.empty());
+        r.ok = answer[0] == '1';
+        r.reason = answer.substr(1);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, std::generic_category().message(EACCES));
+    EXPECT_EQ(readBytes(p), "previous contents\r\n");
+    EXPECT_EQ(names(dir), std::set<std::string>{"setup.csd"});
+}
+#endif
+
+#ifdef __linux__
+// The file system fills up while the new text is written: the previous file
+// stays byte for byte and the operator learns why. Needs a small file system of
+// its own, which only a privileged test can mount.
+TEST_F(SetupFileTest, OnAFullFileSystemThePreviousFileStays)
+{
+    const fs::path mnt = dir / "small";
+    fs::create_directory(mnt);
+    if (::geteuid() != 0 ||
+        std::system(("mount -t tmpfs -o size=16k tmpfs '" + mnt.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const fs::path p = mnt / "setup.csd";
+    writeBytes(p, "previous contents\r\n");
+    // Filled up but for less room than the setup's text needs.
+    {
+        std::ofstream filler(mnt / "filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        for (int i = 0; i < 64 && filler; ++i)
+            filler << block << std::flush;
+    }
+    fs::resize_file(mnt / "filler", fs::file_size(mnt / "filler") - 512);
+    const CsdSaveResult r = CsdSave(*st, p.string());
+    const std::string kept = readBytes(p);
+    const auto left = names(mnt);
+    std::system(("umount '" + mnt.string() + "'").c_str());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, std::generic_category().message(ENOSPC));
+    EXPECT_EQ(kept, "previous contents\r\n");
+    EXPECT_EQ(left, (std::set<std::string>{"filler", "setup.csd"}));
+}
+#endif
 
 // The open sequence over shipped camera types: the file's item values land on
 // the codes the types register again, and an item left out of the file (no
