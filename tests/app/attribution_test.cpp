@@ -15,9 +15,14 @@
 #include <iterator>
 
 #include "app/mainwindow.h"
+#include "funcmenu/functionwindow.h"
+#include "protocol/dispatcher.h"
+#include "testdoubles.h"
 #include "core/store.h"
 #include "files/csdfile.h"
 #include "funcmenu/funcmenu.h"
+#include "core/numform.h"
+#include "link/frame.h"
 #include "link/link.h"
 #include "panel/panel.h"
 #include "panel/panelwindow.h"
@@ -42,11 +47,11 @@ class OnTheDemoLine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { scc::test::ensureApplication(); }
 
-    OnTheDemoLine()
+    explicit OnTheDemoLine(const std::string &types = kTypes)
     {
         MainWindow::Options options;
         options.port = "demo";
-        options.typesFolder = kTypes;
+        options.typesFolder = types;
         options.quietMessages = true;
         w = std::make_unique<MainWindow>(options);
         sim = dynamic_cast<SimulatedPort *>(w->link().port());
@@ -268,6 +273,177 @@ TEST_F(OnTheDemoLine, AReportedValueNoParameterNamesIsKeptAndNeverSentBack)
     EXPECT_EQ(w->funcMenu().itemName(2), "KNEE");
     EXPECT_EQ(w->funcMenu().itemValue(2), "");
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
+// tests/app/data/routes.fcl: one function item for each reply route.
+struct WithRouteTypes : OnTheDemoLine {
+    WithRouteTypes() : OnTheDemoLine(SCC_TEST_DATA_DIR "/data") {}
+};
+
+TEST_F(WithRouteTypes, EachReplyRouteReachesThePanelAndTheFunctionWindow)
+{
+    st().CamInfo[1][0] = "RTE";
+    w->fclFiles().reload();
+    w->InitSet();
+    FunctionWindow &items = w->functionWindow();
+    PanelWindow &panel = w->panelWindow();
+    ASSERT_EQ(items.Label4(4)->text(), "WIDE");
+    auto feed = [&](std::initializer_list<std::uint8_t> data) {
+        const Bytes frame = test::replyFrame(data);
+        w->dispatcher().RecCmd(frame, static_cast<int>(frame.size()));
+    };
+
+    feed({0x22, 0x08, 0x01});
+    EXPECT_EQ(panel.OptBar->checkedId(), 1);
+    EXPECT_EQ(items.Label5(1)->text(), "ON");
+
+    feed({0x2A, 0x12, 0x08});
+    EXPECT_EQ(panel.OptGain->checkedId(), 2);
+    EXPECT_EQ(items.Label5(2)->text(), "HIGH");
+
+    feed({0x32, 0x2B, 0x0C, 0x00});
+    EXPECT_EQ(panel.VrMblk->value(), 12);
+    EXPECT_EQ(panel.Label3->text(), "12");
+    EXPECT_EQ(items.Label5(3)->text(), " 12");
+
+    // 3A goes to the function menu alone, with both data bytes.
+    feed({0x3A, 0x2B, 0x01, 0x02});
+    EXPECT_EQ(items.Label5(4)->text(), " 258");
+    EXPECT_EQ(panel.VrMblk->value(), 12);
+    EXPECT_EQ(st().FuncData[st().plainItemNumber("382B")][1], " 258");
+
+    EXPECT_EQ(w->link().SendCnt(), 0) << "what a reply shows is never sent back";
+    EXPECT_EQ(st().EventEnable, 1);
+}
+
+TEST_F(OnTheDemoLine, SceneItemsThroughStoreRecallClearAndCopy)
+{
+    w->openSetupFile(kDemo);
+    PanelWindow &panel = w->panelWindow();
+    FuncMenu &menu = w->funcMenu();
+    Link &link = w->link();
+    // The commands queued since `from`, each with the camera it was framed for.
+    auto queuedSince = [&](int from) {
+        std::vector<std::pair<std::string, int>> out;
+        for (int i = from + 1; i <= link.SendCnt(); ++i) {
+            std::string hex;
+            for (std::uint8_t b : commandBytes(link.SendBuff(i)))
+                hex += hex2(b);
+            out.emplace_back(hex, link.SendFor(i));
+        }
+        return out;
+    };
+    auto has = [](const std::vector<std::pair<std::string, int>> &sent, const std::string &hex,
+                  int camera) {
+        for (const auto &p : sent)
+            if (p.first == hex && p.second == camera)
+                return true;
+        return false;
+    };
+
+    // Cameras 7 and 8 are both S10: GAMMA (scene item 2010FC) on page 1, COLOR
+    // BAR (plain item 2013FC) on page 3.
+    clickCamera(7);
+    const int gamma = st().sceneItemNumber("2010FC");
+    const int colorBar = st().plainItemNumber("2013FC");
+    menu.List1_Click(2);
+    menu.SpinUp(1);
+    ASSERT_EQ(st().FuncData[colorBar][7], "01");
+    menu.List1_Click(0);
+    menu.SpinUp(1);
+    menu.SpinUp(1);
+    ASSERT_EQ(st().FScnData[gamma][7][0], "02");
+
+    // STORE into scene 1, then 0.40 into scene 3: nothing is sent.
+    int mark = link.SendCnt();
+    panel.ScnStore->click();
+    panel.Option7->button(1)->click();
+    EXPECT_TRUE(queuedSince(mark).empty());
+    menu.SpinDown(1);
+    mark = link.SendCnt();
+    panel.ScnStore->click();
+    panel.Option7->button(3)->click();
+    EXPECT_TRUE(queuedSince(mark).empty());
+    EXPECT_FALSE(panel.ScnStore->isChecked());
+    EXPECT_EQ(st().ScnNo[7], 3);
+    EXPECT_EQ(st().FScnData[gamma][7][1], "02");
+    EXPECT_EQ(st().FScnData[gamma][7][3], "01");
+    EXPECT_EQ(st().FScnData[gamma][7][2], "");
+    EXPECT_EQ(st().FScnData[gamma][7][4], "");
+
+    // CLEAR takes the live values back from scene 3, without the function page.
+    menu.SpinUp(1);
+    mark = link.SendCnt();
+    panel.Command2->click();
+    EXPECT_EQ(st().FScnData[gamma][7][0], "01");
+    for (const auto &p : queuedSince(mark))
+        EXPECT_NE(p.first.substr(0, 4), "2010") << p.first;
+
+    // Recalling scene 1 sends its page to camera 7 (the gate is open).
+    mark = link.SendCnt();
+    panel.Option7->button(1)->click();
+    EXPECT_EQ(st().FScnData[gamma][7][0], "02");
+    EXPECT_TRUE(has(queuedSince(mark), "201002FC", 7));
+    // STORE pressed and released by hand recalls the current scene again.
+    panel.ScnStore->click();
+    st().FScnData[gamma][7][0] = "03";
+    mark = link.SendCnt();
+    panel.ScnStore->click();
+    EXPECT_EQ(st().FScnData[gamma][7][0], "02");
+    EXPECT_TRUE(has(queuedSince(mark), "201002FC", 7));
+
+    // COPY 7 to 8: the scenes and plain items of 8 are 7's, and 8's current
+    // scene (1) is sent to camera 8.
+    mark = link.SendCnt();
+    panel.CamCopy->click();
+    clickCamera(8);
+    EXPECT_FALSE(panel.CamCopy->isChecked());
+    ASSERT_EQ(st().CamNo, 8);
+    for (int s = 1; s <= kScenes; ++s)
+        EXPECT_EQ(st().FScnData[gamma][8][s], st().FScnData[gamma][7][s]) << s;
+    EXPECT_EQ(st().FuncData[colorBar][8], "01");
+    EXPECT_EQ(st().ScnNo[7], 1);
+    EXPECT_EQ(st().ScnNo[8], 1);
+    const auto copied = queuedSince(mark);
+    EXPECT_TRUE(has(copied, "201002FC", 8));
+    for (const auto &p : copied)
+        EXPECT_EQ(p.second, 8) << p.first;
+
+    // COPY pressed and released by hand selects camera 8 again and sends nothing.
+    panel.CamCopy->click();
+    mark = link.SendCnt();
+    panel.CamCopy->click();
+    EXPECT_EQ(st().CamNo, 8);
+    EXPECT_EQ(panel.Option9->checkedId(), 8);
+    EXPECT_TRUE(queuedSince(mark).empty());
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
+// Cancel in the open dialog after an earlier open: the store stays exactly as
+// it was, down to the live settings and the selected camera.
+TEST_F(OnTheDemoLine, CancelInTheOpenDialogLeavesTheStoreAsItWas)
+{
+    w->openSetupFile(kDemo);
+    clickCamera(4);
+    w->funcMenu().SpinUp(1);
+    auto snapshot = [&] {
+        const Store &s = st();
+        std::string out = csdText(s);
+        for (int k = 1; k <= kMainKeys; ++k)
+            for (int c = 0; c <= kCameras; ++c)
+                out += s.MainData[k][c][0] + ",";
+        for (int m = 0; m <= kDirectory; ++m)
+            for (int c = 0; c <= kCameras; ++c)
+                out += s.FScnData[m][c][0] + "," + s.FuncData[m][c] + ",";
+        for (int c = 0; c <= kCameras; ++c)
+            out += s.CamInfo[c][2] + "," + s.CamInfo[c][3] + ",";
+        out += std::to_string(s.CamNo) + std::to_string(s.EventEnable) + w->CsdFile();
+        return out;
+    };
+    const std::string before = snapshot();
+    w->chooseFile = [](bool) { return QString(); };
+    w->CamFileOpen();
+    EXPECT_EQ(snapshot(), before);
 }
 
 } // namespace
