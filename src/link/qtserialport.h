@@ -22,10 +22,12 @@ public:
     void close();
     QString errorText() const { return error_; }
 
-    // Called once when the open port fails for good (device unplugged, I/O error).
+    // Called once when the open port fails for good (device unplugged or hung
+    // up, I/O error), with the reason; the port counts as closed from then on.
+    // A full output buffer is no such failure.
     void setLostHandler(std::function<void(const QString &reason)> handler)
     {
-        lost_ = std::move(handler);
+        lost_handler_ = std::move(handler);
     }
 
     bool isOpen() const override;
@@ -34,14 +36,19 @@ public:
     void write(const Bytes &bytes) override;
     bool setSpeed(int bitsPerSecond) override;
     std::string name() const override;
+    // The line speed the port is set to.
+    int speed() const;
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    // True when the system reports the device hung up or gone.
+    bool hungUp() const;
 
     QSerialPort port_;
     QString error_;
     std::string device_;
-    std::function<void(const QString &)> lost_;
+    std::function<void(const QString &)> lost_handler_;
+    bool lost_ = false;
 };
 
 // The port the program opens when none is named: port 1 of the platform.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 
 #include "core/store.h"
@@ -121,6 +122,85 @@ TEST_F(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
     EXPECT_EQ(answer, Bytes{ACK});
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A far end that reads slowly fills the pseudo-terminal's buffer: the port's
+// "try again later" is no loss, and every byte arrives once the far end reads.
+TEST_F(PtyLink, AFullOutputBufferIsNotALoss)
+{
+    auto st = makeStore();
+    st->AckCheck = 1;  // direct mode: a packet per tick, no waiting for the far end
+    st->CamNo = 1;
+    test::FakeNotifier ui;
+    Link link(*st, ui);
+    link.setPort(&port_);
+    QString lost;
+    port_.setLostHandler([&](const QString &reason) { lost = reason; });
+    Bytes all;
+    for (int i = 0; i < 200; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", i);
+        std::string hex;
+        for (int k = 0; k < 255; ++k)
+            hex += pair;
+        ASSERT_EQ(SendCmd(*st, link, ui, hex), FrameResult::Ok);
+        const Bytes &p = link.SendBuff(link.SendCnt());
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    // 52 kB written without the far end reading a byte.
+    for (int i = 0; i < 200; ++i)
+        link.linkTick();
+    EXPECT_TRUE(lost.isEmpty()) << lost.toStdString();
+    EXPECT_TRUE(port_.isOpen());
+    EXPECT_EQ(link.SendCnt(), 0);
+    const Bytes got = pump(all.size(), [] {});
+    EXPECT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "bytes lost or out of order";
+    EXPECT_TRUE(port_.isOpen());
+}
+
+// The far end hangs up: the next tick's read or write notices it, once, with
+// the reason, and the port counts as closed.
+TEST_F(PtyLink, AHangUpIsNoticedOnTheNextTick)
+{
+    for (const int ackCheck : {0, 1}) {
+        SCOPED_TRACE(ackCheck == 0 ? "handshake: the read" : "direct: the write");
+        if (ackCheck == 1) {
+            TearDown();
+            SetUp();
+            if (IsSkipped())
+                return;
+        }
+        auto st = makeStore();
+        st->AckCheck = static_cast<std::int16_t>(ackCheck);
+        st->CamNo = 1;
+        test::FakeNotifier ui;
+        Link link(*st, ui);
+        link.setPort(&port_);
+        link.ackTick();
+        link.ansTick();
+        int calls = 0;
+        QString reason;
+        port_.setLostHandler([&](const QString &r) {
+            ++calls;
+            reason = r;
+            link.setPort(nullptr);
+        });
+        if (ackCheck == 1) {
+            ASSERT_EQ(SendCmd(*st, link, ui, "2301"), FrameResult::Ok);
+        }
+        ::close(master_);
+        master_ = -1;
+        link.linkTick();
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(port_.isOpen());
+        for (int i = 0; i < 5; ++i) {
+            link.linkTick();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 #else
