@@ -2,6 +2,7 @@
 // Test doubles shared by every area: a command sink that keeps every command
 // text and a notifier that keeps every message instead of showing it.
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -67,6 +68,26 @@ inline Bytes replyFrame(std::initializer_list<std::uint8_t> data)
     p.push_back(static_cast<std::uint8_t>(c & 0xFF));
     p.push_back(static_cast<std::uint8_t>(c >> 8));
     return p;
+}
+
+// A function list file of the largest camera type the loader takes: every panel
+// group, 20 functions of 12 "M" items (registers 00..EF of command 20), so a
+// read all asks 17 + 240 = 257 things.
+inline std::string largestCameraType(const std::string &code)
+{
+    std::string out = "[camera type]\nCODE=" + code +
+                      "\n[form control]\nGAIN=1\nTALLY=1\nFILTER=1\nMONITOR=1\n"
+                      "[function menu]\n";
+    int reg = 0;
+    for (int f = 1; f <= 20; ++f) {
+        out += "F=Function " + std::to_string(f) + "\n";
+        for (int i = 1; i <= 12; ++i, ++reg) {
+            char item[64];
+            std::snprintf(item, sizeof item, "M Item %d=20%02XFE\n+OFF=00\n+ON=01\n", i, reg);
+            out += item;
+        }
+    }
+    return out;
 }
 
 } // namespace scc::test

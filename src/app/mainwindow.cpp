@@ -49,6 +49,9 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
     link_ = std::make_unique<Link>(*st_, *this);
     sender_ = std::make_unique<LinkSender>(*st_, *link_, *this);
+    // An operator's action ends when control comes back to the event loop.
+    sender_->setActionHandler(
+        [this] { QTimer::singleShot(0, this, [this] { sender_->endAction(); }); });
 
     // The logic behind the windows, then the panel. The function menu, the
     // camera set dialog and the auto message window are made the first time
@@ -237,7 +240,8 @@ void MainWindow::rebuildPortMenu()
     auto addPort = [this](const QString &caption, const std::string &device) {
         QAction *action = SerialPortMenu->addAction(caption);
         action->setCheckable(true);
-        action->setChecked(device == portName_);
+        // Only a port in use is ticked: not one that failed to open or was lost.
+        action->setChecked(device == portName_ && portOpen());
         connect(action, &QAction::triggered, this, [this, device] { choosePort(device); });
     };
     const auto ports = QSerialPortInfo::availablePorts();
@@ -272,6 +276,7 @@ void MainWindow::choosePort(const std::string &requested)
     link_->setPort(nullptr);
     port_.reset();
     portName_ = device;
+    portLost_ = false;
     const int speed = std::stoi(st_->CommSpeed.empty() ? "9600" : st_->CommSpeed);
 
     if (device == kDemoPort) {
@@ -290,28 +295,42 @@ void MainWindow::choosePort(const std::string &requested)
                     "\rThe program goes on without a port; choose one in Setup > Serial Port.");
         return;
     }
-    real->setLostHandler([this](const QString &reason) {
+    QtSerialPort *opened = real.get();
+    real->setLostHandler([this, opened](const QString &reason) {
         // Called from inside a port operation: leave the link at once and tell
         // the operator after the current tick has finished.
         link_->setPort(nullptr);
-        QTimer::singleShot(0, this, [this, reason] { onPortLost(reason); });
+        QTimer::singleShot(0, this, [this, opened, reason] {
+            if (port_.get() == opened)  // not replaced by another port meanwhile
+                onPortLost(reason);
+        });
     });
     port_ = std::move(real);
     link_->setPort(port_.get());
 }
 
+bool MainWindow::portOpen() const { return port_ && port_->isOpen() && !portLost_; }
+
 void MainWindow::onPortLost(const QString &reason)
 {
+    portLost_ = true;
     port_.reset();
+    // What waits can never leave: it goes now, with this one message, instead of
+    // one "No Acknowledge" per packet.
+    const int dropped = link_->discardQueue();
+    std::string detail = dropped == 0   ? std::string("No commands were waiting.")
+                         : dropped == 1 ? std::string("The 1 command waiting was dropped.")
+                                        : "The " + std::to_string(dropped) +
+                                              " commands waiting were dropped.";
+    detail += " Until a port is chosen again in Setup > Serial Port, commands reach no camera.";
     message(Icon::Exclamation,
-            "The serial port " + portName_ + " stopped working: " + reason.toStdString() +
-                "\rUntil a port is chosen again in Setup > Serial Port, commands reach no "
-                "camera.");
+            "The serial port " + portName_ + " stopped working: " + reason.toStdString(), detail);
 }
 
 void MainWindow::message(Icon icon, const std::string &text, const std::string &detail)
 {
     messages_.push_back(text);
+    details_.push_back(detail);
     if (options_.quietMessages || shuttingDown_)
         return;
     if (deferMessages_) {
@@ -325,6 +344,7 @@ bool MainWindow::ask(Icon icon, const std::string &text, const std::string &deta
                      const std::string &alternative)
 {
     messages_.push_back(text);
+    details_.push_back(detail);
     if (options_.quietMessages || shuttingDown_)
         return false;
     // A deferred box cannot answer its caller: it is shown as a plain message.
@@ -333,6 +353,23 @@ bool MainWindow::ask(Icon icon, const std::string &text, const std::string &deta
         return false;
     }
     return showBox(icon, text, detail, alternative);
+}
+
+void MainWindow::notice(Icon icon, const std::string &text, const std::string &detail)
+{
+    messages_.push_back(text);
+    details_.push_back(detail);
+    if (options_.quietMessages || shuttingDown_)
+        return;
+    auto *box = new QMessageBox(icon == Icon::Information ? QMessageBox::Information
+                                : icon == Icon::Error     ? QMessageBox::Critical
+                                                          : QMessageBox::Warning,
+                                kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
+    if (!detail.empty())
+        box->setInformativeText(QString::fromStdString(detail));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &detail,
@@ -484,9 +521,27 @@ void MainWindow::CsdSave_New()
     CsdSave();
 }
 
-void MainWindow::READ_Click() { ReadAll(*st_, *sender_); }
-void MainWindow::SEND_Click() { SendAll(*st_, *sender_, *funcMenu_); }
-void MainWindow::Command3_Click() { PageSend(*st_, *funcMenu_); }
+// The bulk transfers' packets are counted as one transfer for the status line.
+void MainWindow::READ_Click()
+{
+    link_->beginBulk(Link::BulkKind::Reading, st_->CamNo);
+    ReadAll(*st_, *sender_);
+    link_->endBulk();
+}
+
+void MainWindow::SEND_Click()
+{
+    link_->beginBulk(Link::BulkKind::Sending, st_->CamNo);
+    SendAll(*st_, *sender_, *funcMenu_);
+    link_->endBulk();
+}
+
+void MainWindow::Command3_Click()
+{
+    link_->beginBulk(Link::BulkKind::Sending, st_->CamNo);
+    PageSend(*st_, *funcMenu_);
+    link_->endBulk();
+}
 
 FunctionWindow &MainWindow::functionWindow()
 {

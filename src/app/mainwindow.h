@@ -65,6 +65,8 @@ public:
 
     // Name of the port in use as shown to the operator.
     std::string portName() const { return portName_; }
+    // True while a port (or the simulated line) is open.
+    bool portOpen() const;
     // Opens another port ("demo", a device path); the queue is kept.
     void choosePort(const std::string &device);
 
@@ -74,10 +76,14 @@ public:
     void message(Icon icon, const std::string &text, const std::string &detail) override;
     bool ask(Icon icon, const std::string &text, const std::string &detail,
              const std::string &alternative) override;
+    // A box that does not hold the program: the timers and the line go on.
+    void notice(Icon icon, const std::string &text, const std::string &detail) override;
     // Messages shown so far (all of them; with quietMessages they are not shown).
     const std::vector<std::string> &messages() const { return messages_; }
     // While on, a message box is shown only after the current handler has returned.
     void setDeferMessages(bool on) { deferMessages_ = on; }
+    // The informative text of each of them.
+    const std::vector<std::string> &messageDetails() const { return details_; }
 
     // MainControls
     void setAckTimersEnabled(bool on) override;
@@ -186,7 +192,9 @@ private:
     NoPort noPort_;
     std::string portName_;
     QString lastFolder_;  // of the setup file opened or saved last in this run
+    bool portLost_ = false;  // the port in portName_ was open and failed
     std::vector<std::string> messages_;
+    std::vector<std::string> details_;
     bool shuttingDown_ = false;
     bool deferMessages_ = false;
 

@@ -26,8 +26,8 @@ public:
     virtual std::string name() const = 0;
 };
 
-// A port that is not there: writes go nowhere and nothing is ever received,
-// so the link behaves as on a silent line.
+// A port that is not there: it is never open, writes go nowhere and nothing is
+// ever received.
 class NoPort final : public SerialPort {
 public:
     bool isOpen() const override { return false; }
@@ -59,6 +59,12 @@ public:
         (void)alternative;
         message(icon, text, detail);
         return false;
+    }
+    // A box that does not wait for the operator: the program, and the line, go
+    // on while it is open. A notifier without such boxes shows the plain message.
+    virtual void notice(Icon icon, const std::string &text, const std::string &detail)
+    {
+        message(icon, text, detail);
     }
 };
 

@@ -91,15 +91,95 @@ bool SumCheck(const std::uint8_t *packet, std::size_t length)
     return received != 0xFFFFu - sum;
 }
 
-FrameResult SendCmd(Store &st, Link &link, Notifier &ui, std::string_view cmdHex)
+std::string queueFullText()
+{
+    return "Commands were dropped because the transmit queue is full (" +
+           std::to_string(Link::kQueueSize) + " packets waiting).";
+}
+
+namespace {
+
+void tellNoCameraId(const Store &st, Notifier &ui)
+{
+    ui.message(Icon::Exclamation, kNoCameraIdText,
+               "Camera " + std::to_string(st.CamNo) +
+                   " has no ID while \"Camera ID on\" is ticked; give it one in Setup > "
+                   "ID/Camera set. Nothing was sent.");
+}
+
+void tellNoPort(Notifier &ui)
+{
+    ui.message(Icon::Exclamation, kNoPortText,
+               "Nothing was sent. Choose a port, or the simulated cameras, in Setup > Serial "
+               "Port.");
+}
+
+} // namespace
+
+FrameResult queueCommand(Store &st, Link &link, std::string_view cmdHex)
 {
     Bytes packet;
     const FrameResult result = framePacket(st, cmdHex, packet);
+    if (result != FrameResult::Ok)
+        return result;
+    switch (link.append(std::move(packet), st.CamNo)) {
+    case Link::Append::Queued: return FrameResult::Ok;
+    case Link::Append::Full: return FrameResult::QueueFull;
+    case Link::Append::NoPort: return FrameResult::NoPort;
+    }
+    return FrameResult::Ok;
+}
+
+FrameResult SendCmd(Store &st, Link &link, Notifier &ui, std::string_view cmdHex)
+{
+    const FrameResult result = queueCommand(st, link, cmdHex);
     if (result == FrameResult::NoCameraId)
-        ui.message(Icon::Exclamation, "No Camera ID");
-    if (result == FrameResult::Ok && !link.append(std::move(packet), st.CamNo))
-        return FrameResult::QueueFull;
+        tellNoCameraId(st, ui);
+    else if (result == FrameResult::NoPort)
+        tellNoPort(ui);
     return result;
+}
+
+void LinkSender::SendCmd(const std::string &hex)
+{
+    switch (queueCommand(st_, link_, hex)) {
+    case FrameResult::NoCameraId:
+        if (!idTold_) {
+            idTold_ = true;
+            tellNoCameraId(st_, ui_);
+        }
+        break;
+    case FrameResult::NoPort:
+        if (!portTold_) {
+            portTold_ = true;
+            tellNoPort(ui_);
+        }
+        break;
+    case FrameResult::QueueFull:
+        ++refused_;
+        break;
+    default:
+        return;
+    }
+    // Asked after any box of this command has closed, so that an owner that
+    // ends the action from its event loop does not end it inside that box.
+    if (!pending_) {
+        pending_ = true;
+        if (actionHandler_)
+            actionHandler_();
+    }
+}
+
+void LinkSender::endAction()
+{
+    if (refused_ > 0 && link_.claimFullNotice())
+        ui_.notice(Icon::Exclamation, queueFullText(),
+                   std::to_string(refused_) + (refused_ == 1 ? " command was" : " commands were") +
+                       " not queued. The commands already queued keep going out.");
+    pending_ = false;
+    idTold_ = false;
+    portTold_ = false;
+    refused_ = 0;
 }
 
 } // namespace scc

@@ -2,9 +2,18 @@
 
 #include "frame.h"
 
+#include <algorithm>
+
 namespace scc {
 
 namespace {
+
+// What the observer is shown of the link's one-byte answers and of its verdicts,
+// made once so that the link builds nothing for an observer that is not there.
+const Bytes kAckByte{ACK};
+const Bytes kNakByte{NAK};
+const Bytes kNothing;
+
 // Keeps the link from being entered again while a tick runs, including while a
 // modal message of the tick waits in a nested event loop.
 class BusyGuard {
@@ -40,57 +49,160 @@ Link::Link(Store &st, Notifier &ui) : st_(st), ui_(ui) {}
 
 void Link::setPort(SerialPort *port) { port_ = port; }
 
+bool Link::hasPort() const { return port_ && port_->isOpen(); }
+
 bool Link::handshakeMode() const { return st_.AckCheck == 0 && st_.CamNo >= 1; }
 
-bool Link::append(Bytes packet, int camera)
+Link::Append Link::append(Bytes packet, int camera)
 {
-    if (sendCnt_ >= kQueueSize) {
+    if (!hasPort())
+        return Append::NoPort;
+    if (SendCnt() >= kQueueSize) {
         ++dropped_;
-        if (!fullReported_) {
-            fullReported_ = true;
-            ui_.message(Icon::Exclamation,
-                        "Commands were dropped because the transmit queue is full "
-                        "(256 packets waiting).");
-        }
-        return false;
+        return Append::Full;
     }
-    fullReported_ = false;
-    ++sendCnt_;
-    sendBuff_[sendCnt_] = std::move(packet);
-    sendFor_[sendCnt_] = camera;
+    fullTold_ = false;
+    queue_.push_back(Entry{std::move(packet), camera, bulkOpen_});
+    if (bulkOpen_ != 0)
+        ++bulks_.back().total;
+    return Append::Queued;
+}
+
+bool Link::claimFullNotice()
+{
+    if (fullTold_)
+        return false;
+    fullTold_ = true;
     return true;
+}
+
+void Link::beginBulk(BulkKind kind, int camera)
+{
+    endBulk();
+    bulkOpen_ = ++nextBulk_;
+    bulks_.push_back(Bulk{bulkOpen_, kind, camera, 0, 0, true});
+}
+
+void Link::endBulk()
+{
+    if (bulkOpen_ == 0)
+        return;
+    bulkOpen_ = 0;
+    Bulk &b = bulks_.back();
+    b.open = false;
+    if (b.done >= b.total)
+        bulks_.pop_back();
+}
+
+std::optional<Link::BulkProgress> Link::bulkProgress() const
+{
+    for (const Bulk &b : bulks_)
+        if (b.total > 0)
+            return BulkProgress{b.kind, b.camera, b.done, b.total};
+    return std::nullopt;
+}
+
+void Link::leaves(const Entry &e)
+{
+    if (e.bulk == 0)
+        return;
+    for (auto it = bulks_.begin(); it != bulks_.end(); ++it) {
+        if (it->id != e.bulk)
+            continue;
+        ++it->done;
+        if (!it->open && it->done >= it->total)
+            bulks_.erase(it);
+        return;
+    }
 }
 
 void Link::SendBuffShift()
 {
-    if (sendCnt_ <= 1) {
-        if (sendCnt_ == 1)
-            sendBuff_[1].clear();
-        sendCnt_ = 0;
+    if (queue_.empty())
         return;
-    }
-    for (int i = 2; i <= sendCnt_; ++i) {
-        sendBuff_[i - 1] = std::move(sendBuff_[i]);
-        sendFor_[i - 1] = sendFor_[i];
-    }
-    sendBuff_[sendCnt_].clear();
-    --sendCnt_;
+    leaves(queue_.front());
+    queue_.pop_front();
+}
+
+int Link::discardQueue()
+{
+    const int n = SendCnt();
+    while (!queue_.empty())
+        SendBuffShift();
+    if (ackTimer_ > 0)
+        ackTimer_ = -1;
+    if (ansTimer_ > 0)
+        ansTimer_ = -1;
+    naksInARow_ = 0;
+    ++discards_;
+    if (n > 0)
+        observe(LinkEvent::Kind::Discarded, kNothing, -1, n);
+    return n;
 }
 
 void Link::CommOut(const Bytes &bytes)
 {
-    if (port_)
-        port_->write(bytes);
+    if (!hasPort())
+        return;
+    port_->write(bytes);
     if (monSend_)
         monSend_(monitorText(bytes));
 }
 
-void Link::sendHead()
+void Link::sendHead(LinkEvent::Kind kind)
 {
-    lastSentCamera_ = sendFor_[1];
-    CommOut(sendBuff_[1]);
+    const Entry &head = queue_.front();
+    lastSentCamera_ = head.camera;
+    ++counters_.sent;
+    if (kind == LinkEvent::Kind::Repeated)
+        ++counters_.repeats;
+    else
+        naksInARow_ = 0;
+    CommOut(head.packet);
+    observe(kind, head.packet, head.camera);
     if (sent_)
-        sent_(sendBuff_[1], sendFor_[1]);
+        sent_(head.packet, head.camera);
+}
+
+std::string Link::headText() const
+{
+    if (queue_.empty())
+        return "The command";
+    const Entry &head = queue_.front();
+    std::string hex = monitorText(commandBytes(head.packet));
+    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+    std::string text = "Command " + hex;
+    if (head.camera >= 1)
+        text += " for camera " + std::to_string(head.camera);
+    return text;
+}
+
+bool Link::tellTimeout(const char *text, const std::string &detail, int waiting)
+{
+    if (waiting <= 0) {
+        ui_.message(Icon::Exclamation, text, detail);
+        return false;
+    }
+    const std::string alternative = waiting == 1
+                                        ? std::string("Discard the waiting command")
+                                        : "Discard the " + std::to_string(waiting) +
+                                              " waiting commands";
+    return ui_.ask(Icon::Exclamation, text, detail, alternative);
+}
+
+void Link::giveUpHead(const std::string &why)
+{
+    const long discards = discards_;
+    const bool discard = tellTimeout("No Acknowledge", why, SendCnt() - 1);
+    ackTimer_ = -1;
+    naksInARow_ = 0;
+    // A queue discarded while the box was open (the port was lost) has no head
+    // left to drop: what now waits was never sent.
+    if (discards != discards_)
+        return;
+    SendBuffShift();
+    if (discard)
+        discardQueue();
 }
 
 void Link::linkTick()
@@ -100,14 +212,19 @@ void Link::linkTick()
         return;
 
     if (!handshakeMode()) {
-        if (sendCnt_ > 0) {
+        // Leaving handshake mode ends the answer wait: the rejected reply's
+        // repeat is never read in direct mode, and on coming back the queue
+        // must not stand still for the rest of the 25 s.
+        if (ansTimer_ > 0)
+            ansTimer_ = -1;
+        if (!queue_.empty()) {
             // A head sent in handshake mode and still awaiting its ACK leaves
             // here for good: the wait for it ends with it. Otherwise the wait
             // would run on in handshake mode and drop the next packet, never
             // sent, as unacknowledged.
             if (ackTimer_ > 0)
                 ackTimer_ = -1;
-            sendHead();
+            sendHead(LinkEvent::Kind::Sent);
             SendBuffShift();
         }
         return;
@@ -127,19 +244,36 @@ void Link::linkTick()
 
     consume();
 
-    if (sendCnt_ > 0 && ackTimer_ == -1 && ansTimer_ == -1) {
-        sendHead();
+    if (!queue_.empty() && ackTimer_ == -1 && ansTimer_ == -1) {
+        sendHead(LinkEvent::Kind::Sent);
         ackTimer_ = kAckWait;
     }
 }
 
 void Link::consume()
 {
+    using Kind = LinkEvent::Kind;
     std::size_t pos = 0;  // bytes of recBuff_ consumed so far
     bool consumedAny = false;
+    // Stray bytes are told to the observer as one run, not byte by byte.
+    std::size_t strayFrom = std::string::npos;
+    auto endStrays = [&] {
+        if (strayFrom != std::string::npos && observer_)
+            observe(Kind::Stray, Bytes(recBuff_.begin() + static_cast<long>(strayFrom),
+                                       recBuff_.begin() + static_cast<long>(pos)));
+        strayFrom = std::string::npos;
+    };
     for (;;) {
         while (pos < recBuff_.size()) {
             const std::uint8_t first = recBuff_[pos];
+            if (first != STX && first != ACK && first != NAK) {
+                if (strayFrom == std::string::npos)
+                    strayFrom = pos;
+                ++pos;
+                consumedAny = true;
+                continue;
+            }
+            endStrays();
             if (first == STX) {
                 if (recBuff_.size() - pos < 2)
                     break;
@@ -151,31 +285,54 @@ void Link::consume()
                 pos += length;
                 consumedAny = true;
                 if (SumCheck(frame)) {
-                    ansTimer_ = kAnsWait;
-                    CommOut(Bytes{NAK});
+                    ++counters_.badReplies;
+                    observe(Kind::BadReply, frame);
+                    // The 25 s count from the first bad frame: further bad
+                    // frames do not start it again, so noise on the line cannot
+                    // hold the queue for ever.
+                    if (ansTimer_ <= 0)
+                        ansTimer_ = kAnsWait;
+                    CommOut(kNakByte);
+                    observe(Kind::NakSent, kNakByte);
                 } else {
+                    ++counters_.replies;
+                    observe(Kind::Reply, frame);
                     if (recCmd_)
                         recCmd_(frame, static_cast<int>(length));
                     ansTimer_ = -1;
-                    CommOut(Bytes{ACK});
+                    CommOut(kAckByte);
+                    observe(Kind::AckSent, kAckByte);
                 }
                 continue;
             }
-            if (first == ACK) {
-                if (ackTimer_ > 0) {
-                    ackTimer_ = -1;
-                    SendBuffShift();
-                }
-            } else if (first == NAK) {
-                if (ackTimer_ > 0) {
-                    if (sendCnt_ > 0)
-                        sendHead();
-                    ackTimer_ = kAckWait;
-                }
-            }
             ++pos;
             consumedAny = true;
+            const bool awaited = ackTimer_ > 0 && !queue_.empty();
+            if (first == ACK) {
+                ++counters_.acks;
+                observe(Kind::AckReceived, kAckByte, -1, awaited ? 1 : 0);
+                if (ackTimer_ > 0) {
+                    ackTimer_ = -1;
+                    naksInARow_ = 0;
+                    SendBuffShift();
+                }
+            } else {
+                ++counters_.naks;
+                observe(Kind::NakReceived, kNakByte, -1, awaited ? 1 : 0);
+                if (!awaited)
+                    continue;
+                if (++naksInARow_ >= kNakLimit) {
+                    ++counters_.nakLimits;
+                    observe(Kind::NakLimit, kNothing, queue_.front().camera, naksInARow_);
+                    giveUpHead(headText() + " was answered with NAK " +
+                               std::to_string(kNakLimit) + " times in a row and was given up.");
+                    continue;
+                }
+                sendHead(Kind::Repeated);
+                ackTimer_ = kAckWait;
+            }
         }
+        endStrays();
         recBuff_.erase(recBuff_.begin(), recBuff_.begin() + static_cast<long>(pos));
         pos = 0;
         if (recBuff_.empty() || consumedAny) {
@@ -187,6 +344,8 @@ void Link::consume()
             return;
         // Give it up: drop its start byte and scan on from the next byte.
         partialTicks_ = 0;
+        if (observer_)
+            observe(Kind::PartialDropped, Bytes{recBuff_.front()});
         recBuff_.erase(recBuff_.begin());
         consumedAny = true;
     }
@@ -200,9 +359,10 @@ void Link::ackTick()
     if (ackTimer_ >= 0) {
         --ackTimer_;
         if (ackTimer_ == 0) {
-            ui_.message(Icon::Exclamation, "No Acknowledge");
-            ackTimer_ = -1;
-            SendBuffShift();
+            ++counters_.ackTimeouts;
+            observe(LinkEvent::Kind::AckTimeout, kNothing,
+                    queue_.empty() ? -1 : queue_.front().camera);
+            giveUpHead(headText() + " got no acknowledge within 1 s and was given up.");
         }
     }
 }
@@ -215,8 +375,16 @@ void Link::ansTick()
     if (ansTimer_ >= 0) {
         --ansTimer_;
         if (ansTimer_ == 0) {
-            ui_.message(Icon::Exclamation, "No Answer from Camera");
+            ++counters_.answerTimeouts;
+            observe(LinkEvent::Kind::AnswerTimeout, kNothing);
+            std::string detail = "A reply failed its check, and no good repeat came within 25 s.";
+            if (lastSentCamera_ >= 1)
+                detail += " The last command went to camera " + std::to_string(lastSentCamera_) + ".";
+            const long discards = discards_;
+            const bool discard = tellTimeout("No Answer from Camera", detail, SendCnt());
             ansTimer_ = -1;
+            if (discard && discards == discards_)
+                discardQueue();
         }
     }
 }

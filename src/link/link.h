@@ -9,7 +9,9 @@
 // replies are cut from the received bytes, checked, handed to the reply handler
 // and answered with ACK or NAK. Direct mode (AckCheck not 0, or GROUP): one
 // queued packet leaves per tick and nothing is read.
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/interfaces.h"
@@ -20,11 +22,49 @@ namespace scc {
 // " 02 02 23 01 D9 FF": a blank before each byte as two upper-case hex digits.
 std::string monitorText(const Bytes &bytes);
 
+// One thing the link did or saw, as told to a LinkObserver.
+struct LinkEvent {
+    enum class Kind {
+        Sent,            // a queued packet written for the first time
+        Repeated,        // a queued packet written again after the camera's NAK
+        AckSent,         // the program's ACK for a good reply
+        NakSent,         // the program's NAK for a bad reply
+        AckReceived,
+        NakReceived,
+        Reply,           // a good reply frame, handed on
+        BadReply,        // a frame with a wrong checksum
+        Stray,           // bytes outside a frame that mean nothing
+        PartialDropped,  // the start of a frame that never completed, given up
+        AckTimeout,      // "No Acknowledge": the head packet was not acknowledged
+        NakLimit,        // "No Acknowledge": the head packet was NAKed kNakLimit times
+        AnswerTimeout,   // "No Answer from Camera"
+        Discarded,       // waiting packets dropped at once (count says how many)
+    };
+    Kind kind;
+    const Bytes &bytes;  // the bytes written or read; empty for the link's verdicts
+    int camera;          // the camera a queued packet was framed for, else -1
+    int count;           // Discarded: packets; AckReceived/NakReceived: 1 when awaited
+};
+
+// Sees every write and every unit read on the line (a frame, an acknowledge, a
+// run of stray bytes) and the link's verdicts. Attached only while someone looks:
+// without one the link pays a pointer test per event.
+class LinkObserver {
+public:
+    virtual ~LinkObserver() = default;
+    virtual void linkEvent(const LinkEvent &event) = 0;
+};
+
 class Link {
 public:
-    static constexpr int kQueueSize = 256;
+    // Room for two read alls or send alls of the largest camera type (17 fixed
+    // requests and 20 functions of 12 items each) with commands to spare.
+    static constexpr int kQueueSize = 1024;
     static constexpr int kAckWait = 10;   // acknowledge ticks (100 ms each)
     static constexpr int kAnsWait = 50;   // answer ticks (500 ms each)
+    // A head packet that the camera answers with NAK this many times in a row is
+    // given up like an unacknowledged one.
+    static constexpr int kNakLimit = 10;
     // A partial frame still incomplete after this many link ticks (1 s) is given up.
     static constexpr int kPartialFrameTicks = 25;
 
@@ -32,11 +72,37 @@ public:
     using MonitorHandler = std::function<void(const std::string &text)>;
     using SentHandler = std::function<void(const Bytes &packet, int camera)>;
 
+    enum class Append { Queued, Full, NoPort };
+
+    // What the link has done since it was made.
+    struct Counters {
+        long sent = 0;            // queued packets written, repeats included
+        long repeats = 0;         // of them, written again after a NAK
+        long acks = 0;            // ACKs received
+        long naks = 0;            // NAKs received
+        long ackTimeouts = 0;     // packets given up for want of an ACK
+        long nakLimits = 0;       // packets given up after kNakLimit NAKs
+        long replies = 0;         // good replies handed on
+        long badReplies = 0;      // replies answered with NAK
+        long answerTimeouts = 0;  // "No Answer from Camera"
+    };
+
+    // A bulk transfer (read all, send all, page send) whose packets still wait.
+    enum class BulkKind { Reading, Sending };
+    struct BulkProgress {
+        BulkKind kind;
+        int camera;
+        int done;   // its packets that have left the queue
+        int total;  // its packets queued
+    };
+
     Link(Store &st, Notifier &ui);
 
-    // The port in use; nullptr means none (writes go nowhere, nothing arrives).
+    // The port in use; nullptr means none: nothing can be queued then.
     void setPort(SerialPort *port);
     SerialPort *port() const { return port_; }
+    // True while a port is set and open.
+    bool hasPort() const;
 
     // RecCmd: every good reply, called before its ACK is written.
     void setReplyHandler(ReplyHandler handler) { recCmd_ = std::move(handler); }
@@ -47,11 +113,27 @@ public:
     // on NAK), with the camera it was framed for: replies carry no address, so
     // whoever decodes them needs to know which camera was asked.
     void setSentHandler(SentHandler handler) { sent_ = std::move(handler); }
+    // The link monitor, or nullptr.
+    void setObserver(LinkObserver *observer) { observer_ = observer; }
+    LinkObserver *observer() const { return observer_; }
 
-    // Appends a packet framed for camera (1..8, 0 for GROUP) to the queue. A full
-    // queue refuses it: the operator is told once while the queue stays full,
-    // later refusals are only counted.
-    bool append(Bytes packet, int camera);
+    // Appends a packet framed for camera (1..8, 0 for GROUP) to the queue.
+    // Refused, and only counted, when the queue is full or no port is open; the
+    // caller tells the operator.
+    Append append(Bytes packet, int camera);
+    // True once after the queue refused a packet, until it takes one again: the
+    // full queue is told to the operator once while it stays full.
+    bool claimFullNotice();
+
+    // Packets appended between these belong to one bulk transfer of camera.
+    void beginBulk(BulkKind kind, int camera);
+    void endBulk();
+    // The oldest bulk transfer with packets still waiting.
+    std::optional<BulkProgress> bulkProgress() const;
+
+    // Drops every waiting packet and ends both waits; returns how many packets
+    // were dropped.
+    int discardQueue();
 
     void linkTick();  // Timer1
     void ackTick();   // Timer2
@@ -62,14 +144,15 @@ public:
 
     // SendBuffShift: removes the head of the queue.
     void SendBuffShift();
-    // CommOut: one write to the port, shown on the send monitor.
+    // CommOut: one write to the port, shown on the send monitor. Without an open
+    // port nothing is written and nothing shown.
     void CommOut(const Bytes &bytes);
 
-    int SendCnt() const { return sendCnt_; }
+    int SendCnt() const { return static_cast<int>(queue_.size()); }
     // Queue entry 1..SendCnt (1 is the head).
-    const Bytes &SendBuff(int index) const { return sendBuff_[index]; }
+    const Bytes &SendBuff(int index) const { return queue_[static_cast<std::size_t>(index - 1)].packet; }
     // The camera queue entry 1..SendCnt was framed for.
-    int SendFor(int index) const { return sendFor_[index]; }
+    int SendFor(int index) const { return queue_[static_cast<std::size_t>(index - 1)].camera; }
     // The camera the last packet that left was framed for; -1 before the first.
     int lastSentCamera() const { return lastSentCamera_; }
     const Bytes &RecBuff() const { return recBuff_; }
@@ -77,11 +160,40 @@ public:
     int AnsTimer() const { return ansTimer_; }
     // Commands refused because the queue was full, since start.
     long droppedPackets() const { return dropped_; }
+    const Counters &counters() const { return counters_; }
 
 private:
+    struct Entry {
+        Bytes packet;
+        int camera;
+        int bulk;  // id of its bulk transfer, 0 for none
+    };
+    struct Bulk {
+        int id;
+        BulkKind kind;
+        int camera;
+        int total;
+        int done;
+        bool open;  // still queueing
+    };
+
     void consume();
     // Writes the head packet and tells who it was for.
-    void sendHead();
+    void sendHead(LinkEvent::Kind kind);
+    // The packet of entry e has left the queue.
+    void leaves(const Entry &e);
+    void observe(LinkEvent::Kind kind, const Bytes &bytes, int camera = -1, int count = 0)
+    {
+        if (observer_)
+            observer_->linkEvent(LinkEvent{kind, bytes, camera, count});
+    }
+    // "No Acknowledge" for the head packet, with why; then the head is dropped
+    // and, when the operator chose so, everything behind it.
+    void giveUpHead(const std::string &why);
+    // Shows a time-out; while packets wait the box offers to discard them.
+    // True when the operator chose to.
+    bool tellTimeout(const char *text, const std::string &detail, int waiting);
+    std::string headText() const;
 
     Store &st_;
     Notifier &ui_;
@@ -90,19 +202,25 @@ private:
     MonitorHandler monSend_;
     MonitorHandler monRec_;
     SentHandler sent_;
+    LinkObserver *observer_ = nullptr;
 
-    Bytes sendBuff_[kQueueSize + 1];
-    int sendFor_[kQueueSize + 1] = {};
-    int sendCnt_ = 0;
+    std::deque<Entry> queue_;
     int lastSentCamera_ = -1;
     Bytes recBuff_;
     int ackTimer_ = 0;
     int ansTimer_ = 0;
+    int naksInARow_ = 0;         // NAKs for the head packet since it was first sent
+    long discards_ = 0;          // discardQueue calls, to notice one during a message
+
+    std::deque<Bulk> bulks_;
+    int bulkOpen_ = 0;           // id of the bulk transfer being queued, 0 for none
+    int nextBulk_ = 0;
 
     bool busy_ = false;          // a tick or its message is under way
-    bool fullReported_ = false;  // the queue-full message was shown
+    bool fullTold_ = false;      // the queue-full notice was claimed
     long dropped_ = 0;
     int partialTicks_ = 0;       // link ticks a partial frame has waited
+    Counters counters_;
 };
 
 } // namespace scc

@@ -6,17 +6,21 @@
 #include "qtapp.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "app/mainwindow.h"
 #include "files/camerasetdialog.h"
 #include "funcmenu/functionwindow.h"
+#include "link/frame.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "sim/simport.h"
@@ -87,6 +91,121 @@ TEST_F(DemoLineTest, TypeSelectSwitchAndFunctionMenu)
     EXPECT_EQ(w.findChildren<FunctionWindow *>().size(), 1);
     EXPECT_GT(w.functionWindow().findChild<QListWidget *>()->count(), 0);
     EXPECT_TRUE(w.messages().empty());
+}
+
+// The program on the demo line with the sample setup, its message boxes shown
+// for real.
+std::unique_ptr<MainWindow> demoWindow(bool quiet)
+{
+    MainWindow::Options options;
+    options.port = "demo";
+    options.typesFolder = SCC_SOURCE_DIR "/data/types";
+    options.quietMessages = quiet;
+    auto w = std::make_unique<MainWindow>(options);
+    w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
+    w->show();
+    return w;
+}
+
+// Presses the button whose caption starts with `caption` on every modal message
+// box that opens, and keeps what the boxes said.
+class BoxClicker {
+public:
+    explicit BoxClicker(const QString &caption) : caption_(caption)
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            QStringList captions;
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            buttons << captions;
+            for (QAbstractButton *b : box->buttons())
+                if (b->text().startsWith(caption_)) {
+                    ++clicks;
+                    b->click();
+                    return;
+                }
+            box->accept();
+        });
+        timer_.start();
+    }
+    QStringList texts;
+    QList<QStringList> buttons;
+    int clicks = 0;
+
+private:
+    QString caption_;
+    QTimer timer_;
+};
+
+void fire(QTimer &timer, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
+
+TEST_F(DemoLineTest, OnASilentLineAReadAllCostsOneBoxAndOneClick)
+{
+    auto w = demoWindow(false);
+    auto *sim = dynamic_cast<SimulatedPort *>(w->link().port());
+    ASSERT_NE(sim, nullptr);
+    sim->line().faults().silent = true;
+    fire(w->timer2());
+    fire(w->timer3());
+
+    BoxClicker clicker("Discard");
+    w->READ->trigger();
+    const int queued = w->link().SendCnt();
+    ASSERT_GT(queued, 30);
+    fire(w->timer1());
+    fire(w->timer2(), Link::kAckWait);  // the first packet's wait runs out
+    EXPECT_EQ(w->link().SendCnt(), 0);
+    for (int i = 0; i < 100; ++i) {
+        fire(w->timer1());
+        fire(w->timer2());
+        fire(w->timer3());
+    }
+    EXPECT_EQ(clicker.texts, QStringList{"No Acknowledge"});
+    EXPECT_EQ(clicker.clicks, 1);
+    ASSERT_EQ(clicker.buttons.size(), 1);
+    EXPECT_TRUE(clicker.buttons[0].contains(
+        QString("Discard the %1 waiting commands").arg(queued - 1)));
+    EXPECT_TRUE(clicker.buttons[0].contains("OK"));
+}
+
+TEST_F(DemoLineTest, AFullQueueIsToldInABoxThatDoesNotHoldTheLine)
+{
+    auto w = demoWindow(false);
+    runUntil([&] { return w->link().SendCnt() == 0; });
+    w->READ_Click();
+    const int perRead = w->link().SendCnt();
+    int reads = 1;
+    while (w->link().SendCnt() + perRead <= Link::kQueueSize) {
+        w->READ_Click();
+        ++reads;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(w->messages(), std::vector<std::string>{}) << "all of it fitted so far";
+    w->READ_Click();  // does not fit whole
+    ASSERT_TRUE(runUntil([&] { return !w->messages().empty(); }));
+    EXPECT_EQ(w->messages()[0], queueFullText());
+    QMessageBox *box = nullptr;
+    for (QMessageBox *b : w->findChildren<QMessageBox *>())
+        if (b->isVisible())
+            box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const int waiting = w->link().SendCnt();
+    EXPECT_EQ(waiting, Link::kQueueSize);
+    EXPECT_TRUE(runUntil([&] { return w->link().SendCnt() < waiting - 3; }))
+        << "the queue keeps moving while the box is open";
+    box->close();
+    EXPECT_GT(reads, 10);
 }
 
 } // namespace

@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QButtonGroup>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -24,7 +27,9 @@
 #include "funcmenu/functionwindow.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
+#include "portmenu.h"
 #include "protocol/form6window.h"
+#include "sim/simport.h"
 
 using namespace scc;
 
@@ -67,13 +72,10 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     EXPECT_EQ(setup.mid(0, 10), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
                                              "Ack Off", "-", " 9600bps", "19200bps", "-"}));
     EXPECT_EQ(setup.value(10), "Serial Port");
-    // The port in use is listed, ticked, also when the system does not report it.
-    emit w.SerialPortMenu->aboutToShow();
-    QStringList ticked;
-    for (QAction *a : w.SerialPortMenu->actions())
-        if (a->isChecked())
-            ticked << a->text();
-    EXPECT_EQ(ticked, QStringList{"/dev/scc-no-such-port"});
+    // The port chosen is listed also when the system does not report it; one
+    // that could not be opened is not ticked.
+    EXPECT_EQ(test::tickedPorts(w), QStringList{});
+    EXPECT_TRUE(captions(w.SerialPortMenu).contains("/dev/scc-no-such-port"));
     EXPECT_TRUE(captions(w.SerialPortMenu).contains("Simulated cameras (demo)"));
 
     EXPECT_TRUE(w.ACK[0]->isChecked());
@@ -85,29 +87,74 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     EXPECT_EQ(w.store().ScnNo[1], 1);
     EXPECT_TRUE(w.link().handshakeMode());
     EXPECT_TRUE(w.timer1().isActive());
-    EXPECT_EQ(w.timer1().interval(), 40);
     EXPECT_TRUE(w.timer2().isActive());
     EXPECT_TRUE(w.timer3().isActive());
+    // The window's timers: link tick, acknowledge and answer time-outs, the
+    // filter pulse, the auto message countdown.
+    EXPECT_EQ(w.timer1().interval(), 40);
+    EXPECT_EQ(w.timer2().interval(), 100);
+    EXPECT_EQ(w.timer3().interval(), 500);
+    EXPECT_EQ(w.panelWindow().timer4().interval(), 500);
+    EXPECT_EQ(w.autoMessageWindow().timer1().interval(), 500);
     EXPECT_EQ(w.windowTitle(), "Camera Control");
 }
 
-TEST_F(MainWindowTest, MissingPortGivesOneMessageAndTheProgramRunsOn)
+TEST_F(MainWindowTest, WithoutAPortNothingIsQueuedAndEachActionTellsItOnce)
 {
     MainWindow w(quiet("/dev/scc-no-such-port"));
     ASSERT_EQ(w.messages().size(), 1u);
     EXPECT_NE(w.messages()[0].find("/dev/scc-no-such-port"), std::string::npos);
     EXPECT_EQ(w.link().port(), nullptr);
-    w.sender().SendCmd("200801FE");
-    EXPECT_EQ(w.link().SendCnt(), 1);
-    w.link().ackTick();  // the wait counters start at 0 and become -1
-    w.link().ansTick();
-    w.link().linkTick();  // sent into no port: the link behaves as on a silent line
-    EXPECT_EQ(w.link().AckTimer(), 10);
+
+    w.READ->trigger();  // a read all: many commands, one box
+    EXPECT_EQ(w.link().SendCnt(), 0);
+    ASSERT_EQ(w.messages().size(), 2u);
+    EXPECT_EQ(w.messages()[1], "No serial port is open.");
+    EXPECT_NE(w.messageDetails()[1].find("Setup > Serial Port"), std::string::npos);
+    QApplication::processEvents();  // the action is over
+    w.panelWindow().OptBar->button(1)->click();  // one control change
+    EXPECT_EQ(w.messages().size(), 3u);
+    for (int i = 0; i < 50; ++i) {
+        w.link().linkTick();
+        w.link().ackTick();
+    }
+    EXPECT_EQ(w.messages().size(), 3u) << "no \"No Acknowledge\" without a port";
+    EXPECT_EQ(w.panelWindow().Label10->text(), "Send Data") << "nothing shown as sent";
+}
+
+TEST_F(MainWindowTest, NoCameraIdOncePerAction)
+{
+    MainWindow w(quiet("demo"));
+    w.IDcont->trigger();
+    w.store().CamInfo[1][1].clear();
+    // Each action ends when the event loop runs again, as between two clicks.
+    w.READ->trigger();
+    ASSERT_EQ(w.messages(), std::vector<std::string>{"No Camera ID"});
+    QApplication::processEvents();
+    w.SEND->trigger();
+    EXPECT_EQ(w.messages().size(), 2u);
+    QApplication::processEvents();
+    w.panelWindow().OptBar->button(1)->click();
+    EXPECT_EQ(w.messages().size(), 3u);
+    EXPECT_EQ(w.link().SendCnt(), 0);
 }
 
 TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
 {
-    MainWindow w(quiet("/dev/scc-no-such-port"));
+    MainWindow::Options o = quiet("demo");
+    o.typesFolder = SCC_SOURCE_DIR "/data/types";
+    MainWindow w(o);
+    PanelWindow &panel = w.panelWindow();
+    // Ack On enables the TALLY/CALL group only for a type with tally: camera 1
+    // has no type yet, camera 2 gets one with tally.
+    w.ACK[1]->trigger();
+    w.ACK[0]->trigger();
+    EXPECT_FALSE(panel.Frame19->isEnabled());
+    w.store().CamInfo[2][0] = "S20";
+    w.fclFiles().reload();
+    panel.Option9->button(2)->click();
+    ASSERT_EQ(w.store().FormCtlTally[w.store().slot()], 1);
+
     w.ACK[1]->trigger();
     EXPECT_EQ(w.store().AckCheck, 1);
     EXPECT_TRUE(w.ACK[1]->isChecked());
@@ -115,9 +162,16 @@ TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
     EXPECT_FALSE(w.timer2().isActive());
     EXPECT_FALSE(w.timer3().isActive());
     EXPECT_FALSE(w.link().handshakeMode());
+    EXPECT_FALSE(panel.Command12->isEnabled());
+    EXPECT_FALSE(panel.Frame19->isEnabled());
+    EXPECT_FALSE(panel.Label16->isEnabled());
     w.ACK[0]->trigger();
     EXPECT_EQ(w.store().AckCheck, 0);
     EXPECT_TRUE(w.timer2().isActive());
+    EXPECT_TRUE(w.timer3().isActive());
+    EXPECT_TRUE(panel.Command12->isEnabled());
+    EXPECT_TRUE(panel.Frame19->isEnabled());
+    EXPECT_TRUE(panel.Label16->isEnabled());
 
     w.IDcont->trigger();
     EXPECT_EQ(w.store().IdCont, 1);
@@ -126,15 +180,18 @@ TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
     EXPECT_EQ(w.store().IdCont, 0);
     EXPECT_FALSE(w.IDcont->isChecked());
 
-    EXPECT_EQ(w.aboutBoxText().split('\r').value(1), "       9600bps /dev/scc-no-such-port");
+    EXPECT_EQ(w.aboutBoxText().split('\r').value(1), "       9600bps demo");
+    auto *sim = dynamic_cast<SimulatedPort *>(w.link().port());
+    ASSERT_NE(sim, nullptr);
     w.Speed[1]->trigger();
     EXPECT_EQ(w.store().CommSpeed, "19200");
     EXPECT_TRUE(w.Speed[1]->isChecked());
     EXPECT_FALSE(w.Speed[0]->isChecked());
+    EXPECT_EQ(sim->line().speed(), 19200) << "the open port runs at the new speed";
     const QStringList about = w.aboutBoxText().split('\r');
     ASSERT_EQ(about.size(), 3);
     EXPECT_EQ(about[0], "Studio Camera Control 0.13");
-    EXPECT_EQ(about[1], "       19200bps /dev/scc-no-such-port");
+    EXPECT_EQ(about[1], "       19200bps demo");
     EXPECT_FALSE(about[2].isEmpty());
 }
 

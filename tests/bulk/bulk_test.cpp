@@ -10,7 +10,11 @@
 #include "funcmenu/funcmenu.h"
 #include "link/bulk.h"
 #include "link/frame.h"
+#include "files/fakes.h"
+#include "link/fakes.h"
+#include "link/link.h"
 #include "testdoubles.h"
+
 
 namespace scc {
 namespace {
@@ -306,6 +310,42 @@ TEST(BulkShippedTypes, EveryReadRequestFrames)
             EXPECT_EQ(framePacket(*st, r, packet), FrameResult::Ok) << types[c - 1] << " " << r;
         }
     }
+}
+
+// Two read alls and a send all of the largest camera type, on an idle queue, are
+// queued whole.
+TEST(BulkLargestType, TwoReadAllsAndASendAllFitTheQueue)
+{
+    test::TempDir dir;
+    dir.write("big.fcl", test::largestCameraType("BIG"));
+    auto st = makeStore();
+    initialiseStore(*st);
+    test::FakeNotifier ui;
+    FclFiles files(*st, ui, dir.str());
+    files.FclListSet();
+    st->CamInfo[1][0] = "BIG";
+    files.reload();
+    ASSERT_TRUE(ui.messages.empty()) << ui.texts().front();
+    ASSERT_EQ(readAllRequests(*st).size(), 257u);
+
+    test::FakePort port;
+    Link link(*st, ui);
+    link.setPort(&port);
+    LinkSender sender(*st, link, ui);
+    FuncMenu menu(*st, sender);
+    ReadAll(*st, sender);
+    EXPECT_EQ(link.SendCnt(), 257);
+    ReadAll(*st, sender);
+    EXPECT_EQ(link.SendCnt(), 514);
+    SendAll(*st, sender, menu);
+    EXPECT_EQ(link.SendCnt(), 514 + 15 + 240);
+    sender.endAction();
+    EXPECT_EQ(link.droppedPackets(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+    // The last request of the first read all, the last item's, is there.
+    Bytes last;
+    ASSERT_EQ(framePacket(*st, "23EF", last), FrameResult::Ok);
+    EXPECT_EQ(link.SendBuff(257), last);
 }
 
 } // namespace

@@ -45,19 +45,24 @@ public:
     std::function<void(const std::string &)> whileOpen;
 
     using Notifier::message;
-    std::vector<std::string> details;  // the informative text of each message
+    std::vector<std::string> details;       // the informative text of each message
+    std::vector<std::string> alternatives;  // the second button of each box, "" for none
+    std::vector<bool> waited;               // false for a box that does not wait (notice)
+    bool answer = false;                    // what ask() answers: true picks the alternative
 
     void message(Icon icon, const std::string &text, const std::string &detail) override
     {
-        messages.emplace_back(icon, text);
-        details.push_back(detail);
-        // A box opened from inside whileOpen is only recorded, so a faulty
-        // re-entry shows up as an extra message instead of endless recursion.
-        if (whileOpen && !open_) {
-            open_ = true;
-            whileOpen(text);
-            open_ = false;
-        }
+        record(icon, text, detail, std::string(), true);
+    }
+    bool ask(Icon icon, const std::string &text, const std::string &detail,
+             const std::string &alternative) override
+    {
+        record(icon, text, detail, alternative, true);
+        return answer;
+    }
+    void notice(Icon icon, const std::string &text, const std::string &detail) override
+    {
+        record(icon, text, detail, std::string(), false);
     }
     std::vector<std::string> texts() const
     {
@@ -68,6 +73,22 @@ public:
     }
 
 private:
+    void record(Icon icon, const std::string &text, const std::string &detail,
+                const std::string &alternative, bool waits)
+    {
+        messages.emplace_back(icon, text);
+        details.push_back(detail);
+        alternatives.push_back(alternative);
+        waited.push_back(waits);
+        // A box opened from inside whileOpen is only recorded, so a faulty
+        // re-entry shows up as an extra message instead of endless recursion.
+        if (waits && whileOpen && !open_) {
+            open_ = true;
+            whileOpen(text);
+            open_ = false;
+        }
+    }
+
     bool open_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 using namespace scc;
 using scc::test::FakeNotifier;
+using scc::test::FakePort;
 
 namespace {
 
@@ -132,7 +133,9 @@ TEST(SendCmd, NoCameraIdIsToldOnceAndNothingIsQueued)
 {
     auto st = makeStore();
     FakeNotifier ui;
+    FakePort port;
     Link link(*st, ui);
+    link.setPort(&port);
     st->IdCont = 1;
     st->CamNo = 2;
     st->CamInfo[1][1] = "1";  // another camera's ID does not help
@@ -141,6 +144,7 @@ TEST(SendCmd, NoCameraIdIsToldOnceAndNothingIsQueued)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
     EXPECT_EQ(ui.messages[0].second, "No Camera ID");
+    EXPECT_NE(ui.details[0].find("Camera 2 has no ID"), std::string::npos) << ui.details[0];
     EXPECT_EQ(link.SendCnt(), 0);
 
     st->CamInfo[2][1] = "2";
@@ -151,11 +155,66 @@ TEST(SendCmd, NoCameraIdIsToldOnceAndNothingIsQueued)
               (Bytes{0x01, 0x20, 0x20, 0x32, 0x02, 0x03, 0x40, 0x00, 0x00, 0x48, 0xFF}));
 }
 
+// The commands of one operator action meet the same failure: it is told once
+// per action, and the next action tells it again.
+TEST(LinkSender, AFailureIsToldOncePerAction)
+{
+    struct Case {
+        const char *name;
+        bool idMissing;
+        bool portMissing;
+        const char *text;
+    };
+    for (const Case &c : {Case{"no_camera_id", true, false, kNoCameraIdText},
+                          Case{"no_port", false, true, kNoPortText},
+                          Case{"both", true, true, kNoCameraIdText}}) {
+        SCOPED_TRACE(c.name);
+        auto st = makeStore();
+        FakeNotifier ui;
+        FakePort port;
+        Link link(*st, ui);
+        int sendMonitorShown = 0;
+        link.setSendMonitor([&](const std::string &) { ++sendMonitorShown; });
+        if (!c.portMissing)
+            link.setPort(&port);
+        st->IdCont = 1;
+        st->CamNo = 3;
+        st->CamInfo[3][1] = c.idMissing ? "" : "3";
+        LinkSender sender(*st, link, ui);
+        int pending = 0;
+        sender.setActionHandler([&] {
+            ++pending;
+            EXPECT_EQ(ui.messages.size(), static_cast<std::size_t>(pending))
+                << "asked after the box has closed";
+        });
+
+        for (int action = 1; action <= 2; ++action) {
+            for (int i = 0; i < 39; ++i)
+                sender.SendCmd("2301");
+            EXPECT_EQ(ui.messages.size(), static_cast<std::size_t>(action));
+            sender.endAction();
+        }
+        EXPECT_EQ(pending, 2);
+        EXPECT_EQ(ui.texts(), (std::vector<std::string>{c.text, c.text}));
+        EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
+        EXPECT_NE(ui.details[0].find(c.idMissing ? "ID/Camera set" : "Serial Port"),
+                  std::string::npos)
+            << ui.details[0];
+        for (int i = 0; i < 10; ++i)
+            link.linkTick();
+        EXPECT_EQ(link.SendCnt(), 0);
+        EXPECT_TRUE(port.writes.empty());
+        EXPECT_EQ(sendMonitorShown, 0);
+    }
+}
+
 TEST(SendCmd, TextThatCannotBeFramedIsDroppedSilently)
 {
     auto st = makeStore();
     FakeNotifier ui;
+    FakePort port;
     Link link(*st, ui);
+    link.setPort(&port);
     st->CamNo = 1;
     for (const std::string &text : {std::string(), std::string("123"), std::string("zz"),
                                     std::string(512, '0')})

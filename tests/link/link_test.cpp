@@ -1,7 +1,9 @@
 // The link state machine, ticked by hand against a fake port and message boxes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "fakes.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "link/linkmonitor.h"
+#include "link/linkstatus.h"
 
 using namespace scc;
 using scc::test::FakeNotifier;
@@ -54,6 +58,13 @@ protected:
         link.ansTick();
         ASSERT_EQ(link.AckTimer(), -1);
         ASSERT_EQ(link.AnsTimer(), -1);
+    }
+    // The packet of command text hex for the selected camera.
+    Bytes framed(const std::string &hex) const
+    {
+        Bytes packet;
+        EXPECT_EQ(framePacket(*st, hex, packet), FrameResult::Ok);
+        return packet;
     }
     // Queues command text hex; the packet is the frame for the selected camera.
     Bytes queue(const std::string &hex)
@@ -365,36 +376,51 @@ TEST_F(LinkTest, SwitchingToDirectModeEndsTheAckWaitOfTheHead)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(LinkTest, FullQueueRefusesAndTellsOnce)
+TEST_F(LinkTest, FullQueueIsToldOnceTheActionHasQueuedWhatFits)
 {
-    Writes queued;
-    for (int i = 0; i < Link::kQueueSize; ++i) {
+    LinkSender sender(*st, link, ui);
+    int pending = 0;
+    sender.setActionHandler([&] { ++pending; });
+    auto hexOf = [](int i) {
         char hex[5];
         std::snprintf(hex, sizeof hex, "%04X", i);
-        queued.push_back(queue(hex));
+        return std::string(hex);
+    };
+    for (int i = 0; i < Link::kQueueSize + 5; ++i)
+        sender.SendCmd(hexOf(i));
+    ASSERT_EQ(link.SendCnt(), Link::kQueueSize);
+    EXPECT_TRUE(ui.messages.empty()) << "no box while the action is still queueing";
+    EXPECT_EQ(pending, 1);
+    EXPECT_EQ(link.droppedPackets(), 5);
+    for (int i = 1; i <= Link::kQueueSize; ++i) {
+        Bytes expected;
+        ASSERT_EQ(framePacket(*st, hexOf(i - 1), expected), FrameResult::Ok);
+        ASSERT_EQ(link.SendBuff(i), expected) << i;
     }
-    ASSERT_EQ(link.SendCnt(), 256);
-    EXPECT_TRUE(ui.messages.empty());
 
-    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
-    EXPECT_EQ(SendCmd(*st, link, ui, "2301"), FrameResult::QueueFull);
-    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
-    EXPECT_EQ(link.droppedPackets(), 3);
-    ASSERT_EQ(link.SendCnt(), 256);
-    for (int i = 1; i <= 256; ++i)
-        ASSERT_EQ(link.SendBuff(i), queued[i - 1]) << i;
+    sender.endAction();
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{queueFullText()});
+    EXPECT_NE(ui.texts()[0].find("(1024 packets waiting)"), std::string::npos);
+    EXPECT_EQ(ui.details[0].rfind("5 commands were not queued.", 0), 0u) << ui.details[0];
+    EXPECT_FALSE(ui.waited[0]) << "the box must not hold the line";
+
+    // Another action while the queue stays full is refused and only counted.
+    sender.SendCmd("2301");
+    sender.endAction();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(link.droppedPackets(), 6);
 
     // The queue moves on; once it has had room, a new refusal is told again.
     settle();
-    EXPECT_EQ(tick(), (Writes{queued[0]}));
+    tick();
     tick(kAck);
-    EXPECT_EQ(link.SendCnt(), 255);
-    EXPECT_TRUE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
-    EXPECT_FALSE(link.append({0x02, 0x00, 0xFF, 0xFF}, 1));
-    EXPECT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(link.droppedPackets(), 4);
+    EXPECT_EQ(link.SendCnt(), Link::kQueueSize - 1);
+    sender.SendCmd("2301");
+    sender.SendCmd("2302");
+    sender.endAction();
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.details[1].rfind("1 command was not queued.", 0), 0u) << ui.details[1];
+    EXPECT_EQ(link.SendBuff(Link::kQueueSize), framed("2301"));
 }
 
 TEST_F(LinkTest, PartialFrameIsGivenUpAfter25Ticks)
@@ -488,19 +514,291 @@ TEST_F(LinkTest, ReplyHandlerThatTicksDoesNotDispatchTwice)
     EXPECT_EQ(replies.size(), 2u);
 }
 
-TEST_F(LinkTest, PortTakenAwayWhileAskedOrMissing)
+// On a silent line the first time-out offers to discard what waits behind it:
+// one box and one click for a whole read all.
+TEST_F(LinkTest, AckTimeOutOffersToDiscardTheWaitingCommands)
+{
+    settle();
+    for (int i = 0; i < 39; ++i)
+        queue("2301");
+    ui.answer = true;
+    tick();
+    ackTicks(Link::kAckWait);
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"No Acknowledge"});
+    EXPECT_EQ(ui.alternatives[0], "Discard the 38 waiting commands");
+    EXPECT_EQ(ui.details[0],
+              "Command 2301 for camera 1 got no acknowledge within 1 s and was given up.");
+    EXPECT_EQ(link.SendCnt(), 0);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(tick().empty());
+        link.ackTick();
+        link.ansTick();
+    }
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(LinkTest, AckTimeOutWithOkDropsOnlyTheHead)
+{
+    settle();
+    queue("2301");
+    const Bytes p2 = queue("2302");
+    queue("2304");
+    tick();
+    ackTicks(Link::kAckWait);
+    EXPECT_EQ(ui.alternatives[0], "Discard the 2 waiting commands");
+    EXPECT_EQ(link.SendCnt(), 2);
+    EXPECT_EQ(tick(), (Writes{p2}));
+    tick(kAck);
+    // The last packet's time-out has nothing to discard: a plain box.
+    tick();
+    ackTicks(Link::kAckWait);
+    ASSERT_EQ(ui.alternatives.size(), 2u);
+    EXPECT_EQ(ui.alternatives[1], "");
+    EXPECT_EQ(link.SendCnt(), 0);
+}
+
+TEST_F(LinkTest, AnswerTimeOutOffersToDiscardTheWaitingCommands)
+{
+    settle();
+    queue("2301");
+    queue("2302");
+    ui.answer = true;
+    tick(kBadReply);
+    ansTicks(Link::kAnsWait);
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"No Answer from Camera"});
+    EXPECT_EQ(ui.alternatives[0], "Discard the 2 waiting commands");
+    EXPECT_EQ(link.SendCnt(), 0);
+    EXPECT_EQ(link.AnsTimer(), -1);
+    EXPECT_TRUE(tick().empty());
+}
+
+TEST_F(LinkTest, HeadNakedTenTimesInARowIsGivenUp)
+{
+    settle();
+    const Bytes p1 = queue("2301"), p2 = queue("2302");
+    EXPECT_EQ(tick(), (Writes{p1}));
+    for (int n = 1; n < Link::kNakLimit; ++n)
+        ASSERT_EQ(tick(kNak), (Writes{p1})) << "NAK " << n;
+    EXPECT_TRUE(ui.messages.empty());
+    // The tenth NAK ends it like a missing acknowledge; the queue goes on.
+    EXPECT_EQ(tick(kNak), (Writes{p2}));
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"No Acknowledge"});
+    EXPECT_EQ(ui.details[0],
+              "Command 2301 for camera 1 was answered with NAK 10 times in a row and was given up.");
+    EXPECT_EQ(ui.alternatives[0], "Discard the waiting command");
+    EXPECT_EQ(link.SendCnt(), 1);
+    EXPECT_EQ(link.counters().nakLimits, 1);
+    EXPECT_EQ(link.counters().repeats, Link::kNakLimit - 1);
+
+    // An ACK between NAKs starts the count again: p2 takes nine NAKs and an ACK,
+    // then p3 nine more, without a message.
+    const Bytes p3 = queue("2303");
+    for (int n = 1; n < Link::kNakLimit; ++n)
+        ASSERT_EQ(tick(kNak), (Writes{p2}));
+    EXPECT_EQ(tick(kAck), (Writes{p3}));
+    for (int n = 1; n < Link::kNakLimit; ++n)
+        ASSERT_EQ(tick(kNak), (Writes{p3}));
+    tick(kAck);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(link.SendCnt(), 0);
+}
+
+TEST_F(LinkTest, LeavingHandshakeModeEndsTheAnswerWait)
+{
+    settle();
+    tick(kBadReply);
+    ASSERT_EQ(link.AnsTimer(), Link::kAnsWait);
+    st->CamNo = 0;  // a visit to GROUP
+    tick();
+    EXPECT_EQ(link.AnsTimer(), -1);
+    st->CamNo = 1;
+    const Bytes p1 = queue("2301");
+    EXPECT_EQ(tick(), (Writes{p1})) << "the next packet does not wait 25 s for nothing";
+    ansTicks(100);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LinkTest, NoiseDuringTheAnswerWaitDoesNotStartItAgain)
+{
+    settle();
+    const Bytes p1 = queue("2301");
+    tick(kBadReply);
+    for (int i = 0; i < Link::kAnsWait - 1; ++i) {
+        // A bad frame every 500 ms, each answered with NAK.
+        EXPECT_EQ(tick(kBadReply), (Writes{kNak}));
+        link.ansTick();
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(link.AnsTimer(), 1);
+    link.ansTick();  // 25 s after the first bad frame
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"No Answer from Camera"});
+    EXPECT_EQ(tick(), (Writes{p1}));
+    EXPECT_EQ(link.counters().badReplies, Link::kAnsWait);
+}
+
+TEST_F(LinkTest, DiscardingTheQueueEndsBothWaits)
+{
+    settle();
+    queue("2301");
+    queue("2302");
+    tick();
+    tick(kBadReply);
+    ASSERT_GT(link.AckTimer(), 0);
+    ASSERT_GT(link.AnsTimer(), 0);
+    EXPECT_EQ(link.discardQueue(), 2);
+    EXPECT_EQ(link.SendCnt(), 0);
+    EXPECT_EQ(link.AckTimer(), -1);
+    EXPECT_EQ(link.AnsTimer(), -1);
+    ackTicks(20);
+    ansTicks(60);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Discarded while a time-out's box is open (the port was lost meanwhile):
+    // what is queued after the box is not taken for the head that timed out.
+    const Bytes p1 = queue("2301");
+    tick();
+    ui.whileOpen = [&](const std::string &) {
+        link.discardQueue();
+        queue("2303");
+    };
+    ackTicks(Link::kAckWait);
+    EXPECT_EQ(link.SendCnt(), 1);
+    EXPECT_EQ(link.AckTimer(), -1);
+}
+
+TEST_F(LinkTest, BulkProgressCountsThePacketsThatLeft)
+{
+    settle();
+    link.beginBulk(Link::BulkKind::Reading, 3);
+    for (const char *hex : {"2301", "2302", "2304"})
+        queue(hex);
+    link.endBulk();
+    queue("2308");  // not part of it
+    link.beginBulk(Link::BulkKind::Sending, 3);
+    queue("200801FE");
+    link.endBulk();
+    link.beginBulk(Link::BulkKind::Sending, 3);  // queues nothing
+    link.endBulk();
+
+    auto progress = [this] {
+        const auto b = link.bulkProgress();
+        return b ? statusTexts(LinkStatus{LinkStatus::Port::Demo, "", true, 0, b}).progress
+                 : std::string();
+    };
+    EXPECT_EQ(progress(), "Reading camera 3: 0 of 3");
+    tick();
+    tick(kAck);
+    EXPECT_EQ(progress(), "Reading camera 3: 1 of 3");
+    ackTicks(Link::kAckWait);  // a packet given up has left too
+    EXPECT_EQ(progress(), "Reading camera 3: 2 of 3");
+    tick();
+    tick(kAck);
+    EXPECT_EQ(progress(), "Sending camera 3: 0 of 1");
+    tick(kAck);
+    tick(kAck);
+    EXPECT_EQ(progress(), "");
+    EXPECT_EQ(link.SendCnt(), 0);
+
+    // A discarded transfer is over.
+    link.beginBulk(Link::BulkKind::Reading, 2);
+    queue("2301");
+    link.endBulk();
+    link.discardQueue();
+    EXPECT_FALSE(link.bulkProgress());
+}
+
+TEST_F(LinkTest, MonitorRecordsEachUnitOnTheLineAsOneLine)
+{
+    LinkMonitor monitor(link, 6);
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 0;
+    noon.tm_mday = 5;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&noon)) +
+                    std::chrono::milliseconds(250);
+    monitor.setClock([at] { return at; });
+    link.setObserver(&monitor);
+    settle();
+    queue("2301");
+    tick();
+    tick(kAck + kGoodReply + Bytes{0x00, 0x41});
+    auto pad = [](std::string hex) {
+        hex.resize(36, ' ');
+        return hex;
+    };
+    const std::vector<std::string> expected = {
+        "12:00:00.250  TX  " + pad("02 02 23 01 D9 FF") + "  packet, camera 1",
+        "12:00:00.250  RX  " + pad("06") + "  ACK",
+        "12:00:00.250  RX  " + pad("02 01 F5 09 FF") + "  reply",
+        "12:00:00.250  TX  " + pad("06") + "  ACK for the reply",
+        "12:00:00.250  RX  " + pad("00 41") + "  stray bytes, skipped",
+    };
+    EXPECT_EQ(std::vector<std::string>(monitor.lines().begin(), monitor.lines().end()), expected);
+    EXPECT_EQ(monitor.counters().sent, 1);
+    EXPECT_EQ(monitor.counters().acks, 1);
+    EXPECT_EQ(monitor.counters().replies, 1);
+
+    // Paused, nothing is recorded; on resume one line tells what was missed.
+    monitor.setPaused(true);
+    tick(kAck + kNak);
+    monitor.setPaused(false);
+    ASSERT_EQ(monitor.lines().size(), 6u);
+    EXPECT_EQ(monitor.lines().back().substr(14), "--  " + pad("") + "  paused: 2 events not recorded");
+    EXPECT_EQ(monitor.counters().naks, 1) << "the counters run on while paused";
+
+    // The history keeps its last lines; the text says how many went.
+    tick(kBadReply);
+    EXPECT_EQ(monitor.lines().size(), 6u);
+    EXPECT_EQ(monitor.recorded(), 8u);
+    const std::string text = monitor.text();
+    EXPECT_EQ(text.rfind("(2 earlier lines not kept)\n", 0), 0u) << text;
+    EXPECT_NE(text.find("NAK for the bad reply\n"), std::string::npos);
+    EXPECT_NE(text.find("Bad replies 1"), std::string::npos);
+
+    monitor.clear();
+    EXPECT_TRUE(monitor.lines().empty());
+    EXPECT_EQ(monitor.counters().badReplies, 0);
+}
+
+TEST(LinkStatusLine, Texts)
+{
+    using P = LinkStatus::Port;
+    const Link::BulkProgress reading{Link::BulkKind::Reading, 3, 12, 39};
+    const Link::BulkProgress sending{Link::BulkKind::Sending, 8, 0, 255};
+    struct Case {
+        LinkStatus status;
+        StatusTexts texts;
+    };
+    const Case cases[] = {
+        {{P::Open, "/dev/ttyUSB0", true, 0, std::nullopt}, {"/dev/ttyUSB0", "handshake", "0 waiting", ""}},
+        {{P::Demo, "demo", false, 5, std::nullopt}, {"demo", "direct", "5 waiting", ""}},
+        {{P::None, "/dev/ttyS0", true, 0, std::nullopt}, {"no port", "handshake", "0 waiting", ""}},
+        {{P::Lost, "COM3", true, 0, std::nullopt}, {"COM3 lost", "handshake", "0 waiting", ""}},
+        {{P::Demo, "demo", true, 27, reading}, {"demo", "handshake", "27 waiting", "Reading camera 3: 12 of 39"}},
+        {{P::Demo, "demo", true, 255, sending}, {"demo", "handshake", "255 waiting", "Sending camera 8: 0 of 255"}},
+    };
+    for (const Case &c : cases) {
+        const StatusTexts t = statusTexts(c.status);
+        EXPECT_EQ(t.port, c.texts.port);
+        EXPECT_EQ(t.mode, c.texts.mode);
+        EXPECT_EQ(t.waiting, c.texts.waiting);
+        EXPECT_EQ(t.progress, c.texts.progress);
+    }
+}
+
+TEST_F(LinkTest, PortTakenAwayWhileAsked)
 {
     settle();
     port.feed(kGoodReply);
     port.onPoll = [this] { link.setPort(nullptr); };
-    const Bytes p1 = queue("2301");
+    queue("2301");
     link.linkTick();  // the port goes while it is asked: not read, no crash
     EXPECT_EQ(port.reads, 0);
     EXPECT_EQ(link.port(), nullptr);
-    EXPECT_EQ(sendMonitor, monitorText(p1)) << "the write went nowhere";
     EXPECT_TRUE(port.writes.empty());
-    ackTicks(Link::kAckWait);
-    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"No Acknowledge"}));
+    EXPECT_EQ(sendMonitor, "") << "nothing is shown as sent into no port";
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 #include "testdoubles.h"
 #include "files/csdfile.h"
 #include "link/frame.h"
+#include "files/fakes.h"
+#include "files/fclfiles.h"
+#include "link/bulk.h"
 #include "link/link.h"
+#include "link/linkmonitor.h"
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
 #include "protocol/panelbuilders.h"
@@ -138,6 +142,82 @@ TEST_F(DemoLine, AutoWhiteReportsTheCamerasResult)
     EXPECT_EQ(view.label2, "Now doing");
     ASSERT_TRUE(run(4000, [this] { return view.label2 != "Now doing"; }));
     EXPECT_EQ(view.label2, "NG : LOW LIGHT");
+}
+
+TEST_F(DemoLine, AReadAllOfTheLargestTypeGetsEveryAnswer)
+{
+    test::TempDir dir;
+    dir.write("big.fcl", test::largestCameraType("BIG"));
+    FclFiles files(*st, ui, dir.str());
+    files.FclListSet();
+    st->CamInfo[1][0] = "BIG";
+    files.reload();
+    int replies = 0;
+    link.setReplyHandler([&](const Bytes &frame, int length) {
+        ++replies;
+        dispatcher.RecCmd(frame, length);
+    });
+    ReadAll(*st, sender);
+    ASSERT_EQ(link.SendCnt(), 257);
+    ASSERT_TRUE(run(120000));
+    EXPECT_EQ(replies, 257);
+    EXPECT_EQ(port.line().stats().unanswered, 0);
+    EXPECT_TRUE(ui.texts().empty());
+}
+
+// A read all of a sample camera type on a line that NAKs every fourth packet and
+// corrupts every third reply: every request is answered in the end, and the
+// monitor's counters and lines agree with what the line did.
+TEST_F(DemoLine, LinkMonitorCountsAReadAllWithNaksAndCorruptedReplies)
+{
+    FclFiles files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types");
+    files.FclListSet();
+    st->CamInfo[1][0] = "S20";
+    files.reload();
+    ASSERT_GE(st->slot(), 1);
+    const std::size_t requests = readAllRequests(*st).size();
+    ASSERT_GT(requests, 17u);
+
+    LinkMonitor monitor(link);
+    link.setObserver(&monitor);
+    SimLine &line = port.line();
+    line.faults().nak.every = 4;
+    line.faults().corrupt.every = 3;
+    ReadAll(*st, sender);
+    ASSERT_TRUE(run(60000));
+    EXPECT_TRUE(ui.texts().empty());
+
+    const Link::Counters c = monitor.counters();
+    EXPECT_EQ(c.replies, static_cast<long>(requests));
+    EXPECT_GT(c.naks, 0);
+    EXPECT_EQ(c.naks, line.stats().naks);
+    EXPECT_EQ(c.repeats, c.naks) << "each NAK repeats the packet";
+    EXPECT_EQ(c.sent, static_cast<long>(requests) + c.repeats);
+    EXPECT_EQ(c.acks, line.stats().acks);
+    EXPECT_GT(c.badReplies, 0);
+    EXPECT_EQ(c.badReplies, line.stats().repeats) << "each bad reply is sent again";
+    EXPECT_EQ(c.ackTimeouts + c.nakLimits + c.answerTimeouts, 0);
+
+    auto linesWith = [&](const std::string &what) {
+        long n = 0;
+        for (const std::string &l : monitor.lines())
+            n += l.find(what) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(linesWith("  TX  02 02 "), c.sent);
+    EXPECT_EQ(linesWith("packet again after NAK"), c.repeats);
+    EXPECT_EQ(linesWith("bad reply: "), c.badReplies);
+    EXPECT_EQ(linesWith("NAK for the bad reply"), c.badReplies);
+    EXPECT_EQ(linesWith("  RX  15 "), c.naks);
+    EXPECT_NE(monitor.countersText().find("Packets waiting 0"), std::string::npos);
+
+    // Cleared, the counters start again; detached, the monitor sees nothing.
+    monitor.clear();
+    link.setObserver(nullptr);
+    sender.SendCmd("2301");
+    ASSERT_TRUE(run(5000));
+    EXPECT_TRUE(monitor.lines().empty());
+    EXPECT_EQ(monitor.counters().replies, 1);
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+// The main window on a real serial port: a pseudo-terminal whose master end
+// stands for the line. The port is lost, takes a new speed, and is released.
+#include <gtest/gtest.h>
+
+#include "qtapp.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include "app/mainwindow.h"
+#include "portmenu.h"
+#include "link/link.h"
+#include "link/qtserialport.h"
+
+#if defined(__linux__)
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#define SCC_HAVE_PTY 1
+#endif
+
+using namespace scc;
+
+namespace {
+
+#ifdef SCC_HAVE_PTY
+
+class PortWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
+
+    void SetUp() override
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || !ptsname(master_))
+            GTEST_SKIP() << "no pseudo-terminal on this system";
+        slave_ = ptsname(master_);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    void TearDown() override
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    std::unique_ptr<MainWindow> window()
+    {
+        MainWindow::Options o;
+        o.port = slave_;
+        o.quietMessages = true;
+        auto w = std::make_unique<MainWindow>(o);
+        if (!w->messages().empty())
+            ADD_FAILURE() << "the pseudo-terminal does not open: " << w->messages()[0];
+        return w;
+    }
+    // errno of a read at the master end: EAGAIN while the port is held open,
+    // EIO once nobody holds it.
+    int masterReadError() const
+    {
+        char c;
+        return ::read(master_, &c, 1) < 0 ? errno : 0;
+    }
+
+    int master_ = -1;
+    std::string slave_;
+};
+
+TEST_F(PortWindowTest, ALostPortDropsWhatWaitsWithOneMessageAndIsNoLongerTicked)
+{
+    auto w = window();
+    ASSERT_TRUE(w->portOpen());
+    EXPECT_EQ(test::tickedPorts(*w), QStringList{QString::fromStdString(slave_)})
+        << "a port the system does not list is ticked while in use";
+    for (const char *hex : {"2301", "2302", "2304", "2305", "2308"})
+        w->sender().SendCmd(hex);
+    w->link().ackTick();
+    w->link().ansTick();
+    w->link().linkTick();  // the first one goes out and waits for its ACK
+    ASSERT_EQ(w->link().AckTimer(), Link::kAckWait);
+
+    ::close(master_);  // the adapter is pulled
+    master_ = -1;
+    w->link().linkTick();
+    QApplication::processEvents();
+    ASSERT_EQ(w->messages().size(), 1u);
+    EXPECT_EQ(w->messages()[0].rfind("The serial port " + slave_ + " stopped working: ", 0), 0u)
+        << w->messages()[0];
+    EXPECT_EQ(w->messageDetails()[0].rfind("The 5 commands waiting were dropped.", 0), 0u)
+        << w->messageDetails()[0];
+    EXPECT_EQ(w->link().SendCnt(), 0);
+    for (int i = 0; i < 30; ++i) {
+        w->link().linkTick();
+        w->link().ackTick();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->messages().size(), 1u) << "no \"No Acknowledge\" for what was dropped";
+    EXPECT_TRUE(test::tickedPorts(*w).isEmpty());
+
+    w->READ_Click();
+    ASSERT_EQ(w->messages().size(), 2u);
+    EXPECT_EQ(w->messages()[1], "No serial port is open.");
+}
+
+TEST_F(PortWindowTest, TheOpenPortTakesANewSpeedAndIsReleasedWhenTheWindowCloses)
+{
+    auto w = window();
+    auto *port = dynamic_cast<QtSerialPort *>(w->link().port());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->speed(), 9600);
+    w->Speed[1]->trigger();
+    EXPECT_EQ(port->speed(), 19200);
+    w->Speed[0]->trigger();
+    EXPECT_EQ(port->speed(), 9600);
+
+    w->show();
+    EXPECT_EQ(masterReadError(), EAGAIN);
+    w->close();
+    EXPECT_EQ(masterReadError(), EIO) << "the port is still held";
+}
+
+#else
+
+TEST(PortWindowTest, ALostPortDropsWhatWaitsWithOneMessageAndIsNoLongerTicked)
+{
+    GTEST_SKIP() << "pseudo-terminals are tested on Linux only";
+}
+
+#endif
+
+} // namespace
