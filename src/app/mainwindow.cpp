@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSerialPortInfo>
+#include <QStatusBar>
 
+#include "app/linkmonitorwindow.h"
 #include "app/remotecontrol.h"
 #include "core/modalgate.h"
 #include "files/camerasetdialog.h"
@@ -25,6 +27,8 @@
 #include "link/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "link/linkmonitor.h"
+#include "link/linkstatus.h"
 #include "link/qtserialport.h"
 #include "panel/panel.h"
 #include "panel/panelwindow.h"
@@ -52,6 +56,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // An operator's action ends when control comes back to the event loop.
     sender_->setActionHandler(
         [this] { QTimer::singleShot(0, this, [this] { sender_->endAction(); }); });
+    linkMonitor_ = std::make_unique<LinkMonitor>(*link_);
 
     // The logic behind the windows, then the panel. The function menu, the
     // camera set dialog and the auto message window are made the first time
@@ -85,6 +90,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(panelWindow_, &PanelWindow::pageToCamClicked, this, &MainWindow::Command3_Click);
 
     buildMenus();
+    buildStatusLine();
 
     // Start-up, in order: the main keys, the camera-type catalogue, camera 1 and
     // scene 1, the first live values and gates, the port, the link tick,
@@ -121,6 +127,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     SetIDCont(*st_, *this);
     checkAck(st_->AckCheck);
     panel_->MainFormSet();
+    updateStatusLine();
 
     remote_ = std::make_unique<RemoteControl>(*this);
     if (!remote_->start(options_.remote)) {
@@ -141,6 +148,8 @@ MainWindow::~MainWindow()
     remote_.reset();
     stopTimers();
     link_->setPort(nullptr);
+    delete linkMonitorWindow_;
+    linkMonitorWindow_ = nullptr;
     // The windows go before the logic they show.
     delete form2_;
     delete form4_;
@@ -224,6 +233,8 @@ void MainWindow::buildMenus()
     SerialPortMenu->setObjectName("SerialPort");
     // Filled each time it opens: asking the system for its ports takes a while.
     connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
+    LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link Monitor...");
+    connect(LinkMonitorAction, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
     RemoteControlEntry = entry(SETUP, "RemoteControl", "Remote Control...");
     connect(RemoteControlEntry, &QAction::triggered, this, [this] { remote_->showDialog(); });
 
@@ -543,6 +554,58 @@ void MainWindow::Command3_Click()
     link_->endBulk();
 }
 
+void MainWindow::LinkMonitor_Click()
+{
+    if (!linkMonitorWindow_)
+        linkMonitorWindow_ = new LinkMonitorWindow(*link_, *linkMonitor_, *this, this);
+    linkMonitorWindow_->show();
+    linkMonitorWindow_->raise();
+    linkMonitorWindow_->activateWindow();
+}
+
+void MainWindow::buildStatusLine()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName("StatusBar");
+    bar->setAccessibleName("Status line");
+    bar->setSizeGripEnabled(false);
+    auto field = [bar](QLabel *&label, const char *name, const char *what, int stretch) {
+        label = new QLabel(bar);
+        label->setObjectName(name);
+        label->setAccessibleDescription(what);
+        label->setContentsMargins(6, 0, 6, 0);
+        bar->addPermanentWidget(label, stretch);
+    };
+    field(StatusPort, "StatusPort", "Serial port", 0);
+    field(StatusMode, "StatusMode", "Link mode", 0);
+    field(StatusWaiting, "StatusWaiting", "Packets waiting", 0);
+    field(StatusProgress, "StatusProgress", "Transfer progress", 1);
+    StatusTimer.setObjectName("StatusTimer");
+    StatusTimer.setInterval(250);
+    connect(&StatusTimer, &QTimer::timeout, this, &MainWindow::updateStatusLine);
+    StatusTimer.start();
+}
+
+void MainWindow::updateStatusLine()
+{
+    const LinkStatus::Port port = portName_ == kDemoPort && portOpen() ? LinkStatus::Port::Demo
+                                  : portOpen()                          ? LinkStatus::Port::Open
+                                  : portLost_                           ? LinkStatus::Port::Lost
+                                                                        : LinkStatus::Port::None;
+    const StatusTexts t = statusTexts(linkStatus(*link_, port, portName_));
+    auto show = [](QLabel *label, const std::string &text) {
+        const QString q = QString::fromStdString(text);
+        if (label->text() == q)
+            return;
+        label->setText(q);
+        label->setAccessibleName(q);
+    };
+    show(StatusPort, t.port);
+    show(StatusMode, t.mode);
+    show(StatusWaiting, t.waiting);
+    show(StatusProgress, t.progress);
+}
+
 FunctionWindow &MainWindow::functionWindow()
 {
     if (!form2_)
@@ -672,6 +735,7 @@ void MainWindow::stopTimers()
     Timer1.stop();
     Timer2.stop();
     Timer3.stop();
+    StatusTimer.stop();
     if (panelWindow_)
         panelWindow_->stopTimer4();
     if (form6_)

@@ -19,6 +19,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 
 namespace scc {
@@ -31,6 +32,8 @@ class Form6Window;
 class FuncMenu;
 class FunctionWindow;
 class Link;
+class LinkMonitor;
+class LinkMonitorWindow;
 class LinkSender;
 class Panel;
 class PanelWindow;
@@ -137,6 +140,19 @@ public:
     void SEND_Click();
     void Command3_Click();
 
+    // Setup > "Link Monitor...": shows the link monitor window.
+    void LinkMonitor_Click();
+    LinkMonitorWindow *linkMonitorWindow() { return linkMonitorWindow_; }
+
+    // The status line: port, link mode, packets waiting, bulk progress. Its
+    // timer brings it up to date a few times a second.
+    QLabel *StatusPort = nullptr;
+    QLabel *StatusMode = nullptr;
+    QLabel *StatusWaiting = nullptr;
+    QLabel *StatusProgress = nullptr;
+    void updateStatusLine();
+    QTimer &statusTimer() { return StatusTimer; }
+
     // FUNC: shows the one function menu window.
     void Command5_Click();
     // "ID/Camera set": shows the camera type and ID dialog.
@@ -163,6 +179,7 @@ private:
     void placeOver(QWidget *window);
     void showSideWindow(QWidget *window);
     void rebuildPortMenu();
+    void buildStatusLine();
     void stopTimers();
     void onPortLost(const QString &reason);
     bool showBox(Icon icon, const std::string &text, const std::string &detail,
@@ -189,6 +206,8 @@ private:
     FunctionWindow *form2_ = nullptr;       // "Function"
     CameraSetDialog *form4_ = nullptr;      // "Camera set"
     Form6Window *form6_ = nullptr;          // "Auto Message"
+    LinkMonitorWindow *linkMonitorWindow_ = nullptr;  // "Link Monitor", made when first used
+    std::unique_ptr<LinkMonitor> linkMonitor_;
     NoPort noPort_;
     std::string portName_;
     QString lastFolder_;  // of the setup file opened or saved last in this run
@@ -201,6 +220,7 @@ private:
     QTimer Timer1;  // link tick, 40 ms
     QTimer Timer2;  // acknowledge time-out, 100 ms
     QTimer Timer3;  // answer time-out, 500 ms
+    QTimer StatusTimer;
 
 public:
     // Menu entries, by their names.
@@ -219,6 +239,7 @@ public:
     QAction *Speed[2] = {nullptr, nullptr};
     QMenu *SerialPortMenu = nullptr;
     QAction *RemoteControlEntry = nullptr;  // "Remote Control..."
+    QAction *LinkMonitorAction = nullptr;
     QAction *HELP = nullptr;
     QAction *Ver_NO = nullptr;
 };

@@ -13,15 +13,19 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 
+#include "app/linkmonitorwindow.h"
 #include "app/mainwindow.h"
 #include "files/camerasetdialog.h"
 #include "funcmenu/functionwindow.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "link/linkmonitor.h"
 #include "panel/panelwindow.h"
 #include "sim/simport.h"
 
@@ -175,6 +179,53 @@ TEST_F(DemoLineTest, OnASilentLineAReadAllCostsOneBoxAndOneClick)
     EXPECT_TRUE(clicker.buttons[0].contains(
         QString("Discard the %1 waiting commands").arg(queued - 1)));
     EXPECT_TRUE(clicker.buttons[0].contains("OK"));
+}
+
+TEST_F(DemoLineTest, AReadAllShowsLiveOnTheStatusLineAndTheLinkMonitor)
+{
+    auto w = demoWindow(true);
+    w->LinkMonitorAction->trigger();
+    LinkMonitorWindow *monitor = w->linkMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->isVisible());
+    EXPECT_FALSE(monitor->isModal());
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+
+    w->Speed[1]->trigger();  // 19200 bit/s: the read all takes half as long
+    w->READ->trigger();
+    const int queued = w->link().SendCnt();
+    QStringList progress;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const QString now = w->StatusProgress->text();
+            if (!now.isEmpty() && progress.value(progress.size() - 1) != now)
+                progress << now;
+            return w->link().SendCnt() == 0 && w->link().AckTimer() == -1;
+        },
+        20000));
+    ASSERT_TRUE(runUntil([&] { return w->StatusProgress->text().isEmpty(); }));
+    ASSERT_GE(progress.size(), 3) << progress.join(" | ").toStdString();
+    EXPECT_TRUE(progress[0].startsWith("Reading camera 1: ")) << progress[0].toStdString();
+    EXPECT_TRUE(progress.last().endsWith(QString(" of %1").arg(queued)));
+    EXPECT_EQ(w->StatusPort->text(), "demo");
+    EXPECT_EQ(w->StatusMode->text(), "handshake");
+    EXPECT_EQ(w->StatusWaiting->text(), "0 waiting");
+    // Read by screen readers: each field's name is its text.
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(w->StatusWaiting);
+    EXPECT_EQ(field->text(QAccessible::Name), "0 waiting");
+    EXPECT_EQ(field->text(QAccessible::Description), "Packets waiting");
+
+    monitor->refresh();
+    const QString history = monitor->History->toPlainText();
+    EXPECT_GE(history.count("  packet, camera 1"), queued);
+    EXPECT_GE(history.count("  reply"), queued);
+    EXPECT_TRUE(monitor->Counters->text().contains(QString("Replies %1").arg(queued)))
+        << monitor->Counters->text().toStdString();
+    EXPECT_TRUE(w->messages().empty());
+
+    // Closed, it sees nothing more.
+    monitor->close();
+    EXPECT_EQ(w->link().observer(), nullptr);
 }
 
 TEST_F(DemoLineTest, AFullQueueIsToldInABoxThatDoesNotHoldTheLine)

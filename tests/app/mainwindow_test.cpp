@@ -72,6 +72,7 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     EXPECT_EQ(setup.mid(0, 10), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
                                              "Ack Off", "-", " 9600bps", "19200bps", "-"}));
     EXPECT_EQ(setup.value(10), "Serial Port");
+    EXPECT_EQ(setup.value(11), "Link Monitor...");
     // The port chosen is listed also when the system does not report it; one
     // that could not be opened is not ticked.
     EXPECT_EQ(test::tickedPorts(w), QStringList{});
@@ -90,12 +91,16 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     EXPECT_TRUE(w.timer2().isActive());
     EXPECT_TRUE(w.timer3().isActive());
     // The window's timers: link tick, acknowledge and answer time-outs, the
-    // filter pulse, the auto message countdown.
+    // filter pulse, the auto message countdown; the status line a few times a
+    // second.
     EXPECT_EQ(w.timer1().interval(), 40);
     EXPECT_EQ(w.timer2().interval(), 100);
     EXPECT_EQ(w.timer3().interval(), 500);
     EXPECT_EQ(w.panelWindow().timer4().interval(), 500);
     EXPECT_EQ(w.autoMessageWindow().timer1().interval(), 500);
+    EXPECT_TRUE(w.statusTimer().isActive());
+    EXPECT_GE(w.statusTimer().interval(), 200);
+    EXPECT_LE(w.statusTimer().interval(), 500);
     EXPECT_EQ(w.windowTitle(), "Camera Control");
 }
 
@@ -105,6 +110,8 @@ TEST_F(MainWindowTest, WithoutAPortNothingIsQueuedAndEachActionTellsItOnce)
     ASSERT_EQ(w.messages().size(), 1u);
     EXPECT_NE(w.messages()[0].find("/dev/scc-no-such-port"), std::string::npos);
     EXPECT_EQ(w.link().port(), nullptr);
+    w.updateStatusLine();
+    EXPECT_EQ(w.StatusPort->text(), "no port");
 
     w.READ->trigger();  // a read all: many commands, one box
     EXPECT_EQ(w.link().SendCnt(), 0);

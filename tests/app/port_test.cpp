@@ -95,6 +95,8 @@ TEST_F(PortWindowTest, ALostPortDropsWhatWaitsWithOneMessageAndIsNoLongerTicked)
     }
     EXPECT_EQ(w->messages().size(), 1u) << "no \"No Acknowledge\" for what was dropped";
     EXPECT_TRUE(test::tickedPorts(*w).isEmpty());
+    w->updateStatusLine();
+    EXPECT_EQ(w->StatusPort->text().toStdString(), slave_ + " lost");
 
     w->READ_Click();
     ASSERT_EQ(w->messages().size(), 2u);

@@ -1,0 +1,181 @@
+#include "linkmonitorwindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/interfaces.h"
+#include "core/modalgate.h"
+#include "link/link.h"
+#include "link/linkmonitor.h"
+
+namespace scc {
+
+namespace {
+
+// A top-level plain widget is reported to screen readers as a bare client area;
+// this window reports itself as a window.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("scc::LinkMonitorWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+LinkMonitorWindow::LinkMonitorWindow(Link &link, LinkMonitor &monitor, Notifier &ui,
+                                     QWidget *parent)
+    : QWidget(parent, Qt::Window), link_(link), monitor_(monitor), ui_(ui)
+{
+    static const bool accessibleAsWindow = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
+    setObjectName("LinkMonitor");
+    setWindowTitle("Link Monitor");
+
+    History = new QPlainTextEdit(this);
+    History->setObjectName("History");
+    History->setReadOnly(true);
+    History->setLineWrapMode(QPlainTextEdit::NoWrap);
+    History->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    History->setMaximumBlockCount(static_cast<int>(LinkMonitor::kDefaultLines));
+    History->setAccessibleName("Line history");
+    History->setAccessibleDescription(
+        "Every write and read on the line: time, TX or RX, bytes in hex, what they are");
+
+    Counters = new QLabel(this);
+    Counters->setObjectName("Counters");
+    Counters->setWordWrap(true);
+    Counters->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Counters->setAccessibleDescription("Link counters");
+
+    auto button = [this](QPushButton *&b, const char *name, const QString &caption,
+                         const QString &what) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setToolTip(what);
+        b->setAccessibleDescription(what);
+        return b;
+    };
+    button(Pause, "Pause", "&Pause", "Stop recording the line for a while");
+    Pause->setCheckable(true);
+    button(Clear, "Clear", "C&lear", "Empty the history and start the counters from 0");
+    button(Copy, "Copy", "&Copy", "Copy the history and counters to the clipboard");
+    button(SaveAs, "SaveAs", "&Save As...", "Save the history and counters as a text file");
+
+    connect(Pause, &QPushButton::toggled, this, [this](bool on) {
+        monitor_.setPaused(on);
+        Pause->setText(on ? "&Resume" : "&Pause");
+        refresh();
+    });
+    connect(Clear, &QPushButton::clicked, this, [this] {
+        monitor_.clear();
+        refresh();
+    });
+    connect(Copy, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(monitor_.text()));
+    });
+    connect(SaveAs, &QPushButton::clicked, this, &LinkMonitorWindow::saveAs);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Pause, Clear, Copy, SaveAs})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(History, 1);
+    layout->addWidget(Counters);
+    layout->addLayout(buttons);
+
+    refresh_.setObjectName("RefreshTimer");
+    refresh_.setInterval(200);
+    connect(&refresh_, &QTimer::timeout, this, &LinkMonitorWindow::refresh);
+    resize(760, 420);
+}
+
+LinkMonitorWindow::~LinkMonitorWindow()
+{
+    link_.setObserver(nullptr);
+}
+
+void LinkMonitorWindow::showEvent(QShowEvent *event)
+{
+    link_.setObserver(&monitor_);
+    refresh();
+    refresh_.start();
+    QWidget::showEvent(event);
+}
+
+void LinkMonitorWindow::hideEvent(QHideEvent *event)
+{
+    // Closed (or hidden), the monitor sees nothing and costs nothing.
+    refresh_.stop();
+    link_.setObserver(nullptr);
+    QWidget::hideEvent(event);
+}
+
+void LinkMonitorWindow::refresh()
+{
+    const auto &lines = monitor_.lines();
+    if (monitor_.clears() != clears_ || monitor_.recorded() < shown_) {
+        History->clear();
+        clears_ = monitor_.clears();
+        shown_ = 0;
+    }
+    std::uint64_t fresh = monitor_.recorded() - shown_;
+    if (fresh > 0) {
+        if (fresh > lines.size())
+            fresh = lines.size();
+        QScrollBar *bar = History->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
+        QString text;
+        for (std::size_t i = lines.size() - static_cast<std::size_t>(fresh); i < lines.size(); ++i) {
+            if (!text.isEmpty())
+                text += '\n';
+            text += QString::fromStdString(lines[i]);
+        }
+        History->appendPlainText(text);
+        shown_ = monitor_.recorded();
+        // Follow the line unless the operator has scrolled back to read.
+        if (atEnd)
+            bar->setValue(bar->maximum());
+    }
+    const QString counters = QString::fromStdString(monitor_.countersText());
+    if (Counters->text() != counters) {
+        Counters->setText(counters);
+        Counters->setAccessibleName(counters);
+    }
+}
+
+void LinkMonitorWindow::saveAs()
+{
+    QString path;
+    if (chooseFile) {
+        path = chooseFile();
+    } else {
+        ModalScope scope;
+        path = QFileDialog::getSaveFileName(this, "Save As", "link-monitor.txt",
+                                            "Text files (*.txt)");
+    }
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    const QByteArray bytes = QByteArray::fromStdString(monitor_.text());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        ui_.message(Icon::Exclamation,
+                    "The link monitor could not be saved to " + path.toStdString() + ".",
+                    file.errorString().toStdString());
+    }
+}
+
+} // namespace scc
