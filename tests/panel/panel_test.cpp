@@ -315,6 +315,13 @@ TEST_F(PanelLogic, MainDspShowsTheLiveSettingsAndRepairsTheMonitor)
     panel->MainDsp();
     EXPECT_EQ(live(kMonsel), "16");
     EXPECT_EQ(sink.sent, Sent{"200800FE"});
+
+    // 1 is a monitor selection of its own, not one to repair.
+    st->EventEnable = 0;
+    live(kMonsel) = " 1";
+    panel->MainDsp();
+    EXPECT_EQ(live(kMonsel), " 1");
+    EXPECT_EQ(panel->option(OptGroup::Monsel), 1);
 }
 
 TEST_F(PanelLogic, AStoredValueWithNoOptionShowsNoneSelectedAndSendsNothing)
