@@ -162,6 +162,26 @@ TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
     EXPECT_EQ(sim->line().camera(0).mode(0x08), 0x01);
 }
 
+// Read from the menu while GROUP is selected: the requests leave unaddressed in
+// direct mode and their replies wait in the port until a camera is selected.
+// They were asked for GROUP, and land there, not on the camera selected next.
+TEST_F(OnTheDemoLine, RepliesToAReadUnderGroupLandOnGroup)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    sim->line().camera(0).setMode(0x08, 0x01);  // the camera that answers: bars on
+    clickCamera(0);
+    w->READ_Click();
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    runUntil([] { return false; }, 1000);  // the replies arrive and wait in the port
+    clickCamera(2);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+    for (int k = 1; k <= 18; ++k)
+        EXPECT_EQ(st().MainData[k][2][0], st().MainData[k][2][1]) << st().MainKey[k];
+    EXPECT_EQ(st().MainData[kBar][0][0], " 1");
+}
+
 TEST_F(OnTheDemoLine, ReopeningTheDemoSetupBringsBackExactlyWhatItHolds)
 {
     w->openSetupFile(kDemo);
