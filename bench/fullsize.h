@@ -60,6 +60,38 @@ inline std::string fullSizeFcl(int n)
     return t;
 }
 
+// Fills a store as a full setup: eight cameras of full-size types 0..7 with
+// IDs, every main setting of every scene set, and both item directories full
+// (300 codes each) with a value for every camera and scene. Call after the
+// definitions are loaded, so the types' own codes come first.
+template <typename Store>
+void fillFullSetup(Store &st)
+{
+    st.IdCont = 1;
+    for (int c = 1; c <= 8; ++c) {
+        st.CamInfo[c][0] = fullSizeCode(c - 1);
+        st.CamInfo[c][1] = std::to_string(c);
+        st.ScnNo[c] = static_cast<std::int16_t>(1 + c % 4);
+    }
+    for (int k = 1; k <= 18; ++k)
+        for (int c = 1; c <= 8; ++c)
+            for (int s = 1; s <= 4; ++s)
+                st.MainData[k][c][s] = " " + std::to_string((k * 7 + c * 3 + s) % 100);
+    for (int m = 1; m <= 300; ++m) {
+        if (st.FScnData[m][0][0].empty())
+            st.FScnData[m][0][0] = "X" + std::to_string(1000 + m);
+        if (st.FuncData[m][0].empty())
+            st.FuncData[m][0] = "Y" + std::to_string(1000 + m);
+        for (int c = 1; c <= 8; ++c) {
+            for (int s = 0; s <= 4; ++s)
+                st.FScnData[m][c][s] = hex2(m + c + s);
+            st.FuncData[m][c] = hex2(m + c);
+        }
+    }
+    st.FScnData[0][0][0] = " 300";
+    st.FuncData[0][0] = " 300";
+}
+
 inline bool writeFile(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
