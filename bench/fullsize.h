@@ -47,9 +47,11 @@ inline std::string fullSizeFcl(int n)
     for (int f = 1; f <= 20; ++f) {
         line(std::string(f <= 10 ? "FS" : "F") + "=FUNCTION " + std::to_string(f));
         for (int i = 1; i <= 12; ++i) {
-            // Registers 0x40.. of the extended mode command; one register per item.
-            const int reg = 0x40 + (f - 1) * 12 + (i - 1);
-            line("M ITEM " + std::to_string(f) + "." + std::to_string(i) + "=21 " + hex2(reg) + " 00");
+            // One register per item: the mode command for the scene functions,
+            // the extended mode command for the plain ones.
+            const int reg = 0x10 + ((f - 1) % 10) * 12 + (i - 1);
+            line("M ITEM " + std::to_string(f) + "." + std::to_string(i) + "=" +
+                 (f <= 10 ? "20 " : "28 ") + hex2(reg) + " 00");
             for (int p = 0; p < 20; ++p)
                 line("+ VALUE " + std::to_string(p) + "=" + hex2(p));
         }
