@@ -473,6 +473,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     }
 
     Frame10 = new QGroupBox("SCENE FILE", this);
+    Frame10->setStyleSheet(colourButtonRules());
     Frame10->setObjectName("Frame10");
     {
         auto *rows = new QVBoxLayout(Frame10);
@@ -543,6 +544,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
 
     // ---- camera select (top)
     Frame14 = new QGroupBox("CAMERA SELECT", this);
+    Frame14->setStyleSheet(colourButtonRules());
     Frame14->setObjectName("Frame14");
     {
         auto *grid = new QGridLayout(Frame14);
@@ -790,16 +792,45 @@ void PanelWindow::showScene(int scene)
     markButton(Option7, scene);
 }
 
+QString PanelWindow::colourButtonStyle(const QString &selector, Rgb colour)
+{
+    return QString("%1 { min-height: 22px; padding: 2px 6px; border: 1px solid #6b6b6b;"
+                   " border-radius: 3px; background: %2; color: black; }"
+                   "%1:checked { border: 3px solid #202020; font-weight: bold; }"
+                   "%1:focus { border-color: #2060c0; }")
+        .arg(selector, css(colour));
+}
+
+QString PanelWindow::colourButtonRules()
+{
+    // The camera and scene buttons' two usual colours, as rules of their group
+    // keyed by the button's "colour" property: set once, read once. A button
+    // style sheet of its own is read anew each time it is set, which made up
+    // a good part of the start-up.
+    QString rules;
+    for (Rgb colour : {kSelectColour, kGreyColour})
+        rules += colourButtonStyle(QString("QPushButton[colour=\"%1\"]").arg(css(colour)), colour);
+    return rules;
+}
+
 void PanelWindow::setButtonColour(QAbstractButton *button, Rgb colour)
 {
     if (!button)
         return;
-    button->setStyleSheet(
-        QString("QPushButton { min-height: 22px; padding: 2px 6px; border: 1px solid #6b6b6b;"
-                " border-radius: 3px; background: %1; color: black; }"
-                "QPushButton:checked { border: 3px solid #202020; font-weight: bold; }"
-                "QPushButton:focus { border-color: #2060c0; }")
-            .arg(css(colour)));
+    const QString shown = css(colour);
+    if (button->property("colour").toString() == shown)
+        return;
+    button->setProperty("colour", shown);
+    if (colour == kSelectColour || colour == kGreyColour) {
+        // The group's rules apply: only the property changed.
+        if (!button->styleSheet().isEmpty())
+            button->setStyleSheet(QString());
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+        button->update();
+    } else {
+        button->setStyleSheet(colourButtonStyle("QPushButton", colour));
+    }
 }
 
 void PanelWindow::showCameraColour(int camera, Rgb colour)

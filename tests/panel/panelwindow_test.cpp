@@ -393,3 +393,32 @@ TEST_F(PanelWindowTest, RepliesMoveThePanelWithoutEchoing)
 }
 
 } // namespace
+
+namespace {
+
+// The camera and scene buttons take the colour the panel gives them, drawn
+// (the selected one lit, the others grey), also after the selection moves.
+TEST_F(PanelWindowTest, CameraAndSceneButtonsAreDrawnInTheirColours)
+{
+    build(false);
+    auto face = [](QAbstractButton *b) {
+        const QImage image = b->grab().toImage();
+        return image.pixelColor(image.width() / 2, 4 * image.height() / 5);
+    };
+    const QColor lit(kSelectColour.r, kSelectColour.g, kSelectColour.b);
+    const QColor grey(kGreyColour.r, kGreyColour.g, kGreyColour.b);
+    window->Option9->button(3)->click();
+    EXPECT_EQ(face(window->Option9->button(3)), lit);
+    EXPECT_EQ(face(window->Option9->button(1)), grey);
+    window->Option9->button(1)->click();
+    EXPECT_EQ(face(window->Option9->button(1)), lit);
+    EXPECT_EQ(face(window->Option9->button(3)), grey);
+    window->Option7->button(2)->click();
+    EXPECT_EQ(face(window->Option7->button(2)), lit);
+    EXPECT_EQ(face(window->Option7->button(1)), grey);
+    // A colour of its own (neither of the two usual ones) is drawn as well.
+    window->showCameraColour(5, Rgb{200, 40, 40});
+    EXPECT_EQ(face(window->Option9->button(5)), QColor(200, 40, 40));
+}
+
+} // namespace
