@@ -97,6 +97,17 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // acknowledge checking on, addressing off, the panel groups of camera 1.
     initialiseStore(*st_);
     fcl_->FclListSet();
+    // A folder without camera types is said once, where the eye goes, without
+    // a box; the Camera set dialog says it too.
+    const std::string noTypes = cameraSet_->noTypesNote();
+    if (!noTypes.empty()) {
+        auto *note = new QLabel(QString::fromStdString(noTypes), statusBar());
+        note->setObjectName("StatusNote");
+        note->setAccessibleName(note->text());
+        note->setAccessibleDescription("Camera types");
+        note->setContentsMargins(6, 0, 6, 0);
+        statusBar()->addWidget(note, 1);
+    }
     deferMessages_ = true;  // a port failure is shown once the window is up
     choosePort(options_.port);
     deferMessages_ = false;

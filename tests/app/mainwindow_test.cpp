@@ -297,6 +297,7 @@ TEST_F(MainWindowTest, SideWindowsMadeOnFirstUseShowWhatCameBefore)
     EXPECT_EQ(dialog.Text1(5)->text(), "5");
     EXPECT_EQ(dialog.List1()->count(), 5);  // "delete" and the four sample types
     EXPECT_TRUE(dialog.noTypes()->isHidden());
+    EXPECT_EQ(w.findChild<QLabel *>("StatusNote"), nullptr);
 
     FunctionWindow &menu = w.functionWindow();
     EXPECT_GT(menu.List1()->count(), 0);
@@ -311,7 +312,8 @@ TEST_F(MainWindowTest, SideWindowsMadeOnFirstUseShowWhatCameBefore)
         EXPECT_EQ(side->parentWidget(), &w);
 }
 
-// A folder without camera types says so in the Camera set dialog, naming it.
+// A folder without camera types says so in the status line and the Camera set
+// dialog, naming it; a folder with types says nothing.
 TEST_F(MainWindowTest, NoCameraTypesIsSaidInTheCameraSetDialog)
 {
     const std::string folder = ::testing::TempDir() + "scc_no_types";
@@ -323,6 +325,9 @@ TEST_F(MainWindowTest, NoCameraTypesIsSaidInTheCameraSetDialog)
     EXPECT_FALSE(note->isHidden());
     EXPECT_TRUE(note->text().startsWith("No camera types (*.fcl) in "));
     EXPECT_TRUE(note->text().endsWith("scc_no_types"));
+    const QLabel *status = w.findChild<QLabel *>("StatusNote");
+    ASSERT_NE(status, nullptr) << "the status line says it too";
+    EXPECT_EQ(status->text(), note->text());
     EXPECT_TRUE(w.messages().empty()) << "no box for it";
 }
 
