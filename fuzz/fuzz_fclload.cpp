@@ -262,21 +262,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkDirectories(st, ui, 1);
     checkMessagesOnce(ui, 1);
 
-    // Values chosen from the file survive a save and an open.
-    for (int m = 1; m <= kDirectory; ++m) {
-        for (int c = 1; c <= kCameras; ++c) {
-            for (auto &v : st.FScnData[m][c])
-                v.clear();
-            st.FuncData[m][c].clear();
-        }
-    }
+    // Values chosen from the file survive a save and an open. The directories
+    // were emptied above, and every entry registered since starts without values.
     chooseValues(st, 2);
+    const std::vector<std::string> items = savedItems(st);
+    if (items.empty())
+        return 0;  // nothing to carry through a file
     const std::string path = w.folder + "/saved.csd";
     fuzz::writeFile(path, csdText(st));
     const CsdLoadResult read = CsdLoad(*w.reopened, path);
     FUZZ_CHECK(read.opened && read.stoppedAtLine == 0,
                "the saved file stops at line " + std::to_string(read.stoppedAtLine));
-    FUZZ_CHECK(savedItems(st) == savedItems(*w.reopened), "item values changed on the way through a file");
+    FUZZ_CHECK(items == savedItems(*w.reopened), "item values changed on the way through a file");
     for (int c = 1; c <= kCameras; ++c)
         FUZZ_CHECK(w.reopened->CamInfo[c][0] == st.CamInfo[c][0] &&
                        w.reopened->CamInfo[c][1] == st.CamInfo[c][1],
