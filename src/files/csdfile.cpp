@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -127,8 +126,19 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
                               : std::string("the file could not be opened");
         return result;
     }
+    // Read whole before the store is touched: a file that fails part-way (a
+    // bad sector, a share or stick gone) reads nothing, and says why.
+    std::string text;
+    char block[1 << 14];
+    errno = 0;
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        result.reason = errno ? std::generic_category().message(errno)
+                              : std::string("the file could not be read");
+        return result;
+    }
     result.opened = true;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<std::string> lines = splitLines(text);
     // The item tables hold only what this file holds, also when it has no item
     // sections at all.
