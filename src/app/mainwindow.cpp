@@ -173,6 +173,7 @@ MainWindow::~MainWindow()
 }
 
 CommandSink &MainWindow::sender() { return *sender_; }
+LinkSender &MainWindow::linkSender() { return *sender_; }
 
 void MainWindow::buildMenus()
 {
@@ -345,6 +346,8 @@ void MainWindow::onPortLost(const QString &reason)
                                         : "The " + std::to_string(dropped) +
                                               " commands waiting were dropped.";
     detail += " Until a port is chosen again in Setup > Serial Port, commands reach no camera.";
+    if (remote_)
+        remote_->server().post("port lost");
     message(Icon::Exclamation,
             "The serial port " + portName_ + " stopped working: " + reason.toStdString(), detail);
 }

@@ -65,6 +65,8 @@ public:
     Store &store() { return *st_; }
     Link &link() { return *link_; }
     CommandSink &sender();
+    // The same, with its grouping of an operator action's commands.
+    LinkSender &linkSender();
 
     // Name of the port in use as shown to the operator.
     std::string portName() const { return portName_; }

@@ -1,6 +1,7 @@
 #include "app/remotecontrol.h"
 
 #include "app/mainwindow.h"
+#include "link/frame.h"
 #include "link/link.h"
 #include "panel/panel.h"
 #include "protocol/autosetup.h"
@@ -67,14 +68,18 @@ void MainWindowRemote::pageToCamera() { w_.Command3_Click(); }
 // A message box opened inside a command would wait for the operator before the
 // command is answered, with every connection held meanwhile: boxes of a remote
 // command are shown once it has returned.
+// The link groups the commands of one action to tell each failure once; a remote
+// command is one action from its start to its answer.
 void MainWindowRemote::beginAction()
 {
+    w_.linkSender().endAction();
     mark_ = w_.messages().size();
     w_.setDeferMessages(true);
 }
 
 std::string MainWindowRemote::endAction()
 {
+    w_.linkSender().endAction();
     w_.setDeferMessages(false);
     const auto &told = w_.messages();
     return told.size() > mark_ ? told[mark_] : std::string();
@@ -86,10 +91,14 @@ RemoteControl::RemoteControl(MainWindow &window)
     // Commands wait while the transmit queue is half full, so a script sending
     // faster than the line carries never fills it.
     server_->setHold([this] { return w_.link().SendCnt() > Link::kQueueSize / 2; });
+    w_.link().setBulkEndHandler([this](Link::BulkKind kind, int) {
+        server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
+    });
 }
 
 RemoteControl::~RemoteControl()
 {
+    w_.link().setBulkEndHandler({});
     delete dialog_;
 }
 

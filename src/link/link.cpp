@@ -90,8 +90,12 @@ void Link::endBulk()
     bulkOpen_ = 0;
     Bulk &b = bulks_.back();
     b.open = false;
-    if (b.done >= b.total)
+    if (b.done >= b.total) {
+        const Bulk ended = b;
         bulks_.pop_back();
+        if (bulkEnd_)
+            bulkEnd_(ended.kind, ended.camera);
+    }
 }
 
 std::optional<Link::BulkProgress> Link::bulkProgress() const
@@ -110,8 +114,12 @@ void Link::leaves(const Entry &e)
         if (it->id != e.bulk)
             continue;
         ++it->done;
-        if (!it->open && it->done >= it->total)
+        if (!it->open && it->done >= it->total) {
+            const Bulk ended = *it;
             bulks_.erase(it);
+            if (bulkEnd_)
+                bulkEnd_(ended.kind, ended.camera);
+        }
         return;
     }
 }

@@ -130,6 +130,10 @@ public:
     void endBulk();
     // The oldest bulk transfer with packets still waiting.
     std::optional<BulkProgress> bulkProgress() const;
+    // Called when a bulk transfer is over: its last packet has left the queue
+    // (written, given up or discarded), or it queued none.
+    using BulkEndHandler = std::function<void(BulkKind kind, int camera)>;
+    void setBulkEndHandler(BulkEndHandler handler) { bulkEnd_ = std::move(handler); }
 
     // Drops every waiting packet and ends both waits; returns how many packets
     // were dropped.
@@ -203,6 +207,7 @@ private:
     MonitorHandler monRec_;
     SentHandler sent_;
     LinkObserver *observer_ = nullptr;
+    BulkEndHandler bulkEnd_;
 
     std::deque<Entry> queue_;
     int lastSentCamera_ = -1;

@@ -116,7 +116,9 @@ void RemoteServer::pump(Client &client)
             client.session.feed(chunk, static_cast<std::size_t>(n));
             continue;
         }
+        answering_ = true;
         const std::string answer = remote_->next(client.session);
+        answering_ = false;
         ++handled;
         if (!answer.empty())
             send(client, answer);
@@ -156,8 +158,10 @@ void RemoteServer::post(const std::string &event)
     if (!remote_)
         return;
     remote_->post(event);
-    if (!held())
-        broadcast(remote_->events());
+    // An event of a command's own doing follows its answer.
+    if (answering_ || held())
+        return;
+    broadcast(remote_->events());
     sweep();
 }
 

@@ -85,6 +85,7 @@ private:
     std::function<bool()> hold_;
     QTimer timer_;
     QString error_;
+    bool answering_ = false;  // a line is being carried out
 };
 
 } // namespace scc

@@ -29,6 +29,12 @@
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 using namespace scc;
 using scc::test::runUntil;
 
@@ -190,6 +196,32 @@ TEST_F(RemoteServerTest, WhatTheOperatorIsToldIsTheAnswer)
     EXPECT_TRUE(panel().Option9->button(2)->isChecked());
 }
 
+TEST_F(RemoteServerTest, AnActionThatFailsForEveryCommandIsToldOnce)
+{
+    Client c(port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_EQ(c.ask("camera 2"), "OK");
+    w->store().CamInfo[2][1].clear();  // addressing is on and camera 2 has no ID
+    EXPECT_EQ(c.ask("read"), "ERR No Camera ID");
+    EXPECT_EQ(c.ask("send"), "ERR No Camera ID");
+    EXPECT_EQ(w->messages(), (std::vector<std::string>{"No Camera ID", "No Camera ID"}));
+    EXPECT_EQ(w->link().SendCnt(), 0);
+}
+
+TEST_F(RemoteServerTest, BulkTransfersTellWhenTheyAreOver)
+{
+    Client c(port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_EQ(c.ask("camera 2"), "OK");
+    EXPECT_EQ(c.ask("read"), "OK");
+    EXPECT_GT(w->link().SendCnt(), 0);
+    EXPECT_TRUE(c.heard("* read done"));
+    EXPECT_EQ(w->link().SendCnt(), 0);
+    EXPECT_EQ(c.ask("send"), "OK");
+    EXPECT_TRUE(c.heard("* send done"));
+    EXPECT_TRUE(w->messages().empty());
+}
+
 TEST_F(RemoteServerTest, EveryClientHearsTheEvents)
 {
     Client a(port), b(port);
@@ -308,6 +340,43 @@ TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
     EXPECT_FALSE(server().isListening());
     EXPECT_TRUE(c.closed());
 }
+
+#if defined(__linux__)
+
+// The program on a real serial port (a pseudo-terminal) that is lost.
+TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
+{
+    test::ensureApplication();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master))
+        GTEST_SKIP() << "no pseudo-terminal on this system";
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    MainWindow::Options options;
+    options.port = ptsname(master);
+    options.quietMessages = true;
+    options.remote.enabled = true;
+    options.remote.port = 0;  // any free port
+    MainWindow w(options);
+    ASSERT_TRUE(w.portOpen());
+    RemoteServer &server = w.remoteControl().server();
+    ASSERT_TRUE(server.isListening());
+    Client c(server.port());
+    ASSERT_TRUE(c.connected());
+    ASSERT_EQ(c.ask("get").rfind("camera=1 ", 0), 0u);
+
+    ::close(master);  // the adapter is pulled
+    w.link().linkTick();
+    EXPECT_TRUE(c.heard("* port lost"));
+    ASSERT_EQ(w.messages().size(), 1u);
+
+    EXPECT_EQ(c.ask("option BARS ON"), "ERR No serial port is open.");
+    EXPECT_EQ(c.ask("send"), "ERR No serial port is open.");
+    EXPECT_EQ(w.messages().size(), 3u) << "one message per command, not per packet";
+    // The panel shows what was asked, as after the operator's click without a port.
+    EXPECT_NE(c.ask("get").find(" BARS=ON "), std::string::npos);
+}
+
+#endif
 
 TEST(RemoteOptions, CommandLine)
 {
