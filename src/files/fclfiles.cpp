@@ -359,21 +359,23 @@ void FclFiles::FclListSet()
         // Only the "[camera type]" section is read here, and only what is left
         // out of it is told: the loader tells the rest when the type is used.
         Report report(st_.FclList[n][1]);
-        std::string section;
+        // A flag, not the section's name: most lines of a large file lie outside
+        // the section, and each of them costs only this test.
+        bool inCameraType = false;
         long number = 0;
         forEachLine(pathOf(folder_, st_.FclList[n][1]).u8string(),
                     [&](std::string_view line, bool tooLong) {
                         ++number;
                         if (tooLong) {
-                            if (section == "[camera type]")
+                            if (inCameraType)
                                 report.refuse(Report::TooLong, number);
                             return;
                         }
                         if (!line.empty() && line[0] == '[') {
-                            section = sectionOf(line);
+                            inCameraType = sectionOf(line) == "[camera type]";
                             return;
                         }
-                        if (section != "[camera type]")
+                        if (!inCameraType)
                             return;
                         std::string_view key, value;
                         splitLine(line, key, value);
