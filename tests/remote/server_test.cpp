@@ -341,6 +341,23 @@ TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
     EXPECT_TRUE(c.closed());
 }
 
+TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)
+{
+    test::ensureApplication();
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    MainWindow::Options options;
+    options.port = "demo";
+    options.quietMessages = true;
+    options.remote.enabled = true;
+    options.remote.port = taken.serverPort();
+    MainWindow w(options);
+    EXPECT_FALSE(w.remoteControl().server().isListening());
+    EXPECT_EQ(w.messages(), std::vector<std::string>{"The remote control could not listen on port " +
+                                                     std::to_string(taken.serverPort()) + "."});
+    EXPECT_FALSE(w.messageDetails().at(0).empty());
+}
+
 #if defined(__linux__)
 
 // The program on a real serial port (a pseudo-terminal) that is lost.
