@@ -1,6 +1,7 @@
 #include "fclfiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,36 @@ const char *const kPlainItemsFull = "Number of the total Items is exceeding 300"
 
 } // namespace
 
+namespace {
+
+// The part of a line that runs over a reading block's end, gathered up to one
+// byte over the limit (room for the CR of a CR LF); beyond that only that the
+// line is too long is kept, and its end is looked for.
+struct LineCarry {
+    std::string text;
+    bool tooLong = false;
+
+    bool empty() const { return text.empty() && !tooLong; }
+    void gather(const char *from, std::size_t length)
+    {
+        if (tooLong)
+            return;
+        if (text.size() + length > kLongestLine + 1) {
+            tooLong = true;
+            text.clear();
+        } else {
+            text.append(from, length);
+        }
+    }
+    void clear()
+    {
+        text.clear();
+        tooLong = false;
+    }
+};
+
+} // namespace
+
 bool forEachLine(const std::string &path,
                  const std::function<void(std::string_view line, bool tooLong)> &each)
 {
@@ -156,18 +187,7 @@ bool forEachLine(const std::string &path,
     };
     constexpr std::size_t kBlock = std::size_t{1} << 16;
     const std::unique_ptr<char[]> block(new char[kBlock]);  // not zeroed: it is read into
-    std::string carry;
-    bool tooLong = false;
-    const auto gather = [&](const char *from, std::size_t length) {
-        if (tooLong)
-            return;
-        if (carry.size() + length > kLongestLine + 1) {
-            tooLong = true;
-            carry.clear();
-        } else {
-            carry.append(from, length);
-        }
-    };
+    LineCarry carry;
     while (in) {
         in.read(block.get(), static_cast<std::streamsize>(kBlock));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
@@ -177,24 +197,129 @@ bool forEachLine(const std::string &path,
             const char *lf = static_cast<const char *>(std::memchr(from, '\n', got - start));
             const std::size_t length = lf ? static_cast<std::size_t>(lf - from) : got - start;
             if (!lf) {
-                gather(from, length);
+                carry.gather(from, length);
                 break;
             }
-            if (carry.empty() && !tooLong) {
+            if (carry.empty()) {
                 emit(std::string_view(from, length), false);
             } else {
-                gather(from, length);
-                emit(carry, tooLong);
+                carry.gather(from, length);
+                emit(carry.text, carry.tooLong);
                 carry.clear();
-                tooLong = false;
             }
             start += length + 1;
         }
     }
     if (in.bad())
         return false;
-    if (tooLong || !carry.empty())
-        emit(carry, tooLong);
+    if (!carry.empty())
+        emit(carry.text, carry.tooLong);
+    return true;
+}
+
+namespace {
+
+// How many LF bytes lie in [from, to): eight bytes at a time, as a plain loop
+// over the bytes is several times slower here.
+long countLineEnds(const char *from, const char *to)
+{
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
+    long count = 0;
+    while (to - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        const std::uint64_t x = word ^ kLf;  // a zero byte where an LF was
+        // The high bit of each byte of y is set exactly where x has a zero byte;
+        // the multiplication adds those eight bits up in the top byte.
+        const std::uint64_t y = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += static_cast<long>(((y >> 7) * 0x0101010101010101ULL) >> 56);
+        from += 8;
+    }
+    for (; from < to; ++from)
+        count += *from == '\n';
+    return count;
+}
+
+} // namespace
+
+bool forEachLineOfSection(
+    const std::string &path, std::string_view section,
+    const std::function<void(long number, std::string_view line, bool tooLong)> &each)
+{
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    if (!in)
+        return false;
+    long number = 0;          // lines ended so far
+    bool inSection = false;
+    bool atLineStart = true;  // the next byte starts a line
+    bool gathering = false;   // the line under way is looked at (a header or in the section)
+    LineCarry carry;          // its part from earlier blocks
+    const auto emit = [&](std::string_view line, bool over) {
+        ++number;
+        if (!over && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        over = over || line.size() > kLongestLine;
+        if (over) {
+            if (inSection)
+                each(number, std::string_view(), true);
+        } else if (!line.empty() && line[0] == '[') {
+            const auto close = line.find(']');
+            inSection = close != std::string_view::npos && line.substr(0, close + 1) == section;
+        } else if (inSection) {
+            each(number, line, false);
+        }
+    };
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    const std::unique_ptr<char[]> block(new char[kBlock]);  // not zeroed: it is read into
+    while (in) {
+        in.read(block.get(), static_cast<std::streamsize>(kBlock));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        const char *const b = block.get();
+        std::size_t pos = 0;
+        while (pos < got) {
+            if (gathering) {
+                const char *lf = static_cast<const char *>(std::memchr(b + pos, '\n', got - pos));
+                const std::size_t length = lf ? static_cast<std::size_t>(lf - (b + pos)) : got - pos;
+                if (!lf) {
+                    carry.gather(b + pos, length);
+                    break;
+                }
+                if (carry.empty()) {
+                    emit(std::string_view(b + pos, length), false);
+                } else {
+                    carry.gather(b + pos, length);
+                    emit(carry.text, carry.tooLong);
+                    carry.clear();
+                }
+                pos += length + 1;
+                gathering = false;
+                atLineStart = true;
+            } else if (!atLineStart) {
+                // The rest of a line passed over.
+                const char *lf = static_cast<const char *>(std::memchr(b + pos, '\n', got - pos));
+                if (!lf)
+                    break;
+                ++number;
+                pos = static_cast<std::size_t>(lf - b) + 1;
+                atLineStart = true;
+            } else if (inSection || b[pos] == '[') {
+                gathering = true;
+            } else {
+                // Outside the section only a header matters: on to the next "[",
+                // counting the lines on the way.
+                const char *bracket = static_cast<const char *>(std::memchr(b + pos, '[', got - pos));
+                const std::size_t end = bracket ? static_cast<std::size_t>(bracket - b) : got;
+                number += countLineEnds(b + pos, b + end);
+                atLineStart = b[end - 1] == '\n';  // end > pos: b[pos] is not "["
+                pos = end;
+            }
+        }
+    }
+    if (in.bad())
+        return false;
+    if (gathering && !carry.empty())
+        emit(carry.text, carry.tooLong);
     return true;
 }
 
@@ -359,37 +484,26 @@ void FclFiles::FclListSet()
         // Only the "[camera type]" section is read here, and only what is left
         // out of it is told: the loader tells the rest when the type is used.
         Report report(st_.FclList[n][1]);
-        // A flag, not the section's name: most lines of a large file lie outside
-        // the section, and each of them costs only this test.
-        bool inCameraType = false;
-        long number = 0;
-        forEachLine(pathOf(folder_, st_.FclList[n][1]).u8string(),
-                    [&](std::string_view line, bool tooLong) {
-                        ++number;
-                        if (tooLong) {
-                            if (inCameraType)
-                                report.refuse(Report::TooLong, number);
-                            return;
-                        }
-                        if (!line.empty() && line[0] == '[') {
-                            inCameraType = sectionOf(line) == "[camera type]";
-                            return;
-                        }
-                        if (!inCameraType)
-                            return;
-                        std::string_view key, value;
-                        splitLine(line, key, value);
-                        if (key == "CODE=") {
-                            // A camera line of a setup file holds the code before "|".
-                            const std::string_view code = value.substr(0, 3);
-                            if (holdsAny(code, "|\r"))
-                                report.refuse(Report::TypeSeparator, number);
-                            else
-                                st_.FclList[n][0] = std::string(code);
-                        } else if (key == "NOTE=") {
-                            st_.FclList[n][2] = std::string(value);
-                        }
-                    });
+        forEachLineOfSection(
+            pathOf(folder_, st_.FclList[n][1]).u8string(), "[camera type]",
+            [&](long number, std::string_view line, bool tooLong) {
+                if (tooLong) {
+                    report.refuse(Report::TooLong, number);
+                    return;
+                }
+                std::string_view key, value;
+                splitLine(line, key, value);
+                if (key == "CODE=") {
+                    // A camera line of a setup file holds the code before "|".
+                    const std::string_view code = value.substr(0, 3);
+                    if (holdsAny(code, "|\r"))
+                        report.refuse(Report::TypeSeparator, number);
+                    else
+                        st_.FclList[n][0] = std::string(code);
+                } else if (key == "NOTE=") {
+                    st_.FclList[n][2] = std::string(value);
+                }
+            });
         report.tell(ui_);
     }
     typeList_.assign(1, "delete");

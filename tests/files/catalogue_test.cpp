@@ -2,6 +2,9 @@
 // those files are read.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "core/store.h"
 #include "fakes.h"
 #include "files/fclfiles.h"
@@ -48,6 +51,54 @@ TEST(ReadLines, ALineOverTheLimitIsHandedOverAsTooLong)
         }));
         EXPECT_EQ(got, c.lines) << c.name;
     }
+}
+
+// The catalogue's reader, which passes over everything outside one section
+// quickly, hands over exactly the lines, numbers and "too long" marks that
+// reading every line and keeping track of the sections gives: over files made of
+// headers, near-headers, "[" inside lines, CR LF and LF, lines at and over the
+// limit and lines longer than a reading block, in many random orders.
+TEST(ReadLines, OneSectionIsReadAsReadingEveryLineReadsIt)
+{
+    const std::string over(kLongestLine + 1, 'o'), huge(70000, 'h');
+    const std::vector<std::string> pieces{
+        "[camera type]", "[camera type] trailing", "[camera typ]", "[camera type", "[other]",
+        "[", "CODE=ABC", "NOTE=a=b", "", "plain line", "x[camera type]", "  [camera type]",
+        std::string(kLongestLine, 'f'), over, huge, std::string(4000, 'a') + "[b"};
+    const std::string section = "[camera type]";
+    std::mt19937 rng(7);
+    TempDir dir;
+    const std::string path = dir.str() + "/x.fcl";
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const int lines = static_cast<int>(rng() % 60);
+        for (int k = 0; k < lines; ++k) {
+            bytes += pieces[rng() % pieces.size()];
+            if (k + 1 < lines || rng() % 2)
+                bytes += rng() % 3 ? "\n" : "\r\n";
+        }
+        dir.write("x.fcl", bytes);
+
+        using Seen = std::vector<std::tuple<long, std::string, bool>>;
+        Seen expected, got;
+        long number = 0;
+        bool inSection = false;
+        ASSERT_TRUE(forEachLine(path, [&](std::string_view line, bool tooLong) {
+            ++number;
+            if (!tooLong && !line.empty() && line[0] == '[') {
+                const auto close = line.find(']');
+                inSection = close != std::string_view::npos && line.substr(0, close + 1) == section;
+            } else if (inSection) {
+                expected.emplace_back(number, std::string(line), tooLong);
+            }
+        }));
+        ASSERT_TRUE(forEachLineOfSection(path, section, [&](long n, std::string_view line, bool tooLong) {
+            got.emplace_back(n, std::string(line), tooLong);
+        }));
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+    EXPECT_FALSE(forEachLineOfSection(dir.str() + "/missing.fcl", section,
+                                      [](long, std::string_view, bool) {}));
 }
 
 TEST(Catalogue, ReadsCodeAndNoteOfEveryFileInNameOrder)
