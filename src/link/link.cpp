@@ -161,6 +161,7 @@ void Link::sendHead(LinkEvent::Kind kind)
 {
     const Entry &head = queue_.front();
     lastSentCamera_ = head.camera;
+    lastSentRepeated_ = kind == LinkEvent::Kind::Repeated;
     ++counters_.sent;
     if (kind == LinkEvent::Kind::Repeated)
         ++counters_.repeats;

@@ -159,6 +159,9 @@ public:
     int SendFor(int index) const { return queue_[static_cast<std::size_t>(index - 1)].camera; }
     // The camera the last packet that left was framed for; -1 before the first.
     int lastSentCamera() const { return lastSentCamera_; }
+    // True when the last packet that left was the head written again after the
+    // camera's NAK: the camera acts on that one only.
+    bool lastSentRepeated() const { return lastSentRepeated_; }
     const Bytes &RecBuff() const { return recBuff_; }
     int AckTimer() const { return ackTimer_; }
     int AnsTimer() const { return ansTimer_; }
@@ -211,6 +214,7 @@ private:
 
     std::deque<Entry> queue_;
     int lastSentCamera_ = -1;
+    bool lastSentRepeated_ = false;
     Bytes recBuff_;
     int ackTimer_ = 0;
     int ansTimer_ = 0;

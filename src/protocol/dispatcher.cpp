@@ -39,39 +39,52 @@ int replyRow(int command)
 Dispatcher::Dispatcher(Store &st, MainPanelOps &panel, AutoMessage &autoMessage)
     : st_(st), panel_(panel), auto_(autoMessage)
 {
-    for (auto &row : asked_)
-        for (int &camera : row)
-            camera = -1;
 }
 
-void Dispatcher::noteSent(const Bytes &packet, int camera)
+void Dispatcher::noteSent(const Bytes &packet, int camera, bool repeat)
 {
     const Bytes command = commandBytes(packet);
     // A read request is its reply's command byte plus 1, then the register.
     if (command.size() < 2)
         return;
     const int row = replyRow(command[0] - 1);
-    if (row >= 0 && camera >= 0 && camera <= kCameras)
-        asked_[row][command[1]] = camera;
+    if (row < 0 || camera < 0 || camera > kCameras)
+        return;
+    Asked &asked = asked_[row][command[1]];
+    if (asked.camera != camera) {
+        asked.camera = camera;
+        asked.owed = 1;
+    } else if (!repeat) {
+        ++asked.owed;
+    }
 }
 
 int Dispatcher::replyCamera(int command, int reg) const
 {
     const int row = replyRow(command);
-    if (row < 0 || reg < 0 || reg > 255 || asked_[row][reg] < 0)
+    if (row < 0 || reg < 0 || reg > 255 || asked_[row][reg].owed <= 0)
         return st_.CamNo;
-    return asked_[row][reg];
+    return asked_[row][reg].camera;
+}
+
+int Dispatcher::takeReplyCamera(int command, int reg)
+{
+    const int camera = replyCamera(command, reg);
+    const int row = replyRow(command);
+    if (row >= 0 && reg >= 0 && reg <= 255 && asked_[row][reg].owed > 0)
+        --asked_[row][reg].owed;
+    return camera;
 }
 
 void Dispatcher::RecCmd(const Bytes &packet, int length)
 {
     const DataTexts d = dataTexts(packet, length);
     if (d[1] == "22" || d[1] == "2A") {
-        const int camera = replyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
+        const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecModeMain(st_, panel_, camera, d[1], d[2], d[3]);
         RecModeFunc(st_, menu_, camera, d[1], d[2], d[3]);
     } else if (d[1] == "32" || d[1] == "3A") {
-        const int camera = replyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
+        const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecAnalogMain(st_, panel_, camera, d[1], d[2], d[3]);
         RecAnalogFunc(st_, menu_, camera, d[1], d[2], d[3], d[4]);
     } else if (d[1] == "40") {
@@ -82,7 +95,9 @@ void Dispatcher::RecCmd(const Bytes &packet, int length)
 void attachToLink(Link &link, Dispatcher &dispatcher)
 {
     link.setReplyHandler([&dispatcher](const Bytes &packet, int length) { dispatcher.RecCmd(packet, length); });
-    link.setSentHandler([&dispatcher](const Bytes &packet, int camera) { dispatcher.noteSent(packet, camera); });
+    link.setSentHandler([&dispatcher, &link](const Bytes &packet, int camera) {
+        dispatcher.noteSent(packet, camera, link.lastSentRepeated());
+    });
 }
 
 } // namespace scc

@@ -7,8 +7,10 @@
 //   others  ignored
 // A reply carries no address. The dispatcher follows the read requests that
 // leave on the link, and stores a reply for the camera of the last request for
-// its register that left before it; a report that no request asked for (a tally
-// report) is taken for the selected camera.
+// its register that left before it, as long as that camera still has a reply of
+// the register to come. A report that no request asked for (a tally report, the
+// filter position a camera reports after a step pulse) is taken for the selected
+// camera.
 #include <array>
 #include <string>
 
@@ -36,21 +38,32 @@ public:
     void RecCmd(const Bytes &packet, int length);
 
     // The link sent packet, framed for camera (0..8). A read request (23, 2B, 33,
-    // 3B and a register) is remembered as the owner of the register's replies.
-    void noteSent(const Bytes &packet, int camera);
-    // The camera a reply with this command byte and register is for: the camera
-    // of the last read request for it that left, or the selected camera when no
-    // request asked for it.
+    // 3B and a register) makes its camera the owner of the register's replies,
+    // owed one more reply; repeat says the packet was written again after a NAK,
+    // which the camera answers once, not twice.
+    void noteSent(const Bytes &packet, int camera, bool repeat = false);
+    // The camera the next reply with this command byte and register is for: the
+    // camera of the last read request for it that left, while that camera is
+    // still owed a reply of it, else the selected camera.
     int replyCamera(int command, int reg) const;
 
 private:
+    // replyCamera, and the reply is counted as answered.
+    int takeReplyCamera(int command, int reg);
+
     Store &st_;
     MainPanelOps &panel_;
     AutoMessage &auto_;
     FuncMenuOps *menu_ = nullptr;
-    // Per reply command (22, 2A, 32, 3A) and register: the camera last asked,
-    // -1 while none was.
-    int asked_[4][256];
+    // Per reply command (22, 2A, 32, 3A) and register: the camera last asked
+    // (-1 while none was) and how many of its requests are still unanswered. A
+    // request answered is done with: a later report of the register is nobody's
+    // answer and goes to the camera selected.
+    struct Asked {
+        int camera = -1;
+        int owed = 0;
+    };
+    Asked asked_[4][256];
 };
 
 class Link;

@@ -162,6 +162,36 @@ TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
     EXPECT_EQ(sim->line().camera(0).mode(0x08), 0x01);
 }
 
+// A camera whose filter wheel moves on a step pulse reports the new position
+// of its own accord. After a read all of camera 3, whose requests ask for that
+// position too (the first of them answered with NAK once and sent again), the
+// report of camera 4 is camera 4's: every request is answered once, and what
+// comes after the answer is nobody's answer.
+TEST_F(OnTheDemoLine, AFilterPositionReportedAfterAStepPulseIsTheSteppedCamerasOwn)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    clickCamera(3);
+    ASSERT_TRUE(settle());
+    sim->line().faults().nak.once = 1;  // the read all's first request: "2300"
+    w->READ_Click();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(w->link().counters().repeats, 1);
+    const std::string cam3Filter = st().MainData[kFilter][3][0];
+    clickCamera(4);
+    ASSERT_TRUE(settle());
+    for (int step = 1; step <= 2; ++step) {
+        w->panel().SpinButton2_SpinUp();
+        w->panel().Timer4_Timer();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(sim->line().camera(3).mode(0x00) & 0x07, step);
+        EXPECT_EQ(st().MainData[kFilter][4][0], numText(static_cast<long long>(step))) << step;
+        EXPECT_EQ(st().MainData[kFilter][3][0], cam3Filter) << step;
+    }
+    EXPECT_EQ(w->panelWindow().Label16->text(), "5600K+ND");
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
 // Read from the menu while GROUP is selected: the requests leave unaddressed in
 // direct mode and their replies wait in the port until a camera is selected.
 // They were asked for GROUP, and land there, not on the camera selected next.

@@ -302,13 +302,41 @@ TEST_F(Dispatch, AReplyLandsOnTheCameraItsRequestWasFramedFor)
     EXPECT_EQ(st->MainData[kBar][2][0], " 0");
     EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 0", "PGainDsp"}));
     dispatcher->noteSent(test::replyFrame({0x23, 0x08}), 0);
-    feed(reply({0x22, 0x08, 0x01}));
-    EXPECT_EQ(st->MainData[kBar][0][0], " 1");
-    EXPECT_EQ(st->MainData[kBar][2][0], " 0");
     // Set commands ask for nothing and change no owner.
     dispatcher->noteSent(test::replyFrame({0x20, 0x08, 0x01, 0xFE}), 3);
     EXPECT_EQ(dispatcher->replyCamera(0x22, 0x08), 0);
+    feed(reply({0x22, 0x08, 0x01}));
+    EXPECT_EQ(st->MainData[kBar][0][0], " 1");
+    EXPECT_EQ(st->MainData[kBar][2][0], " 0");
     EXPECT_EQ(dispatcher->replyCamera(0x2A, 0x08), 2) << "nobody asked: the selected camera";
+    EXPECT_EQ(dispatcher->replyCamera(0x22, 0x08), 2) << "answered: a further report is nobody's";
+}
+
+TEST_F(Dispatch, EachRequestIsAnsweredOnce)
+{
+    // Camera 3 asks for register 04 twice (two of its items live there) and for
+    // the filter position once, that request answered with NAK and written
+    // again. Camera 5 is selected when the replies come.
+    dispatcher->noteSent(test::replyFrame({0x23, 0x04}), 3);
+    dispatcher->noteSent(test::replyFrame({0x23, 0x04}), 3);
+    dispatcher->noteSent(test::replyFrame({0x23, 0x00}), 3);
+    dispatcher->noteSent(test::replyFrame({0x23, 0x00}), 3, true);
+    st->CamNo = 5;
+    feed(reply({0x22, 0x04, 0x09}));
+    feed(reply({0x22, 0x04, 0x09}));
+    feed(reply({0x22, 0x00, 0x01}));
+    EXPECT_EQ(st->MainData[kWhite][3][0], " 2");
+    EXPECT_EQ(st->MainData[kFilter][3][0], " 1");
+    EXPECT_EQ(st->MainData[kWhite][5][0], "");
+    EXPECT_EQ(st->MainData[kFilter][5][0], "");
+    // What comes after the answers is nobody's answer: a camera's own report
+    // (the filter position after a step pulse) belongs to the selected camera.
+    feed(reply({0x22, 0x04, 0x05}));
+    feed(reply({0x22, 0x00, 0x02}));
+    EXPECT_EQ(st->MainData[kWhite][5][0], " 1");
+    EXPECT_EQ(st->MainData[kFilter][5][0], " 2");
+    EXPECT_EQ(st->MainData[kWhite][3][0], " 2");
+    EXPECT_EQ(st->MainData[kFilter][3][0], " 1");
 }
 
 } // namespace
