@@ -27,6 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include "app/mainwindow.h"
 #include "fullsize.h"
@@ -40,6 +43,19 @@ std::int64_t nowNs()
         .count();
 }
 
+// CPU time the process has used so far, in milliseconds (0 where unknown).
+double cpuMs()
+{
+#if defined(__unix__)
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+#else
+    return 0;
+#endif
+}
+
 // Prints the time of the first expose of the window and ends the process there.
 class ExposeWatch : public QObject {
 public:
@@ -48,7 +64,7 @@ public:
         if (event->type() == QEvent::Expose) {
             auto *window = qobject_cast<QWindow *>(watched);
             if (window && window->isExposed()) {
-                std::printf("%lld\n", static_cast<long long>(nowNs()));
+                std::printf("%lld %.3f\n", static_cast<long long>(nowNs()), cpuMs());
                 std::fflush(stdout);
                 std::_Exit(0);
             }
@@ -88,22 +104,31 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Milliseconds from starting a child to its first expose; negative on failure.
-double runChild(const QString &self, const QStringList &args)
+struct Run {
+    double ms = -1;   // from starting the child to its first expose; negative on failure
+    double cpu = 0;   // CPU time the child had used by then
+};
+
+Run runChild(const QString &self, const QStringList &args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t start = nowNs();
     p.start(self, args);
+    Run run;
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
-        return -1;
+        return run;
     }
-    const QByteArray out = p.readAllStandardOutput().trimmed();
+    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
     bool ok = false;
-    const long long shown = out.toLongLong(&ok);
-    return ok ? (shown - start) / 1e6 : -1;
+    const long long shown = out.value(0).toLongLong(&ok);
+    if (ok) {
+        run.ms = (shown - start) / 1e6;
+        run.cpu = out.value(1).toDouble();
+    }
+    return run;
 }
 
 } // namespace
@@ -148,11 +173,12 @@ int main(int argc, char **argv)
     runChild(self, programArgs);
     runChild(self, bareArgs);
     runChild(self, emptyArgs);
-    std::vector<double> prog, bare, empty, ratio, emptyRatio;
+    std::vector<double> prog, bare, empty, ratio, emptyRatio, cpuRatio;
     for (int i = 0; i < runs; ++i) {
-        const double a = runChild(self, programArgs);
-        const double b = runChild(self, bareArgs);
-        const double e = runChild(self, emptyArgs);
+        const Run ra = runChild(self, programArgs);
+        const Run rb = runChild(self, bareArgs);
+        const Run re = runChild(self, emptyArgs);
+        const double a = ra.ms, b = rb.ms, e = re.ms;
         if (a < 0 || b < 0 || e < 0) {
             std::fprintf(stderr, "a child did not show its window (is there a display?)\n");
             return 1;
@@ -162,6 +188,8 @@ int main(int argc, char **argv)
         empty.push_back(e);
         ratio.push_back(a / b);
         emptyRatio.push_back(a / e);
+        if (rb.cpu > 0)
+            cpuRatio.push_back(ra.cpu / rb.cpu);
     }
     auto row = [](const char *what, const std::vector<double> &v) {
         std::printf("  %-34s median %7.1f ms  (min %.1f, max %.1f)\n", what, median(v),
@@ -174,5 +202,9 @@ int main(int argc, char **argv)
                 median(ratio), *std::min_element(ratio.begin(), ratio.end()),
                 *std::max_element(ratio.begin(), ratio.end()));
     std::printf("  ratio program / empty main window: median %.2f\n", median(emptyRatio));
+    // The CPU time each used until its first expose: less disturbed by other
+    // work on the machine than the time on the clock.
+    if (!cpuRatio.empty())
+        std::printf("  CPU time until shown, program / bare: median %.2f\n", median(cpuRatio));
     return 0;
 }
