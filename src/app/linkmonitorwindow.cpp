@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,9 +118,12 @@ void LinkMonitorWindow::showEvent(QShowEvent *event)
 
 void LinkMonitorWindow::hideEvent(QHideEvent *event)
 {
-    // Closed (or hidden), the monitor sees nothing and costs nothing.
     refresh_.stop();
-    link_.setObserver(nullptr);
+    // Closed, the monitor sees nothing and costs nothing. Minimized (hidden by
+    // the window system) the window is still open: the monitor goes on
+    // recording, so its history has no gap when the window comes back.
+    if (!event->spontaneous())
+        link_.setObserver(nullptr);
     QWidget::hideEvent(event);
 }
 

@@ -87,6 +87,26 @@ TEST_F(LinkMonitorWindowTest, WatchesTheLineOnlyWhileShown)
     EXPECT_EQ(monitor.recorded(), 4u);
 }
 
+// Minimized, the window is still open: what passes on the line meanwhile is in
+// its history when it comes back, with no gap.
+TEST_F(LinkMonitorWindowTest, KeepsRecordingWhileMinimized)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    exchange();
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isMinimized());
+    EXPECT_EQ(link.observer(), &monitor);
+    exchange();
+    window.showNormal();
+    QCoreApplication::processEvents();
+    window.refresh();
+    EXPECT_EQ(historyLines(), 8);
+    window.close();
+    EXPECT_EQ(link.observer(), nullptr);
+}
+
 TEST_F(LinkMonitorWindowTest, PauseClearCopyAndSave)
 {
     window.show();
