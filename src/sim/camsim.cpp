@@ -57,6 +57,9 @@ const char *kUsage =
     "  --withhold-ack-every N  act on every N-th packet without acknowledging it\n"
     "  --withhold-ack-rate P\n"
     "  --silent              cameras neither listen nor talk\n"
+    "  --junk-every N        send bytes that are no frame before every N-th reply\n"
+    "  --noise-every N       send a stray 02 and a short frame with a wrong checksum\n"
+    "                        before every N-th reply\n"
     "  --split-writes        send bytes one write at a time\n"
     "  --seed S              seed of the fault generator (default 1)\n"
     "Other:\n"
@@ -64,7 +67,7 @@ const char *kUsage =
     "  --help                this text\n"
     "\n"
     "Commands on standard input: tally N on|off, result HEX [KIND], silent on|off,\n"
-    "split on|off, nak N, corrupt N, status, quit.\n";
+    "split on|off, nak N, corrupt N, noise N, status, quit.\n";
 
 bool parseInt(const std::string &text, long &out, int base = 10)
 {
@@ -174,11 +177,14 @@ int parseArgs(int argc, char **argv, Options &o, bool &help)
             if (!value(v) || !parseInt(v, n, 16) || n < 0 || n > 255)
                 return fail("--auto-result takes a hex code 00..FF");
             o.autoResult = static_cast<int>(n);
-        } else if (a == "--nak-every" || a == "--corrupt-every" || a == "--withhold-ack-every") {
+        } else if (a == "--nak-every" || a == "--corrupt-every" || a == "--withhold-ack-every" ||
+                   a == "--junk-every" || a == "--noise-every") {
             if (!value(v) || !parseInt(v, n) || n < 0)
                 return fail(a + " takes a count");
             FaultRule &r = a == "--nak-every" ? o.faults.nak
                            : a == "--corrupt-every" ? o.faults.corrupt
+                           : a == "--junk-every"    ? o.faults.junk
+                           : a == "--noise-every"   ? o.faults.noise
                                                     : o.faults.withholdAck;
             r.every = static_cast<int>(n);
         } else if (a == "--nak-rate" || a == "--corrupt-rate" || a == "--withhold-ack-rate") {
@@ -258,14 +264,18 @@ bool command(SimLine &line, const std::string &text)
     } else if ((word == "silent" || word == "split") && (a == "on" || a == "off")) {
         (word == "silent" ? line.faults().silent : line.faults().splitWrites) = a == "on";
         std::cerr << word << " " << a << "\n";
-    } else if ((word == "nak" || word == "corrupt") && parseInt(a, n) && n >= 0) {
-        (word == "nak" ? line.faults().nak : line.faults().corrupt).once = static_cast<int>(n);
-        std::cerr << "the next " << n << (word == "nak" ? " packets answered with NAK\n" : " replies corrupted\n");
+    } else if ((word == "nak" || word == "corrupt" || word == "noise") && parseInt(a, n) && n >= 0) {
+        (word == "nak" ? line.faults().nak : word == "corrupt" ? line.faults().corrupt : line.faults().noise)
+            .once = static_cast<int>(n);
+        std::cerr << "the next " << n
+                  << (word == "nak"       ? " packets answered with NAK\n"
+                      : word == "corrupt" ? " replies corrupted\n"
+                                          : " replies preceded by noise\n");
     } else if (word == "status") {
         status(line);
     } else {
         std::cerr << "commands: tally N on|off, result HEX [KIND], silent on|off, split on|off,\n"
-                     "          nak N, corrupt N, status, quit\n";
+                     "          nak N, corrupt N, noise N, status, quit\n";
     }
     return true;
 }

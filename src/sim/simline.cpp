@@ -574,6 +574,10 @@ void SimLine::transmitReply()
         frame[frame.size() - 2] ^= 0xA5;
         what += " (checksum corrupted, injected fault)";
     }
+    if (faults_.junk.enabled() && fires(faults_.junk, junkCount_))
+        transmit(Bytes{0x00, 0xFF, 0x13, 0x7F, 0x11}, "junk before a reply (injected fault)");
+    if (faults_.noise.enabled() && fires(faults_.noise, noiseCount_))
+        transmit(Bytes{0x02, 0x00, 0x12, 0x34}, "a stray 02 before a reply (injected fault)");
     ++stats_.replies;
     transmit(frame, what);
     replyDeadline_ = std::max(txFree_, now_) + replyWait_;

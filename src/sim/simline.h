@@ -42,6 +42,9 @@ struct SimFaults {
     FaultRule nak;          // a good packet is answered with NAK and not acted on
     FaultRule corrupt;      // a reply frame leaves with a wrong checksum
     FaultRule withholdAck;  // a packet is acted on and answered, but its ACK never leaves
+    FaultRule junk;         // a reply frame is preceded by bytes that are no frame (no 02)
+    FaultRule noise;        // a reply frame is preceded by a lone 02 and a short frame
+                            // whose checksum is wrong
     bool silent = false;    // the cameras neither listen nor talk
     bool splitWrites = false; // what the cameras send is handed out one byte at a time
 };
@@ -263,6 +266,8 @@ private:
     long nakCount_ = 0;
     long corruptCount_ = 0;
     long withholdCount_ = 0;
+    long junkCount_ = 0;
+    long noiseCount_ = 0;
 
     TraceHandler trace_;
     Stats stats_;
