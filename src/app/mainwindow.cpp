@@ -572,9 +572,7 @@ void MainWindow::LinkMonitor_Click()
 {
     if (!linkMonitorWindow_)
         linkMonitorWindow_ = new LinkMonitorWindow(*link_, *linkMonitor_, *this, this);
-    linkMonitorWindow_->show();
-    linkMonitorWindow_->raise();
-    linkMonitorWindow_->activateWindow();
+    showSideWindow(linkMonitorWindow_);
 }
 
 void MainWindow::buildStatusLine()
@@ -643,6 +641,14 @@ Form6Window &MainWindow::autoMessageWindow()
     return *form6_;
 }
 
+// The rectangle moved inside room (its top left corner inside when it is larger).
+static QRect inside(QRect rect, const QRect &room)
+{
+    rect.moveLeft(std::max(room.left(), std::min(rect.left(), room.right() - rect.width() + 1)));
+    rect.moveTop(std::max(room.top(), std::min(rect.top(), room.bottom() - rect.height() + 1)));
+    return rect;
+}
+
 void MainWindow::placeOver(QWidget *window)
 {
     // The first time a side window is shown it is put over the middle of the
@@ -651,21 +657,37 @@ void MainWindow::placeOver(QWidget *window)
     if (window->property("placed").toBool())
         return;
     window->setProperty("placed", true);
-    window->adjustSize();
+    window->ensurePolished();  // its style may change its size
+    window->adjustSize();      // as showing does (at most 2/3 of the screen) ...
+    // ... and no smaller than its layout allows.
+    window->resize(window->size().expandedTo(window->minimumSizeHint()));
     QRect frame(QPoint(), window->frameGeometry().size().expandedTo(window->size()));
     frame.moveCenter(frameGeometry().center());
-    if (const QScreen *screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width() + 1)));
-        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height() + 1)));
-    }
+    if (const QScreen *screen = this->screen())
+        frame = inside(frame, screen->availableGeometry());
     window->move(frame.topLeft());
+}
+
+void MainWindow::keepOnScreen(QWidget *window)
+{
+    // Once shown, the window system has added its frame: the whole of it stays
+    // inside the screen.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect fitted = inside(frame, screen->availableGeometry());
+    if (fitted.topLeft() != frame.topLeft())
+        window->move(fitted.topLeft());
 }
 
 void MainWindow::showSideWindow(QWidget *window)
 {
+    const bool first = !window->property("placed").toBool();
     placeOver(window);
     window->show();
+    if (first)
+        keepOnScreen(window);
     window->raise();
     window->activateWindow();
 }
@@ -678,8 +700,11 @@ void MainWindow::Camera_ID_Click() { showSideWindow(&cameraSetDialog()); }
 void MainWindow::showWindow()
 {
     Form6Window &window = autoMessageWindow();
+    const bool first = !window.property("placed").toBool();
     placeOver(&window);
     window.showWindow();
+    if (first)
+        keepOnScreen(&window);
 }
 
 void MainWindow::hideWindow()

@@ -179,6 +179,7 @@ protected:
 private:
     void buildMenus();
     void placeOver(QWidget *window);
+    void keepOnScreen(QWidget *window);
     void showSideWindow(QWidget *window);
     void rebuildPortMenu();
     void buildStatusLine();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include <cstdio>
@@ -379,6 +380,32 @@ TEST_F(MainWindowTest, SaveAsAddsTheExtensionAndTheDialogsRememberTheFolder)
     EXPECT_EQ(w.dialogStart(false), folder);
     EXPECT_EQ(w.dialogStart(true), folder + "/setup.txt");
     EXPECT_TRUE(w.messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A side window shows over the middle of the main window the first time, and
+// inside the screen even when the main window hangs over its edge.
+TEST_F(MainWindowTest, SideWindowsOpenOverTheMainWindowInsideTheScreen)
+{
+    MainWindow w(quiet("demo"));
+    w.resize(900, 600);
+    w.move(100, 80);
+    w.show();
+    w.Camera_ID_Click();
+    QWidget &dialog = w.cameraSetDialog();
+    const QPoint offset = dialog.frameGeometry().center() - w.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << "centred over the main window";
+
+    const QRect screen = w.screen()->availableGeometry();
+    w.move(screen.right() - 150, screen.bottom() - 100);  // mostly off the screen
+    w.Command5_Click();
+    const QRect function = w.functionWindow().frameGeometry();
+    EXPECT_TRUE(screen.contains(function)) << "the Function window is inside the screen: "
+        << function.x() << "," << function.y() << " " << function.width() << "x" << function.height()
+        << " in " << screen.width() << "x" << screen.height();
 }
 
 } // namespace
