@@ -618,6 +618,12 @@ bool FclFiles::loadSlot(int d, const std::string &name)
         const bool shutter = section == "[variable shutter]";
         if (!header && !formControl && !functionMenu && !shutter)
             return;  // a section this loader does not read: not even copied
+        // Lines that hold nothing for their section (comments above all) go the
+        // same way: in the function menu only the kinds of line below count,
+        // elsewhere only lines with a key.
+        if (!header && (functionMenu ? std::strchr("FMAST+", text[0]) == nullptr || text[0] == '\0'
+                                     : text.find('=') == std::string_view::npos))
+            return;
         // Every tab reads as a blank, section names included.
         line.assign(text);
         std::replace(line.begin(), line.end(), '\t', ' ');
