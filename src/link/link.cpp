@@ -201,6 +201,8 @@ bool Link::tellTimeout(const char *text, const std::string &detail, int waiting)
 
 void Link::giveUpHead(const std::string &why)
 {
+    if (givenUp_ && !queue_.empty())
+        givenUp_(queue_.front().packet, queue_.front().camera);
     const long discards = discards_;
     const bool discard = tellTimeout("No Acknowledge", why, SendCnt() - 1);
     ackTimer_ = -1;

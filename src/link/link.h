@@ -113,6 +113,10 @@ public:
     // on NAK), with the camera it was framed for: replies carry no address, so
     // whoever decodes them needs to know which camera was asked.
     void setSentHandler(SentHandler handler) { sent_ = std::move(handler); }
+    // Told of a packet that left and is given up without its ACK (no acknowledge
+    // within the wait, or the NAK limit): the camera did not take it, so nothing
+    // answers it.
+    void setGivenUpHandler(SentHandler handler) { givenUp_ = std::move(handler); }
     // The link monitor, or nullptr.
     void setObserver(LinkObserver *observer) { observer_ = observer; }
     LinkObserver *observer() const { return observer_; }
@@ -209,6 +213,7 @@ private:
     MonitorHandler monSend_;
     MonitorHandler monRec_;
     SentHandler sent_;
+    SentHandler givenUp_;
     LinkObserver *observer_ = nullptr;
     BulkEndHandler bulkEnd_;
 

@@ -41,22 +41,34 @@ Dispatcher::Dispatcher(Store &st, MainPanelOps &panel, AutoMessage &autoMessage)
 {
 }
 
-void Dispatcher::noteSent(const Bytes &packet, int camera, bool repeat)
+Dispatcher::Asked *Dispatcher::readRequest(const Bytes &packet)
 {
     const Bytes command = commandBytes(packet);
     // A read request is its reply's command byte plus 1, then the register.
     if (command.size() < 2)
-        return;
+        return nullptr;
     const int row = replyRow(command[0] - 1);
-    if (row < 0 || camera < 0 || camera > kCameras)
+    return row < 0 ? nullptr : &asked_[row][command[1]];
+}
+
+void Dispatcher::noteSent(const Bytes &packet, int camera, bool repeat)
+{
+    Asked *asked = readRequest(packet);
+    if (!asked || camera < 0 || camera > kCameras)
         return;
-    Asked &asked = asked_[row][command[1]];
-    if (asked.camera != camera) {
-        asked.camera = camera;
-        asked.owed = 1;
+    if (asked->camera != camera) {
+        asked->camera = camera;
+        asked->owed = 1;
     } else if (!repeat) {
-        ++asked.owed;
+        ++asked->owed;
     }
+}
+
+void Dispatcher::noteGivenUp(const Bytes &packet, int camera)
+{
+    Asked *asked = readRequest(packet);
+    if (asked && asked->camera == camera && asked->owed > 0)
+        --asked->owed;
 }
 
 int Dispatcher::replyCamera(int command, int reg) const
@@ -98,6 +110,8 @@ void attachToLink(Link &link, Dispatcher &dispatcher)
     link.setSentHandler([&dispatcher, &link](const Bytes &packet, int camera) {
         dispatcher.noteSent(packet, camera, link.lastSentRepeated());
     });
+    link.setGivenUpHandler(
+        [&dispatcher](const Bytes &packet, int camera) { dispatcher.noteGivenUp(packet, camera); });
 }
 
 } // namespace scc

@@ -8,7 +8,8 @@
 // A reply carries no address. The dispatcher follows the read requests that
 // leave on the link, and stores a reply for the camera of the last request for
 // its register that left before it, as long as that camera still has a reply of
-// the register to come. A report that no request asked for (a tally report, the
+// the register to come (a request the link gave up without its acknowledge has
+// none). A report that no request asked for (a tally report, the
 // filter position a camera reports after a step pulse) is taken for the selected
 // camera.
 #include <array>
@@ -42,6 +43,9 @@ public:
     // owed one more reply; repeat says the packet was written again after a NAK,
     // which the camera answers once, not twice.
     void noteSent(const Bytes &packet, int camera, bool repeat = false);
+    // The link gave up a packet it sent for camera without an acknowledge: a
+    // read request so given up is owed no reply.
+    void noteGivenUp(const Bytes &packet, int camera);
     // The camera the next reply with this command byte and register is for: the
     // camera of the last read request for it that left, while that camera is
     // still owed a reply of it, else the selected camera.
@@ -64,12 +68,14 @@ private:
         int owed = 0;
     };
     Asked asked_[4][256];
+    // The entry of a read request's register, or nullptr for any other packet.
+    Asked *readRequest(const Bytes &packet);
 };
 
 class Link;
 
 // Makes the dispatcher the link's reply handler and lets it follow the packets
-// that leave, as the program wires them.
+// that leave and those given up, as the program wires them.
 void attachToLink(Link &link, Dispatcher &dispatcher);
 
 } // namespace scc

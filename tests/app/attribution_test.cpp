@@ -192,6 +192,30 @@ TEST_F(OnTheDemoLine, AFilterPositionReportedAfterAStepPulseIsTheSteppedCamerasO
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
+// A read all of a camera that is not on the line (switched off: nothing answers
+// its ID) ends in "No Acknowledge" for its requests. They are given up: the
+// filter position that camera 4 reports after a step pulse is camera 4's.
+TEST_F(OnTheDemoLine, ARequestGivenUpIsAnsweredByNobody)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    clickCamera(3);
+    st().CamInfo[3][1] = "9";  // no simulated camera has this ID
+    w->READ_Click();
+    ASSERT_TRUE(settle(60000));
+    ASSERT_EQ(w->link().counters().ackTimeouts, w->link().counters().sent);
+    ASSERT_GT(w->link().counters().sent, 0);
+    clickCamera(4);
+    const std::string cam3Filter = st().MainData[kFilter][3][0];
+    w->panel().SpinButton2_SpinUp();
+    w->panel().Timer4_Timer();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sim->line().camera(3).mode(0x00) & 0x07, 1);
+    EXPECT_EQ(st().MainData[kFilter][4][0], " 1");
+    EXPECT_EQ(st().MainData[kFilter][3][0], cam3Filter);
+    EXPECT_EQ(w->panelWindow().Label16->text(), "5600K");
+}
+
 // Read from the menu while GROUP is selected: the requests leave unaddressed in
 // direct mode and their replies wait in the port until a camera is selected.
 // They were asked for GROUP, and land there, not on the camera selected next.

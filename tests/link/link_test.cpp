@@ -603,6 +603,30 @@ TEST_F(LinkTest, HeadNakedTenTimesInARowIsGivenUp)
     EXPECT_EQ(link.SendCnt(), 0);
 }
 
+// Whoever pairs replies with requests learns which sent packets the camera
+// never took: one without an acknowledge, one NAKed to the limit; not one that
+// was acknowledged.
+TEST_F(LinkTest, APacketGivenUpIsToldOnceWithItsCamera)
+{
+    std::vector<std::pair<Bytes, int>> givenUp;
+    link.setGivenUpHandler([&](const Bytes &packet, int camera) { givenUp.emplace_back(packet, camera); });
+    settle();
+    const Bytes p1 = queue("2300");
+    st->CamNo = 4;
+    const Bytes p2 = queue("2301"), p3 = queue("2302");
+    tick();
+    ackTicks(Link::kAckWait);
+    EXPECT_EQ(tick(), (Writes{p2}));
+    for (int n = 1; n < Link::kNakLimit; ++n)
+        ASSERT_EQ(tick(kNak), (Writes{p2}));
+    EXPECT_EQ(tick(kNak), (Writes{p3}));
+    tick(kAck);
+    const std::vector<std::pair<Bytes, int>> expected{{p1, 1}, {p2, 4}};
+    EXPECT_EQ(givenUp, expected);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(link.SendCnt(), 0);
+}
+
 TEST_F(LinkTest, LeavingHandshakeModeEndsTheAnswerWait)
 {
     settle();

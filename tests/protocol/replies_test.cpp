@@ -321,6 +321,9 @@ TEST_F(Dispatch, EachRequestIsAnsweredOnce)
     dispatcher->noteSent(test::replyFrame({0x23, 0x04}), 3);
     dispatcher->noteSent(test::replyFrame({0x23, 0x00}), 3);
     dispatcher->noteSent(test::replyFrame({0x23, 0x00}), 3, true);
+    // Its request for the shutter got no acknowledge and was given up.
+    dispatcher->noteSent(test::replyFrame({0x23, 0x05}), 3);
+    dispatcher->noteGivenUp(test::replyFrame({0x23, 0x05}), 3);
     st->CamNo = 5;
     feed(reply({0x22, 0x04, 0x09}));
     feed(reply({0x22, 0x04, 0x09}));
@@ -333,8 +336,11 @@ TEST_F(Dispatch, EachRequestIsAnsweredOnce)
     // (the filter position after a step pulse) belongs to the selected camera.
     feed(reply({0x22, 0x04, 0x05}));
     feed(reply({0x22, 0x00, 0x02}));
+    feed(reply({0x22, 0x05, 0x01}));
     EXPECT_EQ(st->MainData[kWhite][5][0], " 1");
     EXPECT_EQ(st->MainData[kFilter][5][0], " 2");
+    EXPECT_EQ(st->MainData[kSht][5][0], " 1");
+    EXPECT_EQ(st->MainData[kSht][3][0], "");
     EXPECT_EQ(st->MainData[kWhite][3][0], " 2");
     EXPECT_EQ(st->MainData[kFilter][3][0], " 1");
 }
