@@ -298,6 +298,8 @@ void MainWindow::choosePort(const std::string &requested)
     const std::string device = requested.empty() ? defaultPortName() : requested;
     link_->setPort(nullptr);
     port_.reset();
+    // What was asked on the line before is never answered on this one.
+    dispatcher_->forgetRequests();
     portName_ = device;
     portLost_ = false;
     const int speed = std::stoi(st_->CommSpeed.empty() ? "9600" : st_->CommSpeed);

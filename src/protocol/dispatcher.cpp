@@ -71,6 +71,13 @@ void Dispatcher::noteGivenUp(const Bytes &packet, int camera)
         --asked->owed;
 }
 
+void Dispatcher::forgetRequests()
+{
+    for (auto &row : asked_)
+        for (Asked &asked : row)
+            asked = Asked{};
+}
+
 int Dispatcher::replyCamera(int command, int reg) const
 {
     const int row = replyRow(command);

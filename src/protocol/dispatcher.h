@@ -46,6 +46,9 @@ public:
     // The link gave up a packet it sent for camera without an acknowledge: a
     // read request so given up is owed no reply.
     void noteGivenUp(const Bytes &packet, int camera);
+    // Another line takes the place of the one the requests went out on: none of
+    // them will be answered.
+    void forgetRequests();
     // The camera the next reply with this command byte and register is for: the
     // camera of the last read request for it that left, while that camera is
     // still owed a reply of it, else the selected camera.

@@ -4,10 +4,14 @@
 
 #include "qtapp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
 
 #include "app/mainwindow.h"
+#include "panel/panelwindow.h"
+#include "protocol/dispatcher.h"
 #include "portmenu.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
@@ -101,6 +105,29 @@ TEST_F(PortWindowTest, ALostPortDropsWhatWaitsWithOneMessageAndIsNoLongerTicked)
     w->READ_Click();
     ASSERT_EQ(w->messages().size(), 2u);
     EXPECT_EQ(w->messages()[1], "No serial port is open.");
+}
+
+// A request that went out on a line since lost is answered by nobody: once
+// another port is chosen, a report of its register is the selected camera's.
+TEST_F(PortWindowTest, RequestsSentOnALostLineAreOwedNoReply)
+{
+    auto w = window();
+    w->panelWindow().Option9->button(2)->click();
+    w->sender().SendCmd("2300");
+    w->link().ackTick();
+    w->link().ansTick();
+    w->link().linkTick();
+    ASSERT_EQ(w->link().counters().sent, 1);
+    ASSERT_EQ(w->dispatcher().replyCamera(0x22, 0x00), 2);
+
+    ::close(master_);
+    master_ = -1;
+    w->link().linkTick();
+    QApplication::processEvents();
+    ASSERT_FALSE(w->portOpen());
+    w->choosePort("demo");
+    w->panelWindow().Option9->button(1)->click();
+    EXPECT_EQ(w->dispatcher().replyCamera(0x22, 0x00), 1);
 }
 
 TEST_F(PortWindowTest, TheOpenPortTakesANewSpeedAndIsReleasedWhenTheWindowCloses)
