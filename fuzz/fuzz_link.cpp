@@ -85,8 +85,7 @@ struct Sink final : CommandSink {
 struct World {
     World()
         : st(makeStore()), files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types"),
-          menu(*st, sink), autoMessage(*st, sink), panel(*st, sink, controls),
-          dispatcher(*st, panel, autoMessage)
+          menu(*st, sink), autoMessage(*st, sink), panel(*st, sink, controls)
     {
         port.world = this;
         sink.world = this;
@@ -100,7 +99,6 @@ struct World {
         files.reload();
         panel.setFuncMenu(&menu);
         panel.setNotifier(&ui);
-        dispatcher.setFuncMenu(&menu);
     }
 
     // A fresh link and the live settings as after start-up, for every input.
@@ -108,12 +106,17 @@ struct World {
     {
         link = std::make_unique<Link>(*st, ui);
         link->setPort(&port);
+        // Wired as the main window wires them; the dispatcher is new for every
+        // input, since it remembers which camera each request was for.
+        dispatcher = std::make_unique<Dispatcher>(*st, panel, autoMessage);
+        dispatcher->setFuncMenu(&menu);
+        attachToLink(*link, *dispatcher);
         link->setReplyHandler([this](const Bytes &frame, int length) {
             FUZZ_CHECK(length >= 4 && static_cast<std::size_t>(length) == frame.size() &&
                            frame[1] + 4 == length && !SumCheck(frame),
                        "a bad frame reached the dispatcher");
             inReply = true;
-            dispatcher.RecCmd(frame, length);
+            dispatcher->RecCmd(frame, length);
             inReply = false;
         });
         link->setSendMonitor([](const std::string &text) {
@@ -186,8 +189,8 @@ struct World {
     FuncMenu menu;
     AutoMessage autoMessage;
     Panel panel;
-    Dispatcher dispatcher;
     std::unique_ptr<Link> link;
+    std::unique_ptr<Dispatcher> dispatcher;
     bool inReply = false;
     long clock = 0;
 };
