@@ -4,7 +4,11 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -36,15 +40,105 @@ QString css(Rgb c)
     return QString("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
 }
 
-// The mode-switch toggles: a lit amber face when selected.
-const char *kToggleStyle =
-    "QPushButton { min-height: 22px; padding: 2px 6px; border: 1px solid #6b6b6b;"
-    " border-radius: 3px; background: qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-    " stop:0 #f4f4f4, stop:1 #d6d6d6); color: #202020; }"
-    "QPushButton:checked { background: #f2a900; border: 2px solid #7a5200;"
-    " color: #000000; font-weight: bold; }"
-    "QPushButton:focus { outline: none; border: 2px solid #2060c0; }"
-    "QPushButton:disabled { color: #8a8a8a; }";
+// How the panel's own buttons are drawn, chosen by the button's "look"
+// property: "toggle" for the mode switches, COPY and STORE (a lit amber face when
+// selected), "colour" for the camera and scene buttons (the face colour the panel
+// gives them, in the "face" property). Any other button is drawn by the
+// application's style. Drawn here rather than by style sheets, which cost a good
+// part of the start-up.
+constexpr const char *kLook = "look";
+constexpr const char *kFace = "face";
+
+class PanelButtonStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        const QString look = widget ? widget->property(kLook).toString() : QString();
+        if (element != CE_PushButton || !button || look.isEmpty()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const bool on = button->state & State_On;
+        const bool focus = button->state & State_HasFocus;
+        const bool enabled = button->state & State_Enabled;
+        QBrush face;
+        QColor border(0x6b, 0x6b, 0x6b), text(Qt::black);
+        qreal width = 1;
+        if (look == QLatin1String("toggle")) {
+            if (on) {
+                face = QColor(0xf2, 0xa9, 0x00);
+                border = QColor(0x7a, 0x52, 0x00);
+                width = 2;
+            } else {
+                QLinearGradient shade(0, option->rect.top(), 0, option->rect.bottom());
+                shade.setColorAt(0, QColor(0xf4, 0xf4, 0xf4));
+                shade.setColorAt(1, QColor(0xd6, 0xd6, 0xd6));
+                face = shade;
+                text = QColor(0x20, 0x20, 0x20);
+            }
+            if (focus) {
+                border = QColor(0x20, 0x60, 0xc0);
+                width = 2;
+            }
+            if (!enabled)
+                text = QColor(0x8a, 0x8a, 0x8a);
+        } else {
+            face = widget->property(kFace).value<QColor>();
+            if (on) {
+                border = QColor(0x20, 0x20, 0x20);
+                width = 3;
+            }
+            if (focus)
+                border = QColor(0x20, 0x60, 0xc0);
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(border, width));
+        painter->setBrush(face);
+        const qreal half = width / 2;
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 3, 3);
+        if (on) {
+            QFont bold = painter->font();
+            bold.setBold(true);
+            painter->setFont(bold);
+        }
+        QStyleOptionButton label(*button);
+        label.palette.setColor(QPalette::ButtonText, text);
+        label.state &= ~State_HasFocus;  // the border shows the focus
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        painter->restore();
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type != CT_PushButton || !widget || widget->property(kLook).toString().isEmpty())
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        // The caption with 6 px beside and 2 px above and below it, at least 22 px
+        // high, inside a 1 px border.
+        return QSize(contents.width() + 2 * 6 + 2, std::max(contents.height(), 22) + 2 * 2 + 2);
+    }
+};
+
+// The one instance, kept by the application (it outlives every window).
+QStyle *panelButtonStyle()
+{
+    static QPointer<PanelButtonStyle> style;
+    if (!style) {
+        style = new PanelButtonStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+// Gives a push button one of the panel's looks.
+void setLook(QPushButton *button, const char *look)
+{
+    button->setProperty(kLook, QString::fromLatin1(look));
+    button->setStyle(panelButtonStyle());
+}
 
 } // namespace
 
@@ -250,9 +344,6 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
-    // One style for all the group's toggles: set once on the group, it is read
-    // once instead of once per button.
-    frame->setStyleSheet(kToggleStyle);
     out = new QButtonGroup(frame);
     out->setObjectName(groupName);
     out->setExclusive(true);
@@ -261,6 +352,7 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
         auto *b = new QPushButton(text, frame);
         b->setObjectName(QString("%1_%2").arg(groupName).arg(index));
         b->setCheckable(true);
+        setLook(b, "toggle");
         b->setMinimumWidth(boldWidth(b, text));
         b->setAccessibleDescription(caption);
         out->addButton(b, index);
@@ -473,7 +565,6 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     }
 
     Frame10 = new QGroupBox("SCENE FILE", this);
-    Frame10->setStyleSheet(colourButtonRules());
     Frame10->setObjectName("Frame10");
     {
         auto *rows = new QVBoxLayout(Frame10);
@@ -487,6 +578,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
             auto *b = new QPushButton(QString::number(s), Frame10);
             b->setObjectName(QString("Option7_%1").arg(s));
             b->setCheckable(true);
+            setLook(b, "colour");
             b->setAccessibleDescription(QString("Scene %1").arg(s));
             Option7->addButton(b, s);
             scenes->addWidget(b, 1);
@@ -494,7 +586,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         ScnStore = new QPushButton("STORE", Frame10);
         ScnStore->setObjectName("ScnStore");
         ScnStore->setCheckable(true);
-        ScnStore->setStyleSheet(kToggleStyle);
+        setLook(ScnStore, "toggle");
         ScnStore->setMinimumWidth(boldWidth(ScnStore, "STORE"));
         Command2 = new QPushButton("CLEAR", Frame10);
         Command2->setObjectName("Command2");
@@ -544,7 +636,6 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
 
     // ---- camera select (top)
     Frame14 = new QGroupBox("CAMERA SELECT", this);
-    Frame14->setStyleSheet(colourButtonRules());
     Frame14->setObjectName("Frame14");
     {
         auto *grid = new QGridLayout(Frame14);
@@ -556,6 +647,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         auto *groupButton = new QPushButton("GROUP", Frame14);
         groupButton->setObjectName("Option9_0");
         groupButton->setCheckable(true);
+        setLook(groupButton, "colour");
         groupButton->setAccessibleDescription("All cameras");
         Option9->addButton(groupButton, 0);
         grid->addWidget(groupButton, 0, 0);
@@ -569,6 +661,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
             auto *b = new QPushButton(QString::number(c), Frame14);
             b->setObjectName(QString("Option9_%1").arg(c));
             b->setCheckable(true);
+            setLook(b, "colour");
             b->setMinimumWidth(56);
             b->setAccessibleDescription(QString("Camera %1").arg(c));
             Option9->addButton(b, c);
@@ -592,7 +685,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         CamCopy = new QPushButton("COPY", Frame14);
         CamCopy->setObjectName("CamCopy");
         CamCopy->setCheckable(true);
-        CamCopy->setStyleSheet(kToggleStyle);
+        setLook(CamCopy, "toggle");
         CamCopy->setMinimumWidth(boldWidth(CamCopy, "COPY"));
         grid->addWidget(CamCopy, 0, kCameras + 1);
         connect(Option9, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
@@ -792,45 +885,15 @@ void PanelWindow::showScene(int scene)
     markButton(Option7, scene);
 }
 
-QString PanelWindow::colourButtonStyle(const QString &selector, Rgb colour)
-{
-    return QString("%1 { min-height: 22px; padding: 2px 6px; border: 1px solid #6b6b6b;"
-                   " border-radius: 3px; background: %2; color: black; }"
-                   "%1:checked { border: 3px solid #202020; font-weight: bold; }"
-                   "%1:focus { border-color: #2060c0; }")
-        .arg(selector, css(colour));
-}
-
-QString PanelWindow::colourButtonRules()
-{
-    // The camera and scene buttons' two usual colours, as rules of their group
-    // keyed by the button's "colour" property: set once, read once. A button
-    // style sheet of its own is read anew each time it is set, which made up
-    // a good part of the start-up.
-    QString rules;
-    for (Rgb colour : {kSelectColour, kGreyColour})
-        rules += colourButtonStyle(QString("QPushButton[colour=\"%1\"]").arg(css(colour)), colour);
-    return rules;
-}
-
 void PanelWindow::setButtonColour(QAbstractButton *button, Rgb colour)
 {
     if (!button)
         return;
-    const QString shown = css(colour);
-    if (button->property("colour").toString() == shown)
+    const QColor face(colour.r, colour.g, colour.b);
+    if (button->property(kFace).value<QColor>() == face)
         return;
-    button->setProperty("colour", shown);
-    if (colour == kSelectColour || colour == kGreyColour) {
-        // The group's rules apply: only the property changed.
-        if (!button->styleSheet().isEmpty())
-            button->setStyleSheet(QString());
-        button->style()->unpolish(button);
-        button->style()->polish(button);
-        button->update();
-    } else {
-        button->setStyleSheet(colourButtonStyle("QPushButton", colour));
-    }
+    button->setProperty(kFace, face);
+    button->update();
 }
 
 void PanelWindow::showCameraColour(int camera, Rgb colour)

@@ -130,8 +130,6 @@ private:
                          const QString &what, const QString &boxStyle, QScrollBar *&barOut,
                          QLabel *&boxOut);
     static void setButtonColour(QAbstractButton *button, Rgb colour);
-    static QString colourButtonStyle(const QString &selector, Rgb colour);
-    static QString colourButtonRules();
     static void markButton(QButtonGroup *group, int id);
 
     Panel &panel_;
