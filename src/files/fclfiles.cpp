@@ -241,6 +241,22 @@ long countLineEnds(const char *from, const char *to)
     return count;
 }
 
+// How many LF bytes the file holds before the byte at offset.
+long lineEndsBefore(const std::string &path, std::uint64_t offset)
+{
+    std::ifstream in(fs::u8path(path), std::ios::binary);
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    long count = 0;
+    while (in && offset > 0) {
+        in.read(block.get(), static_cast<std::streamsize>(std::min<std::uint64_t>(kBlock, offset)));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        count += countLineEnds(block.get(), block.get() + got);
+        offset -= got;
+    }
+    return count;
+}
+
 } // namespace
 
 bool forEachLineOfSection(
@@ -250,7 +266,12 @@ bool forEachLineOfSection(
     std::ifstream in(fs::u8path(path), std::ios::binary);
     if (!in)
         return false;
-    long number = 0;          // lines ended so far
+    // Lines passed over are not counted as they go by: the number of a line is
+    // only needed inside the section, so the count is made up on entering it
+    // (for the usual file, whose section comes first, never).
+    long number = 0;          // lines ended so far, while `counted`
+    bool counted = true;
+    std::uint64_t blockStart = 0, lineStart = 0;  // file offsets
     bool inSection = false;
     bool atLineStart = true;  // the next byte starts a line
     bool gathering = false;   // the line under way is looked at (a header or in the section)
@@ -266,6 +287,10 @@ bool forEachLineOfSection(
         } else if (!line.empty() && line[0] == '[') {
             const auto close = line.find(']');
             inSection = close != std::string_view::npos && line.substr(0, close + 1) == section;
+            if (inSection && !counted) {
+                number = lineEndsBefore(path, lineStart) + 1;
+                counted = true;
+            }
         } else if (inSection) {
             each(number, line, false);
         }
@@ -278,6 +303,10 @@ bool forEachLineOfSection(
         const char *const b = block.get();
         std::size_t pos = 0;
         while (pos < got) {
+            if (!gathering && atLineStart && (inSection || b[pos] == '[')) {
+                gathering = true;
+                lineStart = blockStart + pos;
+            }
             if (gathering) {
                 const char *lf = static_cast<const char *>(std::memchr(b + pos, '\n', got - pos));
                 const std::size_t length = lf ? static_cast<std::size_t>(lf - (b + pos)) : got - pos;
@@ -297,24 +326,22 @@ bool forEachLineOfSection(
                 atLineStart = true;
             } else if (!atLineStart) {
                 // The rest of a line passed over.
+                counted = false;
                 const char *lf = static_cast<const char *>(std::memchr(b + pos, '\n', got - pos));
                 if (!lf)
                     break;
-                ++number;
                 pos = static_cast<std::size_t>(lf - b) + 1;
                 atLineStart = true;
-            } else if (inSection || b[pos] == '[') {
-                gathering = true;
             } else {
-                // Outside the section only a header matters: on to the next "[",
-                // counting the lines on the way.
+                // Outside the section only a header matters: on to the next "[".
+                counted = false;
                 const char *bracket = static_cast<const char *>(std::memchr(b + pos, '[', got - pos));
                 const std::size_t end = bracket ? static_cast<std::size_t>(bracket - b) : got;
-                number += countLineEnds(b + pos, b + end);
                 atLineStart = b[end - 1] == '\n';  // end > pos: b[pos] is not "["
                 pos = end;
             }
         }
+        blockStart += got;
     }
     if (in.bad())
         return false;
