@@ -85,8 +85,8 @@ bool holdsAny(std::string_view text, const char *chars)
 
 enum class Added { New, Known, Full };
 
-// The directory logic shared by both item directories: code(m) is entry m's
-// code, clear(m) empties its values, setCount writes the count.
+// The directory logic shared by both item directories: codeOf(m) is entry m's
+// code, clearValues(m) empties its values, setCount writes the count.
 template <typename Code, typename Clear, typename SetCount>
 Added addToDirectory(const std::string &countText, int count, const std::string &code,
                      Code codeOf, Clear clearValues, SetCount setCount)
