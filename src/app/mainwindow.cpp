@@ -316,8 +316,8 @@ void MainWindow::choosePort(const std::string &requested)
     if (!real->open(device, speed)) {
         const QString reason = real->errorText();
         message(Icon::Exclamation,
-                "The serial port " + device + " could not be opened: " + reason.toStdString() +
-                    "\rThe program goes on without a port; choose one in Setup > Serial Port.");
+                "The serial port " + device + " could not be opened: " + reason.toStdString(),
+                "The program goes on without a port; choose one in Setup > Serial Port.");
         return;
     }
     QtSerialPort *opened = real.get();

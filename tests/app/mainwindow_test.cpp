@@ -110,6 +110,8 @@ TEST_F(MainWindowTest, WithoutAPortNothingIsQueuedAndEachActionTellsItOnce)
     MainWindow w(quiet("/dev/scc-no-such-port"));
     ASSERT_EQ(w.messages().size(), 1u);
     EXPECT_NE(w.messages()[0].find("/dev/scc-no-such-port"), std::string::npos);
+    EXPECT_EQ(w.messages()[0].find("\r"), std::string::npos);
+    EXPECT_NE(w.messageDetails()[0].find("Setup > Serial Port"), std::string::npos);
     EXPECT_EQ(w.link().port(), nullptr);
     w.updateStatusLine();
     EXPECT_EQ(w.StatusPort->text(), "no port");
