@@ -127,9 +127,10 @@ std::string LinkMonitor::countersText() const
     auto n = [](long v) { return std::to_string(v); };
     return "Packets sent " + n(c.sent) + " (repeats " + n(c.repeats) + ")   ACKs " + n(c.acks) +
            "   NAKs " + n(c.naks) + "   Acknowledge time-outs " + n(c.ackTimeouts) +
-           " (NAK limit " + n(c.nakLimits) + ")   Replies " + n(c.replies) + "   Bad replies " +
-           n(c.badReplies) + "   Answer time-outs " + n(c.answerTimeouts) +
-           "   Packets waiting " + n(link_.SendCnt());
+           "   Given up after " + n(Link::kNakLimit) + " NAKs " + n(c.nakLimits) +
+           "   Replies " + n(c.replies) + "   Bad replies " + n(c.badReplies) +
+           "   Answer time-outs " + n(c.answerTimeouts) + "   Packets waiting " +
+           n(link_.SendCnt());
 }
 
 std::string LinkMonitor::text() const

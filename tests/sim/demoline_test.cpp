@@ -210,6 +210,7 @@ TEST_F(DemoLine, LinkMonitorCountsAReadAllWithNaksAndCorruptedReplies)
     EXPECT_EQ(linesWith("NAK for the bad reply"), c.badReplies);
     EXPECT_EQ(linesWith("  RX  15 "), c.naks);
     EXPECT_NE(monitor.countersText().find("Packets waiting 0"), std::string::npos);
+    EXPECT_NE(monitor.countersText().find("Given up after 10 NAKs 0"), std::string::npos);
 
     // Cleared, the counters start again; detached, the monitor sees nothing.
     monitor.clear();
