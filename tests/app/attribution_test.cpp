@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qtapp.h"
+#include "testfiles.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,15 +34,10 @@ using namespace scc;
 namespace {
 
 namespace fs = std::filesystem;
+using test::readBytes;
 
 const std::string kTypes = SCC_SOURCE_DIR "/data/types";
 const std::string kDemo = kTypes + "/demo.csd";
-
-std::string readBytes(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class OnTheDemoLine : public ::testing::Test {
 protected:

@@ -16,12 +16,9 @@
 #include "link/link.h"
 #include "link/qtserialport.h"
 
-#if defined(__linux__)
+#include "pty.h"
+#ifdef SCC_HAVE_PTY
 #include <cerrno>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-#define SCC_HAVE_PTY 1
 #endif
 
 using namespace scc;
@@ -36,16 +33,9 @@ protected:
 
     void SetUp() override
     {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || !ptsname(master_))
+        if (!pty_.ok())
             GTEST_SKIP() << "no pseudo-terminal on this system";
-        slave_ = ptsname(master_);
-        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    }
-    void TearDown() override
-    {
-        if (master_ >= 0)
-            ::close(master_);
+        slave_ = pty_.device();
     }
     std::unique_ptr<MainWindow> window()
     {
@@ -62,10 +52,10 @@ protected:
     int masterReadError() const
     {
         char c;
-        return ::read(master_, &c, 1) < 0 ? errno : 0;
+        return ::read(pty_.master(), &c, 1) < 0 ? errno : 0;
     }
 
-    int master_ = -1;
+    test::Pty pty_;
     std::string slave_;
 };
 
@@ -82,8 +72,7 @@ TEST_F(PortWindowTest, ALostPortDropsWhatWaitsWithOneMessageAndIsNoLongerTicked)
     w->link().linkTick();  // the first one goes out and waits for its ACK
     ASSERT_EQ(w->link().AckTimer(), Link::kAckWait);
 
-    ::close(master_);  // the adapter is pulled
-    master_ = -1;
+    pty_.close();  // the adapter is pulled
     w->link().linkTick();
     QApplication::processEvents();
     ASSERT_EQ(w->messages().size(), 1u);
@@ -120,8 +109,7 @@ TEST_F(PortWindowTest, RequestsSentOnALostLineAreOwedNoReply)
     ASSERT_EQ(w->link().counters().sent, 1);
     ASSERT_EQ(w->dispatcher().replyCamera(0x22, 0x00), 2);
 
-    ::close(master_);
-    master_ = -1;
+    pty_.close();
     w->link().linkTick();
     QApplication::processEvents();
     ASSERT_FALSE(w->portOpen());

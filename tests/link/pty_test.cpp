@@ -13,12 +13,9 @@
 #include "link/link.h"
 #include "link/qtserialport.h"
 
-#if defined(__linux__)
-#include <fcntl.h>
+#include "pty.h"
+#ifdef SCC_HAVE_PTY
 #include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-#define SCC_HAVE_PTY 1
 #endif
 
 using namespace scc;
@@ -41,22 +38,17 @@ protected:
 
     void SetUp() override
     {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        if (!pty_.ok())
+            pty_.open();  // a test that starts afresh has closed it
+        if (!pty_.ok())
             GTEST_SKIP() << "no pseudo-terminal on this system";
-        const char *slave = ptsname(master_);
-        if (!slave)
-            GTEST_SKIP() << "no pseudo-terminal name";
-        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-        if (!port_.open(slave, 9600))
+        if (!port_.open(pty_.device(), 9600))
             GTEST_SKIP() << "the pseudo-terminal does not open as a serial port: "
                          << port_.errorText().toStdString();
     }
     void TearDown() override
     {
         port_.close();
-        if (master_ >= 0)
-            ::close(master_);
     }
 
     // Calls step and collects what the camera end receives until `want` bytes
@@ -69,10 +61,10 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             step();
             QCoreApplication::processEvents();
-            pollfd pfd{master_, POLLIN, 0};
+            pollfd pfd{pty_.master(), POLLIN, 0};
             if (::poll(&pfd, 1, 10) > 0 && (pfd.revents & POLLIN)) {
                 std::uint8_t buf[512];
-                const ssize_t n = ::read(master_, buf, sizeof buf);
+                const ssize_t n = ::read(pty_.master(), buf, sizeof buf);
                 if (n > 0)
                     got.insert(got.end(), buf, buf + n);
             }
@@ -83,11 +75,11 @@ protected:
     }
     void cameraSends(const Bytes &bytes)
     {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()),
+        ASSERT_EQ(::write(pty_.master(), bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
     }
 
-    int master_ = -1;
+    test::Pty pty_;
     QtSerialPort port_;
 };
 
@@ -189,8 +181,7 @@ TEST_F(PtyLink, AHangUpIsNoticedOnTheNextTick)
         if (ackCheck == 1) {
             ASSERT_EQ(SendCmd(*st, link, ui, "2301"), FrameResult::Ok);
         }
-        ::close(master_);
-        master_ = -1;
+        pty_.close();
         link.linkTick();
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(reason.isEmpty());

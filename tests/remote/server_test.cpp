@@ -29,11 +29,7 @@
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
 
-#if defined(__linux__)
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-#endif
+#include "pty.h"
 
 using namespace scc;
 using scc::test::runUntil;
@@ -358,18 +354,17 @@ TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)
     EXPECT_FALSE(w.messageDetails().at(0).empty());
 }
 
-#if defined(__linux__)
+#ifdef SCC_HAVE_PTY
 
 // The program on a real serial port (a pseudo-terminal) that is lost.
 TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
 {
     test::ensureApplication();
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master))
+    test::Pty pty;
+    if (!pty.ok())
         GTEST_SKIP() << "no pseudo-terminal on this system";
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     MainWindow::Options options;
-    options.port = ptsname(master);
+    options.port = pty.device();
     options.quietMessages = true;
     options.remote.enabled = true;
     options.remote.port = 0;  // any free port
@@ -381,7 +376,7 @@ TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
     ASSERT_TRUE(c.connected());
     ASSERT_EQ(c.ask("get").rfind("camera=1 ", 0), 0u);
 
-    ::close(master);  // the adapter is pulled
+    pty.close();  // the adapter is pulled
     w.link().linkTick();
     EXPECT_TRUE(c.heard("* port lost"));
     ASSERT_EQ(w.messages().size(), 1u);

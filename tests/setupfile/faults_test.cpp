@@ -21,29 +21,14 @@
 #include "core/startup.h"
 #include "core/store.h"
 #include "files/csdfile.h"
+#include "testfiles.h"
 
 namespace scc {
 namespace {
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path &p, const std::string &bytes)
-{
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::set<std::string> names(const fs::path &folder)
-{
-    std::set<std::string> out;
-    for (const auto &entry : fs::directory_iterator(folder))
-        out.insert(entry.path().filename().string());
-    return out;
-}
+using test::names;
+using test::readBytes;
+using test::writeBytes;
 
 std::unique_ptr<Store> freshStore()
 {

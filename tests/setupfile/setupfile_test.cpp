@@ -17,6 +17,7 @@
 #include "files/csdfile.h"
 #include "files/fclfiles.h"
 #include "testdoubles.h"
+#include "testfiles.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -27,27 +28,9 @@
 namespace scc {
 namespace {
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path &p, const std::string &bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// The names in a folder.
-std::set<std::string> names(const fs::path &folder)
-{
-    std::set<std::string> out;
-    for (const auto &entry : fs::directory_iterator(folder))
-        out.insert(entry.path().filename().string());
-    return out;
-}
+using test::names;
+using test::readBytes;
+using test::writeBytes;
 
 std::string repeat(const std::string &value, int n, const char *sep = ",")
 {
