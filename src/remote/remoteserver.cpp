@@ -8,6 +8,22 @@
 
 namespace scc {
 
+namespace {
+
+// Marks a walk over the connections (or a use of one of them) while it lasts.
+class Walk {
+public:
+    explicit Walk(int &depth) : depth_(depth) { ++depth_; }
+    ~Walk() { --depth_; }
+    Walk(const Walk &) = delete;
+    Walk &operator=(const Walk &) = delete;
+
+private:
+    int &depth_;
+};
+
+} // namespace
+
 RemoteServer::RemoteServer(RemoteTarget &target, QObject *parent)
     : QObject(parent), target_(target), server_(new QTcpServer(this))
 {
@@ -71,8 +87,11 @@ void RemoteServer::onNewConnection()
         Client *c = client.get();
         clients_.push_back(std::move(client));
         connect(socket, &QTcpSocket::readyRead, this, [this, c] {
-            if (!c->gone)
-                pump(*c);
+            {
+                Walk walk(walking_);
+                if (!c->gone)
+                    pump(*c);
+            }
             sweep();
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, c] {
@@ -89,18 +108,21 @@ void RemoteServer::pass()
 {
     if (!remote_)
         return;
-    for (auto &client : clients_) {
-        if (client->gone)
-            continue;
-        if (!client->session.authorised() && client->since.elapsed() > kAuthSeconds * 1000) {
-            send(*client, "ERR " + std::string(remote_error::kAuthNeeded));
-            drop(*client, true);
-            continue;
+    {
+        Walk walk(walking_);
+        for (auto &client : clients_) {
+            if (client->gone)
+                continue;
+            if (!client->session.authorised() && client->since.elapsed() > kAuthSeconds * 1000) {
+                send(*client, "ERR " + std::string(remote_error::kAuthNeeded));
+                drop(*client, true);
+                continue;
+            }
+            pump(*client);
         }
-        pump(*client);
+        if (!held())
+            broadcast(remote_->events());
     }
-    if (!held())
-        broadcast(remote_->events());
     sweep();
 }
 
@@ -161,7 +183,10 @@ void RemoteServer::post(const std::string &event)
     // An event of a command's own doing follows its answer.
     if (answering_ || held())
         return;
-    broadcast(remote_->events());
+    {
+        Walk walk(walking_);
+        broadcast(remote_->events());
+    }
     sweep();
 }
 
@@ -185,9 +210,13 @@ void RemoteServer::drop(Client &client, bool flush)
 }
 
 // Forgets the connections that have gone; their sockets delete themselves once
-// disconnected.
+// disconnected. Not while the connections are walked: a write that meets a reset
+// closes its socket at once, and the connection it belongs to is still in use
+// (the walk sweeps when it is over).
 void RemoteServer::sweep()
 {
+    if (walking_ > 0)
+        return;
     const auto before = clients_.size();
     for (auto &client : clients_) {
         if (client->gone && client->socket) {

@@ -86,6 +86,7 @@ private:
     QTimer timer_;
     QString error_;
     bool answering_ = false;  // a line is being carried out
+    int walking_ = 0;         // walks over the connections under way
 };
 
 } // namespace scc

@@ -31,6 +31,12 @@
 
 #include "pty.h"
 
+#if defined(__linux__)
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 using namespace scc;
 using scc::test::runUntil;
 
@@ -300,6 +306,42 @@ TEST_F(RemoteServerTest, FloodAndGarbageHarmNoOtherClient)
     const auto reply = garbage.answer();
     EXPECT_EQ(reply.rfind("ERR ", 0), 0u) << reply;
 }
+
+#if defined(__linux__)
+// A client that resets its connection while the server still counts it: the
+// server meets the reset only when it next writes to it, in the middle of
+// telling every client an event.
+TEST_F(RemoteServerTest, AClientThatResetsIsForgottenWhileTheOthersAreTold)
+{
+    Client before(port);
+    ASSERT_TRUE(before.connected());
+    const int reset = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(reset, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(reset, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    Client after(port);
+    ASSERT_TRUE(after.connected());
+    ASSERT_TRUE(runUntil([&] { return server().clientCount() == 3; }));
+    // Closed with a zero linger time: the peer gets a reset, not an orderly end.
+    const linger abortive{1, 0};
+    ASSERT_EQ(::setsockopt(reset, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive), 0);
+    ::close(reset);
+
+    // Straight away, before the event loop has seen the reset.
+    server().post("read done");
+    server().post("send done");
+    for (Client *c : {&before, &after}) {
+        EXPECT_TRUE(c->heard("* read done"));
+        EXPECT_TRUE(c->heard("* send done"));
+    }
+    EXPECT_TRUE(runUntil([&] { return server().clientCount() == 2; }));
+    EXPECT_EQ(after.ask("camera 2"), "OK");
+    EXPECT_TRUE(before.heard("* camera 2"));
+}
+#endif
 
 TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
 {
