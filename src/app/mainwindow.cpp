@@ -361,7 +361,7 @@ void MainWindow::message(Icon icon, const std::string &text, const std::string &
     if (options_.quietMessages || shuttingDown_)
         return;
     if (deferMessages_) {
-        QTimer::singleShot(0, this, [this, icon, text, detail] { showBox(icon, text, detail); });
+        showDeferred(icon, text, detail);
         return;
     }
     showBox(icon, text, detail);
@@ -376,7 +376,7 @@ bool MainWindow::ask(Icon icon, const std::string &text, const std::string &deta
         return false;
     // A deferred box cannot answer its caller: it is shown as a plain message.
     if (deferMessages_) {
-        QTimer::singleShot(0, this, [this, icon, text, detail] { showBox(icon, text, detail); });
+        showDeferred(icon, text, detail);
         return false;
     }
     return showBox(icon, text, detail, alternative);
@@ -397,6 +397,24 @@ void MainWindow::notice(Icon icon, const std::string &text, const std::string &d
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+}
+
+// Deferred boxes are shown in turn, each once the one before it has closed, so
+// that none is opened inside another's wait for the operator.
+void MainWindow::showDeferred(Icon icon, const std::string &text, const std::string &detail)
+{
+    deferred_.push_back({icon, text, detail});
+    if (deferred_.size() == 1)
+        QTimer::singleShot(0, this, &MainWindow::showDeferredBoxes);
+}
+
+void MainWindow::showDeferredBoxes()
+{
+    while (!deferred_.empty()) {
+        const DeferredBox &box = deferred_.front();
+        showBox(box.icon, box.text, box.detail);
+        deferred_.pop_front();
+    }
 }
 
 bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &detail,

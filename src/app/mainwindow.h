@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,8 @@ public:
     const std::vector<std::string> &messages() const { return messages_; }
     // While on, a message box is shown only after the current handler has returned.
     void setDeferMessages(bool on) { deferMessages_ = on; }
+    // A deferred box is still to be shown or is open.
+    bool deferredBoxWaiting() const { return !deferred_.empty(); }
     // The informative text of each of them.
     const std::vector<std::string> &messageDetails() const { return details_; }
 
@@ -185,6 +188,8 @@ private:
     void buildStatusLine();
     void stopTimers();
     void onPortLost(const QString &reason);
+    void showDeferred(Icon icon, const std::string &text, const std::string &detail);
+    void showDeferredBoxes();
     bool showBox(Icon icon, const std::string &text, const std::string &detail,
                  const std::string &alternative = std::string());
     void checkAck(int index);
@@ -219,6 +224,12 @@ private:
     std::vector<std::string> details_;
     bool shuttingDown_ = false;
     bool deferMessages_ = false;
+    struct DeferredBox {
+        Icon icon;
+        std::string text;
+        std::string detail;
+    };
+    std::deque<DeferredBox> deferred_;  // the first is open or about to be
 
     QTimer Timer1;  // link tick, 40 ms
     QTimer Timer2;  // acknowledge time-out, 100 ms

@@ -89,8 +89,12 @@ RemoteControl::RemoteControl(MainWindow &window)
     : w_(window), target_(window), server_(std::make_unique<RemoteServer>(target_))
 {
     // Commands wait while the transmit queue is half full, so a script sending
-    // faster than the line carries never fills it.
-    server_->setHold([this] { return w_.link().SendCnt() > Link::kQueueSize / 2; });
+    // faster than the line carries never fills it; and while a box a command
+    // caused waits to be shown, so the next command comes after the operator
+    // has seen it, as with the panel's own buttons.
+    server_->setHold([this] {
+        return w_.deferredBoxWaiting() || w_.link().SendCnt() > Link::kQueueSize / 2;
+    });
     w_.link().setBulkEndHandler([this](Link::BulkKind kind, int) {
         server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
     });

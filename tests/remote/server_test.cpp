@@ -11,9 +11,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 
 #include "app/mainwindow.h"
 #include "app/remotecontrol.h"
+#include "core/modalgate.h"
 #include "link/link.h"
 #include "panel/panel.h"
 #include "panel/panelwindow.h"
@@ -377,6 +380,55 @@ TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
     ASSERT_TRUE(dialog->apply());
     EXPECT_FALSE(server().isListening());
     EXPECT_TRUE(c.closed());
+}
+
+// The boxes of commands that come in one burst are shown one at a time, and
+// each next command is carried out once the box before it has been closed, as
+// with the operator's own clicks: never a box opened inside another.
+TEST(RemoteBoxTest, BoxesOfABurstOfCommandsComeOneAtATime)
+{
+    test::ensureApplication();
+    MainWindow::Options options;
+    options.port = "demo";
+    options.typesFolder = SCC_SOURCE_DIR "/data/types";
+    options.remote.enabled = true;
+    options.remote.port = 0;  // any free port
+    MainWindow w(options);
+    w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
+    ASSERT_TRUE(w.remoteControl().server().isListening());
+
+    // The operator closes every box a while after it opens.
+    int mostOpen = 0;
+    std::vector<std::size_t> toldWhenShown;  // messages told when each box was seen
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        std::vector<QMessageBox *> open;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                open.push_back(box);
+        mostOpen = std::max(mostOpen, static_cast<int>(open.size()));
+        for (QMessageBox *box : open)
+            if (!box->property("seen").toBool()) {
+                box->setProperty("seen", true);
+                toldWhenShown.push_back(w.messages().size());
+            } else {
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    operatorHand.start(20);
+
+    Client c(w.remoteControl().server().port());
+    ASSERT_TRUE(c.connected());
+    // Camera 6 is of another type than camera 2: each copy is refused with a box.
+    c.send("camera 2\ncopy 6\ncopy 6\ncopy 6\n");
+    EXPECT_EQ(c.answer(), "OK");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c.answer(), "ERR Different the Camera Types") << i;
+    EXPECT_TRUE(runUntil([&] { return toldWhenShown.size() == 3 && !modalOpen(); }, 8000));
+    EXPECT_EQ(mostOpen, 1);
+    // The second copy was tried only after the first box had closed, and so on.
+    EXPECT_EQ(toldWhenShown, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(w.messages(), std::vector<std::string>(3, "Different the Camera Types"));
 }
 
 TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)
