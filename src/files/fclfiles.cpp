@@ -575,7 +575,7 @@ void FclFiles::FclDataSet()
     // One box for the whole reload; it names every camera concerned.
     if (!missing.empty())
         ui_.message(Icon::Exclamation, "There is loss file for Camera Contol",
-                    missing + "\nNo function list file of the working folder has this type code.");
+                    missing + "\nNo function list file in " + folder_ + " has this type code.");
 }
 
 void FclFiles::FclLoad()

@@ -59,6 +59,11 @@ TEST(FclDataSet, OneSlotPerTypeInOrderOfFirstUse)
     EXPECT_EQ(l.ui.shown[0].second, kLoss);
     EXPECT_EQ(l.ui.details[0].rfind("Camera 5: type NOT\nCamera 7: type NIX\n", 0), 0u)
         << l.ui.details[0];
+    // Where the operator is to put the missing files: the types folder, which
+    // need not be the working folder.
+    EXPECT_NE(l.ui.details[0].find("No function list file in " + l.files.folder() + " has"),
+              std::string::npos)
+        << l.ui.details[0];
 }
 
 TEST(FclDataSet, LosesTheSlotOfATypeThatLeftTheCatalogueAndUsesTheLastDuplicate)
