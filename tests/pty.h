@@ -1,7 +1,8 @@
 #pragma once
 // A pseudo-terminal standing in for the serial line: the program opens its
 // device end as its port, the test reads and writes the master end as the
-// cameras would. Linux only; SCC_HAVE_PTY says whether it is there.
+// cameras would. Linux only; SCC_HAVE_PTY says whether it is there. Below it,
+// a POSIX helper for reading what a child process prints.
 #if defined(__linux__)
 #define SCC_HAVE_PTY 1
 
@@ -55,6 +56,39 @@ private:
     int master_ = -1;
     std::string device_;
 };
+
+} // namespace scc::test
+
+#endif
+
+#if defined(__unix__)
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace scc::test {
+
+// Reads fd until a line has come or the time is up, as a test waits for
+// camsim to print the device it serves. What was read is returned whole; it
+// holds no '\n' when the line did not come.
+inline std::string readFirstLine(int fd, std::chrono::milliseconds timeout)
+{
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 50) > 0) {
+            char c[128];
+            const ssize_t n = ::read(fd, c, sizeof c);
+            if (n <= 0)
+                break;
+            text.append(c, static_cast<std::size_t>(n));
+        }
+    }
+    return text;
+}
 
 } // namespace scc::test
 

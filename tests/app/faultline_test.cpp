@@ -33,6 +33,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "pty.h"
 #define SCC_HAVE_PTY 1
 extern char **environ;
 #endif
@@ -103,18 +105,7 @@ public:
             error = "camsim made no link";
             return false;
         }
-        std::string first;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (first.find('\n') == std::string::npos && Clock::now() < deadline) {
-            pollfd pfd{out[0], POLLIN, 0};
-            if (::poll(&pfd, 1, 50) > 0) {
-                char c[128];
-                const ssize_t n = ::read(out[0], c, sizeof c);
-                if (n <= 0)
-                    break;
-                first.append(c, static_cast<std::size_t>(n));
-            }
-        }
+        const std::string first = test::readFirstLine(out[0], std::chrono::seconds(5));
         ::close(out[0]);
         if (first.find('\n') == std::string::npos) {
             error = "camsim printed no device";

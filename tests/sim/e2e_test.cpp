@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pty.h"
 #include "sim/lineserver.h"
 #define SCC_HAVE_PTY 1
 extern char **environ;
@@ -219,18 +220,7 @@ TEST(Camsim, ServesAPseudoTerminalAndStopsOnSigterm)
     ASSERT_EQ(spawned, 0);
 
     // The first line is the device to open.
-    std::string first;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (first.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd pfd{out[0], POLLIN, 0};
-        if (::poll(&pfd, 1, 50) > 0) {
-            char c[64];
-            const ssize_t n = ::read(out[0], c, sizeof c);
-            if (n <= 0)
-                break;
-            first.append(c, static_cast<std::size_t>(n));
-        }
-    }
+    const std::string first = test::readFirstLine(out[0], std::chrono::seconds(3));
     ::close(out[0]);
     bool served = false;
     if (first.find('\n') != std::string::npos) {
