@@ -113,7 +113,7 @@ void RemoteServer::pass()
         for (auto &client : clients_) {
             if (client->gone)
                 continue;
-            if (!client->session.authorised() && client->since.elapsed() > kAuthSeconds * 1000) {
+            if (!client->session.authorised() && client->since.elapsed() > authMs_) {
                 send(*client, "ERR " + std::string(remote_error::kAuthNeeded));
                 drop(*client, true);
                 continue;

@@ -8,7 +8,7 @@
 //     panel; unread input stays bounded in the socket;
 //   - a connection that leaves more than kMaxPendingOutput bytes of answers
 //     unread is dropped;
-//   - with a token, a connection that has not sent it within kAuthSeconds is
+//   - with a token, a connection that has not sent it within kAuthMs is
 //     closed, so idle strangers cannot hold every place;
 //   - nothing is taken from any connection while a modal box of the program is
 //     open or while hold() says so (the transmit queue is filling up).
@@ -34,7 +34,7 @@ public:
     static constexpr int kLinesPerPass = 16;
     static constexpr qint64 kMaxPendingOutput = 64 * 1024;
     static constexpr qint64 kReadBuffer = 16 * 1024;
-    static constexpr int kAuthSeconds = 10;
+    static constexpr int kAuthMs = 10000;
     static constexpr int kPassMs = 50;
 
     explicit RemoteServer(RemoteTarget &target, QObject *parent = nullptr);
@@ -53,6 +53,9 @@ public:
     QString errorText() const { return error_; }
     int clientCount() const { return static_cast<int>(clients_.size()); }
 
+    // How long a connection to a token-protected server may stay without
+    // sending the token before it is dropped (10 s; tests shorten it).
+    void setAuthDeadline(int ms) { authMs_ = ms; }
     // While it returns true, no line of any connection is carried out.
     void setHold(std::function<bool()> hold) { hold_ = std::move(hold); }
     // Tells every connection an event the program reports ("read done").
@@ -85,6 +88,7 @@ private:
     std::function<bool()> hold_;
     QTimer timer_;
     QString error_;
+    int authMs_ = kAuthMs;
     bool answering_ = false;  // a line is being carried out
     int walking_ = 0;         // walks over the connections under way
 };

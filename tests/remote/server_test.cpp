@@ -252,9 +252,10 @@ TEST_F(RemoteServerTest, EveryClientHearsTheEvents)
 
 TEST_F(RemoteServerTest, TokenProtectedServerRefusesAWrongToken)
 {
+    server().setAuthDeadline(1500);
     listen("s3cret");
-    Client wrong(port), none(port), right(port);
-    ASSERT_TRUE(wrong.connected() && none.connected() && right.connected());
+    Client wrong(port), none(port), right(port), silent(port);
+    ASSERT_TRUE(wrong.connected() && none.connected() && right.connected() && silent.connected());
     EXPECT_EQ(wrong.ask("auth S3CRET"), "ERR wrong token");
     EXPECT_TRUE(wrong.closed());
     EXPECT_EQ(none.ask("camera 5"), "ERR auth needed");
@@ -263,6 +264,11 @@ TEST_F(RemoteServerTest, TokenProtectedServerRefusesAWrongToken)
     EXPECT_EQ(right.ask("auth s3cret"), "OK");
     EXPECT_EQ(right.ask("camera 5"), "OK");
     EXPECT_EQ(w->store().CamNo, 5);
+    // A connection that never sends the token is told why and dropped once its
+    // time is up; the one that did is kept.
+    EXPECT_EQ(silent.line(4000), "ERR auth needed");
+    EXPECT_TRUE(silent.closed());
+    EXPECT_EQ(right.ask("get").rfind("camera=5 ", 0), 0u);
 }
 
 TEST_F(RemoteServerTest, EightClientsServedAndANinthRefused)
