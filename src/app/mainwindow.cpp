@@ -669,13 +669,13 @@ static QRect inside(QRect rect, const QRect &room)
     return rect;
 }
 
-void MainWindow::placeOver(QWidget *window)
+bool MainWindow::placeOver(QWidget *window)
 {
     // The first time a side window is shown it is put over the middle of the
     // main window and kept inside the screen; after that it stays where the
     // operator leaves it.
     if (window->property("placed").toBool())
-        return;
+        return false;
     window->setProperty("placed", true);
     window->ensurePolished();  // its style may change its size
     window->adjustSize();      // as showing does (at most 2/3 of the screen) ...
@@ -686,6 +686,7 @@ void MainWindow::placeOver(QWidget *window)
     if (const QScreen *screen = this->screen())
         frame = inside(frame, screen->availableGeometry());
     window->move(frame.topLeft());
+    return true;
 }
 
 void MainWindow::keepOnScreen(QWidget *window)
@@ -703,8 +704,7 @@ void MainWindow::keepOnScreen(QWidget *window)
 
 void MainWindow::showSideWindow(QWidget *window)
 {
-    const bool first = !window->property("placed").toBool();
-    placeOver(window);
+    const bool first = placeOver(window);
     window->show();
     if (first)
         keepOnScreen(window);
@@ -720,8 +720,7 @@ void MainWindow::Camera_ID_Click() { showSideWindow(&cameraSetDialog()); }
 void MainWindow::showWindow()
 {
     Form6Window &window = autoMessageWindow();
-    const bool first = !window.property("placed").toBool();
-    placeOver(&window);
+    const bool first = placeOver(&window);
     window.showWindow();
     if (first)
         keepOnScreen(&window);

@@ -181,7 +181,8 @@ protected:
 
 private:
     void buildMenus();
-    void placeOver(QWidget *window);
+    // Places a side window the first time it is shown; true when it did.
+    bool placeOver(QWidget *window);
     void keepOnScreen(QWidget *window);
     void showSideWindow(QWidget *window);
     void rebuildPortMenu();
