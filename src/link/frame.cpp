@@ -80,6 +80,15 @@ Bytes commandBytes(const Bytes &packet)
                  packet.begin() + static_cast<long>(start + n));
 }
 
+bool asksForReply(const Bytes &packet)
+{
+    const Bytes command = commandBytes(packet);
+    if (command.empty())
+        return false;
+    const std::uint8_t op = command[0];
+    return op == 0x23 || op == 0x2B || op == 0x33 || op == 0x3B;
+}
+
 bool SumCheck(const std::uint8_t *packet, std::size_t length)
 {
     if (length < 4 || packet[0] != STX)

@@ -45,6 +45,10 @@ inline bool SumCheck(const Bytes &packet) { return SumCheck(packet.data(), packe
 // bytes, past any acknowledge prefix and address. Empty for anything else.
 Bytes commandBytes(const Bytes &packet);
 
+// True when the packet is a read request (commands 23, 2B, 33 and 3B), which the
+// camera answers with a reply frame after its ACK.
+bool asksForReply(const Bytes &packet);
+
 class Link;
 
 // Frames the text for the selected camera and appends it to the transmit queue.

@@ -142,6 +142,7 @@ int Link::discardQueue()
     if (ansTimer_ > 0)
         ansTimer_ = -1;
     naksInARow_ = 0;
+    replyAwaited_ = false;
     ++discards_;
     if (n > 0)
         observe(LinkEvent::Kind::Discarded, kNothing, -1, n);
@@ -241,6 +242,17 @@ void Link::linkTick()
         return;
     }
 
+    if (fast_) {
+        // The reply to an acknowledged request is awaited for a few ticks only:
+        // a camera that does not answer costs no more than without Fast Link.
+        if (replyAwaited_ && ++replyWaitTicks_ >= kReplyWaitTicks)
+            replyAwaited_ = false;
+        fastRead();
+        consume();
+        fastSend();
+        return;
+    }
+
     // A port that fails while it is asked may be taken away by its owner at
     // once, so it is looked at again before it is read.
     const std::size_t waiting = port_ ? port_->bytesWaiting() : 0;
@@ -261,7 +273,7 @@ void Link::linkTick()
     }
 }
 
-void Link::consume()
+void Link::consume(bool tick)
 {
     using Kind = LinkEvent::Kind;
     std::size_t pos = 0;  // bytes of recBuff_ consumed so far
@@ -311,6 +323,7 @@ void Link::consume()
                     if (recCmd_)
                         recCmd_(frame, static_cast<int>(length));
                     ansTimer_ = -1;
+                    replyAwaited_ = false;
                     CommOut(kAckByte);
                     observe(Kind::AckSent, kAckByte);
                 }
@@ -325,6 +338,10 @@ void Link::consume()
                 if (ackTimer_ > 0) {
                     ackTimer_ = -1;
                     naksInARow_ = 0;
+                    if (fast_ && asksForReply(queue_.front().packet)) {
+                        replyAwaited_ = true;
+                        replyWaitTicks_ = 0;
+                    }
                     SendBuffShift();
                 }
             } else {
@@ -350,6 +367,8 @@ void Link::consume()
             partialTicks_ = 0;
             return;
         }
+        if (!tick)
+            return;
         // A partial frame at the front that made no progress this tick.
         if (++partialTicks_ < kPartialFrameTicks)
             return;
@@ -360,6 +379,68 @@ void Link::consume()
         recBuff_.erase(recBuff_.begin());
         consumedAny = true;
     }
+}
+
+void Link::setFastLink(bool on)
+{
+    fast_ = on;
+    replyAwaited_ = false;
+}
+
+void Link::fastRead()
+{
+    // As in the tick: a port that fails while it is asked may be gone after.
+    const std::size_t waiting = port_ ? port_->bytesWaiting() : 0;
+    if (waiting == 0 || !port_)
+        return;
+    Bytes in = port_->readAll();
+    if (in.empty())
+        return;
+    received_ = true;
+    lastReceived_ = now();
+    if (monRec_)
+        monRec_(monitorText(in));
+    recBuff_.insert(recBuff_.end(), in.begin(), in.end());
+}
+
+void Link::fastSend()
+{
+    if (queue_.empty() || ackTimer_ != -1 || ansTimer_ != -1 || replyAwaited_)
+        return;
+    if (received_ && fastGap_.count() > 0) {
+        const auto since = now() - lastReceived_;
+        if (since < fastGap_) {
+            if (wake_) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(fastGap_ - since);
+                wake_(std::max(1, static_cast<int>(left.count())));
+            }
+            return;
+        }
+    }
+    sendHead(LinkEvent::Kind::Sent);
+    ackTimer_ = kAckWait;
+}
+
+void Link::receive()
+{
+    if (!fast_ || !handshakeMode())
+        return;
+    BusyGuard guard(busy_);
+    if (!guard.entered())
+        return;
+    fastRead();
+    consume(false);
+    fastSend();
+}
+
+void Link::wake()
+{
+    if (!fast_ || !handshakeMode())
+        return;
+    BusyGuard guard(busy_);
+    if (!guard.entered())
+        return;
+    fastSend();
 }
 
 void Link::ackTick()

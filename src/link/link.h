@@ -9,6 +9,14 @@
 // replies are cut from the received bytes, checked, handed to the reply handler
 // and answered with ACK or NAK. Direct mode (AckCheck not 0, or GROUP): one
 // queued packet leaves per tick and nothing is read.
+//
+// Fast Link (off by default) changes only the pace of handshake mode: the next
+// packet leaves as soon as the exchange before it is complete (its ACK, and for
+// a read request the reply and its ACK), after a short gap behind the last byte
+// received, instead of on the next tick. The owner then also calls receive()
+// when the port has bytes and wake() when the link asked for it; the ticks keep
+// running the time-outs and send whatever the events left waiting.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -147,6 +155,34 @@ public:
     void ackTick();   // Timer2
     void ansTick();   // Timer3
 
+    // Fast Link: see the top of this file. Switching it either way keeps the
+    // queue and both waits; a packet out keeps waiting for its ACK.
+    void setFastLink(bool on);
+    bool fastLink() const { return fast_; }
+    // The pause after the last byte received before the next packet leaves in
+    // Fast Link (default kFastGapMs), for cameras that need time to turn round.
+    static constexpr int kFastGapMs = 1;
+    void setFastGap(int ms) { fastGap_ = std::chrono::milliseconds(ms < 0 ? 0 : ms); }
+    int fastGap() const { return static_cast<int>(fastGap_.count()); }
+    // After the ACK of a read request the next packet waits for a reply for at
+    // most this many link ticks (a camera may not answer at all), then leaves as
+    // it would without Fast Link.
+    static constexpr int kReplyWaitTicks = 2;
+    // The port has bytes: in Fast Link and handshake mode they are read and
+    // handled now, and the next packet leaves when its turn has come.
+    void receive();
+    // Called back by the owner after the delay a WakeHandler was given.
+    void wake();
+    // Asked when a packet waits only for the gap to pass: call wake() in that
+    // many milliseconds (at least 1).
+    using WakeHandler = std::function<void(int delayMs)>;
+    void setWakeHandler(WakeHandler handler) { wake_ = std::move(handler); }
+    // The time the gap is measured on; the steady clock unless a test sets one.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // True while a read request has been acknowledged and its reply is awaited.
+    bool replyAwaited() const { return replyAwaited_; }
+
     // True while acknowledge checking is on and a camera 1..8 is selected.
     bool handshakeMode() const;
 
@@ -188,7 +224,18 @@ private:
         bool open;  // still queueing
     };
 
-    void consume();
+    // tick: a link tick, which counts how long a partial frame has waited;
+    // bytes handled as they arrive (Fast Link) do not.
+    void consume(bool tick = true);
+    // Fast Link: reads what the port has waiting and notes when it came.
+    void fastRead();
+    // Fast Link: writes the head packet when nothing is out or awaited and the
+    // gap behind the last byte received has passed.
+    void fastSend();
+    std::chrono::steady_clock::time_point now() const
+    {
+        return clock_ ? clock_() : std::chrono::steady_clock::now();
+    }
     // Writes the head packet and tells who it was for.
     void sendHead(LinkEvent::Kind kind);
     // The packet of entry e has left the queue.
@@ -235,6 +282,15 @@ private:
     long dropped_ = 0;
     int partialTicks_ = 0;       // link ticks a partial frame has waited
     Counters counters_;
+
+    bool fast_ = false;
+    std::chrono::milliseconds fastGap_{kFastGapMs};
+    WakeHandler wake_;
+    Clock clock_;
+    bool replyAwaited_ = false;  // a read request was acknowledged, its reply not yet here
+    int replyWaitTicks_ = 0;     // link ticks the reply has been awaited
+    bool received_ = false;      // bytes have come since the link was made
+    std::chrono::steady_clock::time_point lastReceived_{};
 };
 
 } // namespace scc
