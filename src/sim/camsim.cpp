@@ -47,6 +47,7 @@ const char *kUsage =
     "  --ids A,B,...         camera IDs in line order, at most 8 (default 1,2,...,8)\n"
     "  --cameras N           N cameras with the IDs 1..N\n"
     "  --filter-positions N  positions of the filter stepped by the pulse (default 3)\n"
+    "  --turnaround MS       pause before the cameras answer a packet (default 0.5)\n"
     "  --auto-delay MS       time an auto set-up takes (default 1500)\n"
     "  --auto-result HEX     result code of every auto set-up (default 00, OK)\n"
     "Faults (all off by default; rates are chances 0..1 drawn from --seed):\n"
@@ -86,6 +87,14 @@ bool parseRate(const std::string &text, double &out)
     return !text.empty() && end && *end == '\0' && out >= 0.0 && out <= 1.0;
 }
 
+// Milliseconds, fractions allowed, 0 to 10 s.
+bool parseMs(const std::string &text, double &out)
+{
+    char *end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && out >= 0.0 && out <= 10000.0;
+}
+
 std::vector<std::string> splitIds(const std::string &text)
 {
     std::vector<std::string> ids;
@@ -103,6 +112,7 @@ struct Options {
     int speed = 9600;
     std::vector<std::string> ids{"1", "2", "3", "4", "5", "6", "7", "8"};
     int filterPositions = 3;
+    double turnaroundMs = 0.5;
     long autoDelay = 1500;
     int autoResult = 0x00;
     SimFaults faults;
@@ -169,6 +179,9 @@ int parseArgs(int argc, char **argv, Options &o, bool &help)
             if (!value(v) || !parseInt(v, n) || n < 1 || n > 8)
                 return fail("--filter-positions takes 1 to 8");
             o.filterPositions = static_cast<int>(n);
+        } else if (a == "--turnaround") {
+            if (!value(v) || !parseMs(v, o.turnaroundMs))
+                return fail("--turnaround takes milliseconds (0 to 10000)");
         } else if (a == "--auto-delay") {
             if (!value(v) || !parseInt(v, n) || n < 0)
                 return fail("--auto-delay takes milliseconds");
@@ -296,6 +309,8 @@ int main(int argc, char **argv)
     SimLine line(o.ids);
     line.setSpeed(o.speed);
     line.setAutoDelay(o.autoDelay);
+    line.setTurnaround(std::chrono::duration_cast<SimTime>(
+        std::chrono::duration<double, std::milli>(o.turnaroundMs)));
     line.faults() = o.faults;
     line.setSeed(o.seed);
     for (int i = 0; i < line.cameraCount(); ++i) {

@@ -155,6 +155,11 @@ public:
     int speed() const { return speed_; }
     SimTime byteTime() const { return byteTime_; }
 
+    // How long the cameras wait after the last byte they received before they
+    // answer (default 0.5 ms).
+    void setTurnaround(SimTime t) { turnaround_ = t < SimTime::zero() ? SimTime::zero() : t; }
+    SimTime turnaround() const { return turnaround_; }
+
     // How long an auto set-up takes before its result is reported (default 1.5 s).
     void setAutoDelay(std::int64_t ms) { autoDelay_ = std::chrono::milliseconds(ms); }
     // How long a reply waits for the program's acknowledge before it is given up

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 
 #include "core/startup.h"
 #include "core/store.h"
 #include "testdoubles.h"
+#include "files/fakes.h"
+#include "files/fclfiles.h"
+#include "link/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
@@ -262,6 +267,117 @@ TEST(Camsim, ServesAPseudoTerminalAndStopsOnSigterm)
     struct stat st {};
     EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link is left behind";
     ::rmdir(dir);
+}
+
+// A camsim started for one test with the given options; stopped with it.
+class CamsimProcess {
+public:
+    explicit CamsimProcess(std::vector<std::string> options)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        std::vector<std::string> args = {CAMSIM_PATH, "--pty"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, CAMSIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (pid_ > 0) {
+            const std::string first = test::readFirstLine(out[0], std::chrono::seconds(3));
+            if (first.find('\n') != std::string::npos)
+                device_ = first.substr(0, first.find('\n'));
+        }
+        ::close(out[0]);
+    }
+    ~CamsimProcess()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > stopBy) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            ::poll(nullptr, 0, 20);
+        }
+    }
+    // The device camsim serves; empty when it did not start.
+    const std::string &device() const { return device_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string device_;
+};
+
+// Fast Link as the program runs it: bytes handled on the port's ready-read, the
+// gap on a timer, the ticks on theirs. A read all of the largest camera type gets
+// every reply, and the line sees no request given up.
+TEST(Camsim, AFastReadAllOfTheLargestTypeGetsEveryReply)
+{
+    ensureApp();
+    CamsimProcess sim({"--turnaround", "0"});
+    ASSERT_FALSE(sim.device().empty()) << "camsim printed no device";
+
+    test::TempDir dir;
+    dir.write("big.fcl", test::largestCameraType("BIG"));
+    ProgramSide pc;
+    FclFiles files(*pc.st, pc.ui, dir.str());
+    files.FclListSet();
+    pc.st->CamNo = 1;
+    pc.st->CamInfo[1][0] = "BIG";
+    files.reload();
+    std::string error;
+    ASSERT_TRUE(pc.open(sim.device(), error)) << error;
+    pc.link.setFastLink(true);
+    pc.port.setReadyReadHandler([&] { pc.link.receive(); });
+    QTimer wake, t1, t2, t3;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [&] { pc.link.wake(); });
+    pc.link.setWakeHandler([&](int ms) { wake.start(ms); });
+    QObject::connect(&t1, &QTimer::timeout, [&] { pc.link.linkTick(); });
+    QObject::connect(&t2, &QTimer::timeout, [&] { pc.link.ackTick(); });
+    QObject::connect(&t3, &QTimer::timeout, [&] { pc.link.ansTick(); });
+
+    LinkSender sender(*pc.st, pc.link, pc.ui);
+    ReadAll(*pc.st, sender);
+    const int requests = pc.link.SendCnt();
+    ASSERT_EQ(requests, 257);
+
+    QEventLoop loop;
+    QTimer check;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if ((pc.idle() && pc.replies.size() >= static_cast<std::size_t>(requests)) ||
+            std::chrono::steady_clock::now() > deadline)
+            loop.quit();
+    });
+    t1.start(40);
+    t2.start(100);
+    t3.start(500);
+    check.start(5);
+    loop.exec();
+
+    EXPECT_TRUE(pc.idle());
+    EXPECT_EQ(pc.replies.size(), static_cast<std::size_t>(requests));
+    EXPECT_EQ(pc.link.counters().sent, requests) << "no request sent twice";
+    EXPECT_EQ(pc.link.counters().acks, requests);
+    EXPECT_TRUE(pc.ui.texts().empty());
+    pc.link.setPort(nullptr);
 }
 
 #else
