@@ -64,6 +64,17 @@ int main(int argc, char *argv[])
         "remote-token",
         "Every remote-control client must first send \"auth TOKEN\" with this token.",
         "token");
+    QCommandLineOption fastLinkOption(
+        "fast-link",
+        "Start with Setup > Fast Link on: in handshake mode each command leaves as soon "
+        "as the one before it is acknowledged (and answered), not on the next 40 ms tick.");
+    QCommandLineOption fastLinkGapOption(
+        "fast-link-gap",
+        "With Fast Link, wait this long after the last byte received before the next "
+        "command (for cameras that need a pause). Default: 1.",
+        "ms");
+    parser.addOption(fastLinkOption);
+    parser.addOption(fastLinkGapOption);
     parser.addOption(remoteOption);
     parser.addOption(remoteBindOption);
     parser.addOption(remoteTokenOption);
@@ -78,6 +89,16 @@ int main(int argc, char *argv[])
         return 2;
     }
     options.port = parser.value(portOption).toStdString();
+    options.fastLink = parser.isSet(fastLinkOption);
+    if (parser.isSet(fastLinkGapOption)) {
+        bool ok = false;
+        const int gap = parser.value(fastLinkGapOption).toInt(&ok);
+        if (!ok || gap < 0 || gap > 1000) {
+            std::fprintf(stderr, "studiocam: --fast-link-gap takes milliseconds, 0 to 1000\n");
+            return 2;
+        }
+        options.fastLinkGap = gap;
+    }
     // The folder as the operator wrote it, made absolute: every later reload reads there.
     const QString types = parser.isSet(typesOption) ? parser.value(typesOption) : QDir::currentPath();
     if (!QFileInfo(types).isDir()) {

@@ -76,10 +76,24 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     setCentralWidget(panelWindow_);
     autoMessage_->setView(this);
 
-    link_->setSendMonitor(
-        [this](const std::string &text) { panelWindow_->setSendMonitor(QString::fromStdString(text)); });
-    link_->setReceiveMonitor(
-        [this](const std::string &text) { panelWindow_->setReceiveMonitor(QString::fromStdString(text)); });
+    link_->setSendMonitor([this](const std::string &text) {
+        monSend_ = QString::fromStdString(text);
+        monSendNew_ = true;
+    });
+    link_->setReceiveMonitor([this](const std::string &text) {
+        monRec_ = QString::fromStdString(text);
+        monRecNew_ = true;
+    });
+    if (options_.fastLinkGap >= 0)
+        link_->setFastGap(options_.fastLinkGap);
+    FastWake.setObjectName("FastWake");
+    FastWake.setSingleShot(true);
+    FastWake.setTimerType(Qt::PreciseTimer);
+    connect(&FastWake, &QTimer::timeout, this, [this] {
+        if (!modalOpen())
+            link_->wake();
+    });
+    link_->setWakeHandler([this](int ms) { FastWake.start(ms); });
     attachToLink(*link_, *dispatcher_);
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
@@ -121,6 +135,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, [this] {
         if (!modalOpen())
             link_->linkTick();
+        showMonitors();
     });
     connect(&Timer2, &QTimer::timeout, this, [this] {
         if (!modalOpen())
@@ -238,6 +253,11 @@ void MainWindow::buildMenus()
         connect(Speed[i], &QAction::triggered, this, [this, i] { Speed_Click(i); });
     }
     Speed[0]->setChecked(true);  // " 9600bps" is ticked from the start
+    FastLink = entry(SETUP, "FastLink", "Fast Link");
+    FastLink->setCheckable(true);
+    connect(FastLink, &QAction::triggered, this, &MainWindow::FastLink_Click);
+    if (options_.fastLink)
+        FastLink_Click(true);
 
     // The ports the system reports, the simulated line and a typed device path.
     SETUP->addSeparator();
@@ -321,6 +341,11 @@ void MainWindow::choosePort(const std::string &requested)
         return;
     }
     QtSerialPort *opened = real.get();
+    // Fast Link handles the bytes as they come; without it the link tick reads them.
+    real->setReadyReadHandler([this] {
+        if (!modalOpen())
+            link_->receive();
+    });
     real->setLostHandler([this, opened](const QString &reason) {
         // Called from inside a port operation: leave the link at once and tell
         // the operator after the current tick has finished.
@@ -775,6 +800,23 @@ void MainWindow::Speed_Click(int index)
         port_->setSpeed(std::stoi(st_->CommSpeed));
 }
 
+void MainWindow::FastLink_Click(bool on)
+{
+    FastLink->setChecked(on);
+    link_->setFastLink(on);
+    if (!on)
+        FastWake.stop();
+}
+
+void MainWindow::showMonitors()
+{
+    if (monSendNew_ && panelWindow_)
+        panelWindow_->setSendMonitor(monSend_);
+    if (monRecNew_ && panelWindow_)
+        panelWindow_->setReceiveMonitor(monRec_);
+    monSendNew_ = monRecNew_ = false;
+}
+
 QString MainWindow::aboutBoxText() const
 {
     return QString::fromStdString(aboutText(st_->CommSpeed, portName_, __DATE__));
@@ -794,6 +836,7 @@ void MainWindow::stopTimers()
     Timer2.stop();
     Timer3.stop();
     StatusTimer.stop();
+    FastWake.stop();
     if (panelWindow_)
         panelWindow_->stopTimer4();
     if (form6_)

@@ -58,6 +58,10 @@ public:
         bool quietMessages = false;
         // The remote-control server to start (--remote, --remote-bind, --remote-token).
         RemoteSettings remote;
+        // Setup > "Fast Link" ticked from the start (--fast-link), and the pause
+        // after the last byte received before the next packet (--fast-link-gap).
+        bool fastLink = false;
+        int fastLinkGap = -1;  // milliseconds; below 0 for the link's default
     };
 
     explicit MainWindow(const Options &options, QWidget *parent = nullptr);
@@ -167,6 +171,9 @@ public:
     void ACK_Click(int index);
     void IDcont_Click();
     void Speed_Click(int index);
+    // Setup > "Fast Link": on, each packet leaves as soon as the exchange before
+    // it is complete instead of on the next link tick.
+    void FastLink_Click(bool on);
     void HELP_Click();
     void QUIT_Click();
     QString aboutBoxText() const;
@@ -236,6 +243,16 @@ private:
     QTimer Timer2;  // acknowledge time-out, 100 ms
     QTimer Timer3;  // answer time-out, 500 ms
     QTimer StatusTimer;
+    QTimer FastWake;  // Fast Link: the gap behind the last byte received has passed
+
+    // The monitor labels show the last write and the last read as of the last
+    // link tick: a fast transfer writes far more often than a label can usefully
+    // be redrawn.
+    void showMonitors();
+    QString monSend_;
+    QString monRec_;
+    bool monSendNew_ = false;
+    bool monRecNew_ = false;
 
 public:
     // Menu entries, by their names.
@@ -252,6 +269,7 @@ public:
     QAction *IDcont = nullptr;
     QAction *ACK[2] = {nullptr, nullptr};
     QAction *Speed[2] = {nullptr, nullptr};
+    QAction *FastLink = nullptr;
     QMenu *SerialPortMenu = nullptr;
     QAction *RemoteControlEntry = nullptr;  // "Remote Control..."
     QAction *LinkMonitorAction = nullptr;

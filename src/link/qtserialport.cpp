@@ -21,6 +21,10 @@ std::string defaultPortName()
 QtSerialPort::QtSerialPort(QObject *parent) : QObject(parent)
 {
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+    connect(&port_, &QSerialPort::readyRead, this, [this] {
+        if (ready_handler_)
+            ready_handler_();
+    });
 }
 
 QtSerialPort::~QtSerialPort() { close(); }

@@ -30,6 +30,10 @@ public:
         lost_handler_ = std::move(handler);
     }
 
+    // Called when the port has received bytes (on the next pass of the event
+    // loop, or from inside bytesWaiting()); the link reads them itself.
+    void setReadyReadHandler(std::function<void()> handler) { ready_handler_ = std::move(handler); }
+
     bool isOpen() const override;
     std::size_t bytesWaiting() override;
     Bytes readAll() override;
@@ -48,6 +52,7 @@ private:
     QString error_;
     std::string device_;
     std::function<void(const QString &)> lost_handler_;
+    std::function<void()> ready_handler_;
     bool lost_ = false;
 };
 

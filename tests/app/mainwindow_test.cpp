@@ -70,10 +70,14 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     EXPECT_EQ(captions(w.file), (QStringList{"&Open", "&Save", "Save &As", "-", "&Quit"}));
     EXPECT_EQ(captions(w.CAMERA), (QStringList{"&PC to Camerao", "&Camera to PC"}));
     const QStringList setup = captions(w.SETUP);
-    EXPECT_EQ(setup.mid(0, 10), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
-                                             "Ack Off", "-", " 9600bps", "19200bps", "-"}));
-    EXPECT_EQ(setup.value(10), "Serial Port");
-    EXPECT_EQ(setup.value(11), "Link Monitor...");
+    EXPECT_EQ(setup.mid(0, 11), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
+                                             "Ack Off", "-", " 9600bps", "19200bps", "Fast Link", "-"}));
+    EXPECT_EQ(setup.value(11), "Serial Port");
+    EXPECT_EQ(setup.value(12), "Link Monitor...");
+    EXPECT_TRUE(w.FastLink->isCheckable());
+    EXPECT_FALSE(w.FastLink->isChecked());
+    EXPECT_FALSE(w.link().fastLink());
+    EXPECT_EQ(w.link().fastGap(), Link::kFastGapMs);
     // The port chosen is listed also when the system does not report it; one
     // that could not be opened is not ticked.
     EXPECT_EQ(test::tickedPorts(w), QStringList{});
@@ -203,6 +207,35 @@ TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
     EXPECT_EQ(about[0], "Studio Camera Control 0.13");
     EXPECT_EQ(about[1], "       19200bps demo");
     EXPECT_FALSE(about[2].isEmpty());
+
+    w.FastLink->trigger();
+    EXPECT_TRUE(w.FastLink->isChecked());
+    EXPECT_TRUE(w.link().fastLink());
+    w.FastLink->trigger();
+    EXPECT_FALSE(w.link().fastLink());
+    // From the command line: on from the start, with its gap.
+    o.fastLink = true;
+    o.fastLinkGap = 7;
+    MainWindow fast(o);
+    EXPECT_TRUE(fast.FastLink->isChecked());
+    EXPECT_TRUE(fast.link().fastLink());
+    EXPECT_EQ(fast.link().fastGap(), 7);
+}
+
+// However many writes and reads a tick holds, the monitor labels are set once,
+// on the link tick, to the last of them.
+TEST_F(MainWindowTest, TheMonitorLabelsShowTheLastBytesOfATick)
+{
+    MainWindow w(quiet("demo"));
+    w.timer1().stop();
+    w.link().CommOut(Bytes{0x02, 0x02, 0x23, 0x01, 0xD9, 0xFF});
+    w.link().CommOut(Bytes{0x06});
+    QLabel *sent = w.panelWindow().Label10;
+    EXPECT_EQ(sent->text(), "Send Data") << "not before the tick";
+    w.timer1().start();
+    ASSERT_TRUE(test::runUntil([&] { return sent->text() != "Send Data"; }));
+    EXPECT_EQ(sent->text(), " 06");
+    EXPECT_EQ(sent->accessibleName(), " 06");
 }
 
 TEST_F(MainWindowTest, QuitStopsTimersAndDropsTheQueue)
