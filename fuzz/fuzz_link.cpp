@@ -199,7 +199,14 @@ void Port::write(const Bytes &bytes)
 {
     const Link &link = *world->link;
     const bool handshakeByte = bytes.size() == 1 && (bytes[0] == ACK || bytes[0] == NAK);
-    const bool head = link.SendCnt() >= 1 && bytes == link.SendBuff(1);
+    // The head leaves with the acknowledge prefix of the mode in force when it
+    // is written, whatever it was queued with.
+    auto unprefixed = [](const Bytes &b) {
+        return !b.empty() && b[0] == ACK ? Bytes(b.begin() + 1, b.end()) : b;
+    };
+    const bool head = link.SendCnt() >= 1 && !bytes.empty() &&
+                      unprefixed(bytes) == unprefixed(link.SendBuff(1)) &&
+                      (bytes[0] == ACK) == (world->st->AckCheck != 0);
     FUZZ_CHECK(handshakeByte || head, "wrote" + monitorText(bytes) + ", neither ACK, NAK nor the head packet");
 }
 

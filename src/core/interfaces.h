@@ -4,6 +4,7 @@
 // the real port and the tests implement them.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ public:
         message(icon, text, detail);
         return false;
     }
+    // As ask, for a choice whose caption can change while the box is open (a
+    // count of waiting commands that grows): the notifier asks `alternative`
+    // for it again while it waits, so the caption never promises less than the
+    // choice does. A notifier that cannot refresh its box shows the first one.
+    virtual bool askLive(Icon icon, const std::string &text, const std::string &detail,
+                         const std::function<std::string()> &alternative)
+    {
+        return ask(icon, text, detail, alternative());
+    }
     // A box that does not wait for the operator: the program, and the line, go
     // on while it is open. A notifier without such boxes shows the plain message.
     virtual void notice(Icon icon, const std::string &text, const std::string &detail)
@@ -74,6 +84,16 @@ class CommandSink {
 public:
     virtual ~CommandSink() = default;
     virtual void SendCmd(const std::string &hex) = 0;
+    // A command that ends an action already under way (the end of a step
+    // pulse): framed for `camera`, whichever camera is selected by then. What
+    // the action's first command met (no camera ID, no port) was told then and
+    // is not told again. A sink that frames nothing (a recorder) takes it as any
+    // command.
+    virtual void SendCmdFor(int camera, const std::string &hex)
+    {
+        (void)camera;
+        SendCmd(hex);
+    }
 };
 
 } // namespace scc

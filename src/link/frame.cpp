@@ -17,6 +17,11 @@ static int hexDigit(char ch)
 
 FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
 {
+    return framePacketFor(st, st.CamNo, cmdHex, packet);
+}
+
+FrameResult framePacketFor(const Store &st, int camera, std::string_view cmdHex, Bytes &packet)
+{
     packet.clear();
     if (cmdHex.empty() || cmdHex.size() % 2 != 0)
         return FrameResult::BadText;
@@ -32,8 +37,8 @@ FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet)
     if (st.AckCheck != 0)
         out.push_back(ACK);
     unsigned sum = static_cast<unsigned>(n);
-    if (st.IdCont == 1 && st.CamNo >= 1 && st.CamNo <= kCameras) {
-        const std::string &id = st.CamInfo[st.CamNo][1];
+    if (st.IdCont == 1 && camera >= 1 && camera <= kCameras) {
+        const std::string &id = st.CamInfo[camera][1];
         if (id.empty())
             return FrameResult::NoCameraId;
         // Right-aligned in three characters: blanks in front, only the last
@@ -170,6 +175,22 @@ void LinkSender::SendCmd(const std::string &hex)
     default:
         return;
     }
+    failed();
+}
+
+void LinkSender::SendCmdFor(int camera, const std::string &hex)
+{
+    Bytes packet;
+    if (framePacketFor(st_, camera, hex, packet) != FrameResult::Ok)
+        return;
+    if (link_.append(std::move(packet), camera) != Link::Append::Full)
+        return;
+    ++refused_;
+    failed();
+}
+
+void LinkSender::failed()
+{
     // Asked after any box of this command has closed, so that an owner that
     // ends the action from its event loop does not end it inside that box.
     if (!pending_) {

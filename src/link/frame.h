@@ -35,6 +35,8 @@ std::string queueFullText();
 // the acknowledge prefix and address that st.AckCheck and st.IdCont ask for.
 // On anything but Ok, packet is left empty.
 FrameResult framePacket(const Store &st, std::string_view cmdHex, Bytes &packet);
+// The same for camera (0..8) instead of the selected one.
+FrameResult framePacketFor(const Store &st, int camera, std::string_view cmdHex, Bytes &packet);
 
 // True when the reply frame (02 n data sumLow sumHigh, length = n + 4) fails the
 // start byte or checksum test.
@@ -71,6 +73,7 @@ class LinkSender final : public CommandSink {
 public:
     LinkSender(Store &st, Link &link, Notifier &ui) : st_(st), link_(link), ui_(ui) {}
     void SendCmd(const std::string &hex) override;
+    void SendCmdFor(int camera, const std::string &hex) override;
 
     // Ends the operator's action: tells what the full queue refused during it and
     // lets the next action's failures be told again.
@@ -81,6 +84,9 @@ public:
     void setActionHandler(std::function<void()> handler) { actionHandler_ = std::move(handler); }
 
 private:
+    // The action has met a failure: its owner is asked to end it.
+    void failed();
+
     Store &st_;
     Link &link_;
     Notifier &ui_;

@@ -158,6 +158,24 @@ void Link::CommOut(const Bytes &bytes)
         monSend_(monitorText(bytes));
 }
 
+Bytes Link::asSentNow(const Bytes &packet) const
+{
+    // A packet framed under one "Ack On"/"Ack Off" setting may leave under the
+    // other: the camera takes the 06 prefix as "do not acknowledge", so it has
+    // to match the mode the packet leaves in, not the one it was queued in.
+    const bool prefixed = !packet.empty() && packet.front() == ACK;
+    const bool wanted = st_.AckCheck != 0;
+    if (prefixed == wanted)
+        return packet;
+    if (prefixed)
+        return Bytes(packet.begin() + 1, packet.end());
+    Bytes out;
+    out.reserve(packet.size() + 1);
+    out.push_back(ACK);
+    out.insert(out.end(), packet.begin(), packet.end());
+    return out;
+}
+
 void Link::sendHead(LinkEvent::Kind kind)
 {
     const Entry &head = queue_.front();
@@ -168,10 +186,11 @@ void Link::sendHead(LinkEvent::Kind kind)
         ++counters_.repeats;
     else
         naksInARow_ = 0;
-    CommOut(head.packet);
-    observe(kind, head.packet, head.camera);
+    const Bytes wire = asSentNow(head.packet);
+    CommOut(wire);
+    observe(kind, wire, head.camera);
     if (sent_)
-        sent_(head.packet, head.camera);
+        sent_(wire, head.camera);
 }
 
 std::string Link::headText() const
@@ -187,17 +206,19 @@ std::string Link::headText() const
     return text;
 }
 
-bool Link::tellTimeout(const char *text, const std::string &detail, int waiting)
+bool Link::tellTimeout(const char *text, const std::string &detail, int behind)
 {
-    if (waiting <= 0) {
+    if (SendCnt() - behind <= 0) {
         ui_.message(Icon::Exclamation, text, detail);
         return false;
     }
-    const std::string alternative = waiting == 1
-                                        ? std::string("Discard the waiting command")
-                                        : "Discard the " + std::to_string(waiting) +
-                                              " waiting commands";
-    return ui_.ask(Icon::Exclamation, text, detail, alternative);
+    // The choice discards what waits when it is taken, so its caption counts
+    // what waits now, not what waited when the box opened.
+    return ui_.askLive(Icon::Exclamation, text, detail, [this, behind] {
+        const int waiting = std::max(0, SendCnt() - behind);
+        return waiting == 1 ? std::string("Discard the waiting command")
+                            : "Discard the " + std::to_string(waiting) + " waiting commands";
+    });
 }
 
 void Link::giveUpHead(const std::string &why)
@@ -205,7 +226,8 @@ void Link::giveUpHead(const std::string &why)
     if (givenUp_ && !queue_.empty())
         givenUp_(queue_.front().packet, queue_.front().camera);
     const long discards = discards_;
-    const bool discard = tellTimeout("No Acknowledge", why, SendCnt() - 1);
+    // The head is dropped whatever the operator chooses: it is not counted.
+    const bool discard = tellTimeout("No Acknowledge", why, 1);
     ackTimer_ = -1;
     naksInARow_ = 0;
     // A queue discarded while the box was open (the port was lost) has no head
@@ -229,13 +251,17 @@ void Link::linkTick()
         // must not stand still for the rest of the 25 s.
         if (ansTimer_ > 0)
             ansTimer_ = -1;
-        if (!queue_.empty()) {
-            // A head sent in handshake mode and still awaiting its ACK leaves
-            // here for good: the wait for it ends with it. Otherwise the wait
-            // would run on in handshake mode and drop the next packet, never
-            // sent, as unacknowledged.
-            if (ackTimer_ > 0)
-                ackTimer_ = -1;
+        if (!queue_.empty() && ackTimer_ > 0) {
+            // A head sent in handshake mode and still awaiting its ACK is done
+            // with: it has been on the line once, and writing it again would
+            // make the camera act on it twice. Its wait ends with it; otherwise
+            // the wait would run on in handshake mode and drop the next packet,
+            // never sent, as unacknowledged.
+            ackTimer_ = -1;
+            SendBuffShift();
+            return;
+        }
+        if (!queue_.empty() && hasPort()) {
             sendHead(LinkEvent::Kind::Sent);
             SendBuffShift();
         }
@@ -267,7 +293,9 @@ void Link::linkTick()
 
     consume();
 
-    if (!queue_.empty() && ackTimer_ == -1 && ansTimer_ == -1) {
+    // Without an open port nothing is written, so nothing may start waiting for
+    // an acknowledge that cannot come.
+    if (!queue_.empty() && ackTimer_ == -1 && ansTimer_ == -1 && hasPort()) {
         sendHead(LinkEvent::Kind::Sent);
         ackTimer_ = kAckWait;
     }
@@ -473,7 +501,7 @@ void Link::ansTick()
             if (lastSentCamera_ >= 1)
                 detail += " The last command went to camera " + std::to_string(lastSentCamera_) + ".";
             const long discards = discards_;
-            const bool discard = tellTimeout("No Answer from Camera", detail, SendCnt());
+            const bool discard = tellTimeout("No Answer from Camera", detail, 0);
             ansTimer_ = -1;
             if (discard && discards == discards_)
                 discardQueue();

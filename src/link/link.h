@@ -118,8 +118,10 @@ public:
     void setSendMonitor(MonitorHandler handler) { monSend_ = std::move(handler); }
     void setReceiveMonitor(MonitorHandler handler) { monRec_ = std::move(handler); }
     // Told of every queued packet as it leaves (its first sending and each repeat
-    // on NAK), with the camera it was framed for: replies carry no address, so
-    // whoever decodes them needs to know which camera was asked.
+    // on NAK), with the bytes as written and the camera it was framed for:
+    // replies carry no address, so whoever decodes them needs to know which
+    // camera was asked. A packet written with the acknowledge prefix is answered
+    // by no camera.
     void setSentHandler(SentHandler handler) { sent_ = std::move(handler); }
     // Told of a packet that left and is given up without its ACK (no acknowledge
     // within the wait, or the NAK limit): the camera did not take it, so nothing
@@ -238,6 +240,9 @@ private:
     }
     // Writes the head packet and tells who it was for.
     void sendHead(LinkEvent::Kind kind);
+    // The packet as it goes on the line now: with the acknowledge prefix when
+    // "Ack Off" is chosen, without it otherwise.
+    Bytes asSentNow(const Bytes &packet) const;
     // The packet of entry e has left the queue.
     void leaves(const Entry &e);
     void observe(LinkEvent::Kind kind, const Bytes &bytes, int camera = -1, int count = 0)
@@ -248,9 +253,10 @@ private:
     // "No Acknowledge" for the head packet, with why; then the head is dropped
     // and, when the operator chose so, everything behind it.
     void giveUpHead(const std::string &why);
-    // Shows a time-out; while packets wait the box offers to discard them.
+    // Shows a time-out; while packets wait behind the first `behind` of the
+    // queue (the head that is dropped anyway), the box offers to discard them.
     // True when the operator chose to.
-    bool tellTimeout(const char *text, const std::string &detail, int waiting);
+    bool tellTimeout(const char *text, const std::string &detail, int behind);
     std::string headText() const;
 
     Store &st_;

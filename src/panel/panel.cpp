@@ -1,6 +1,7 @@
 #include "panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/numform.h"
 #include "panel/panelrules.h"
@@ -216,6 +217,10 @@ void Panel::filterArrow(bool up)
         FilterDsp();
     } else if (scheme == 2) {
         SendMode(out_, "20", "14", "1", 0, "FE");
+        // The end of the pulse belongs to this camera, whichever is selected
+        // when it is due.
+        if (std::find(pulseCameras_.begin(), pulseCameras_.end(), st_.CamNo) == pulseCameras_.end())
+            pulseCameras_.push_back(st_.CamNo);
         st_.FilterPulse = 1;
         setTimer4(true);
     }
@@ -227,7 +232,11 @@ void Panel::Timer4_Timer()
         return;
     --st_.FilterPulse;
     if (st_.FilterPulse == 0) {
-        SendMode(out_, "20", "14", "0", 0, "FE");
+        // Each camera whose pulse is running gets its end; the end is part of
+        // the click that started it, so a failure it meets is not told again.
+        const std::string end = modeCommand("20", "14", "0", 0, "FE");
+        for (int camera : std::exchange(pulseCameras_, {}))
+            out_.SendCmdFor(camera, end);
         setTimer4(false);
     }
 }

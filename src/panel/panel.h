@@ -6,6 +6,7 @@
 // changed, the control's handler runs and consults the event gate EventEnable.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/interfaces.h"
 #include "core/startup.h"
@@ -152,6 +153,9 @@ private:
     std::array<std::string, kLevelBars> box_;
     std::array<std::string, 3> gainLabel_;
     std::string filterText_;
+    // The cameras whose filter step pulse is running (normally one; two when
+    // the operator stepped another camera's filter within the pulse).
+    std::vector<int> pulseCameras_;
     Rgb tally_ = kGreyColour;
     std::array<bool, 3> frame_{{true, true, true}};
     int camera_ = 1;

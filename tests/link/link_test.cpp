@@ -364,7 +364,8 @@ TEST_F(LinkTest, SwitchingToDirectModeEndsTheAckWaitOfTheHead)
     ASSERT_EQ(link.AckTimer(), Link::kAckWait);
     st->CamNo = 0;  // GROUP: direct mode, the timers of the waits stop
     const Bytes p2 = queue("2302");
-    EXPECT_EQ(tick(), (Writes{p1}));
+    // p1 has been on the line once: it is done with, not written again.
+    EXPECT_EQ(tick(), Writes{});
     EXPECT_EQ(tick(), (Writes{p2}));
     st->CamNo = 2;
     const Bytes p3 = queue("2303");
@@ -374,6 +375,67 @@ TEST_F(LinkTest, SwitchingToDirectModeEndsTheAckWaitOfTheHead)
     EXPECT_EQ(tick(kAck), Writes{});
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Packets queued under one "Ack On"/"Ack Off" setting leave under the one in
+// force when they are written: with the 06 prefix in direct mode (no camera
+// acknowledges them, and nothing waits), without it in handshake mode (each
+// waits for its ACK).
+TEST_F(LinkTest, PacketsLeaveInTheModeInForceWhenTheyAreWritten)
+{
+    struct Switch {
+        const char *name;
+        int queuedUnder, sentUnder;
+    };
+    for (const Switch sw : {Switch{"off_to_on", 1, 0}, Switch{"on_to_off", 0, 1}}) {
+        SCOPED_TRACE(sw.name);
+        FakePort line;
+        Link l(*st, ui);
+        l.setPort(&line);
+        l.ackTick();
+        l.ansTick();
+        st->AckCheck = static_cast<std::int16_t>(sw.queuedUnder);
+        ASSERT_EQ(SendCmd(*st, l, ui, "2301"), FrameResult::Ok);
+        ASSERT_EQ(SendCmd(*st, l, ui, "2302"), FrameResult::Ok);
+        st->AckCheck = static_cast<std::int16_t>(sw.sentUnder);
+        Bytes p1, p2;
+        ASSERT_EQ(framePacket(*st, "2301", p1), FrameResult::Ok);
+        ASSERT_EQ(framePacket(*st, "2302", p2), FrameResult::Ok);
+        ASSERT_EQ(p1.front() == 0x06, sw.sentUnder != 0);
+        l.linkTick();
+        ASSERT_EQ(line.writes, Writes{p1});
+        if (sw.sentUnder == 0) {
+            EXPECT_EQ(l.AckTimer(), Link::kAckWait) << "waits for the ACK";
+            l.linkTick();
+            EXPECT_EQ(line.writes.size(), 1u);
+            line.feed(kAck);
+        } else {
+            EXPECT_EQ(l.AckTimer(), -1) << "nothing to wait for";
+        }
+        l.linkTick();
+        EXPECT_EQ(line.writes, (Writes{p1, p2}));
+        if (sw.sentUnder == 0) {
+            line.feed(kAck);
+            l.linkTick();
+        }
+        for (int i = 0; i < Link::kAckWait + 1; ++i)
+            l.ackTick();
+        EXPECT_EQ(l.SendCnt(), 0);
+    }
+    EXPECT_TRUE(ui.messages.empty()) << "no false No Acknowledge";
+}
+
+TEST_F(LinkTest, WithoutAnOpenPortNothingIsWrittenAndNothingWaits)
+{
+    settle();
+    queue("2301");
+    link.setPort(nullptr);
+    link.linkTick();
+    EXPECT_EQ(link.AckTimer(), -1);
+    ackTicks(Link::kAckWait + 1);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(link.counters().sent, 0);
+    EXPECT_EQ(link.SendCnt(), 1) << "the owner drops it with its one message";
 }
 
 TEST_F(LinkTest, FullQueueIsToldOnceTheActionHasQueuedWhatFits)
