@@ -288,17 +288,21 @@ void MainWindow::rebuildPortMenu()
         connect(action, &QAction::triggered, this, [this, device] { choosePort(device); });
     };
     const auto ports = QSerialPortInfo::availablePorts();
-    bool listed = portName_ == kDemoPort;
     for (const QSerialPortInfo &info : ports) {
         QString caption = info.systemLocation();
         if (!info.description().isEmpty())
             caption += "  (" + info.description() + ")";
         addPort(caption, info.systemLocation().toStdString());
-        listed = listed || info.systemLocation().toStdString() == portName_;
     }
-    // The port chosen last (typed, a symlink, or lost) can be chosen again here.
-    if (!listed && !portName_.empty())
-        addPort(QString::fromStdString(portName_), portName_);
+    // Every port chosen in this run (typed, a symlink, or lost) can be chosen
+    // again here, whether or not the system lists it.
+    for (const std::string &chosen : chosenPorts_) {
+        const bool bySystem = std::any_of(ports.begin(), ports.end(), [&](const QSerialPortInfo &i) {
+            return i.systemLocation().toStdString() == chosen;
+        });
+        if (!bySystem)
+            addPort(QString::fromStdString(chosen), chosen);
+    }
     addPort(kDemoCaption, kDemoPort);
     SerialPortMenu->addSeparator();
     QAction *other = SerialPortMenu->addAction("Other...");
@@ -322,6 +326,9 @@ void MainWindow::choosePort(const std::string &requested)
     dispatcher_->forgetRequests();
     portName_ = device;
     portLost_ = false;
+    if (device != kDemoPort &&
+        std::find(chosenPorts_.begin(), chosenPorts_.end(), device) == chosenPorts_.end())
+        chosenPorts_.push_back(device);
     const int speed = std::stoi(st_->CommSpeed.empty() ? "9600" : st_->CommSpeed);
 
     if (device == kDemoPort) {
@@ -335,9 +342,15 @@ void MainWindow::choosePort(const std::string &requested)
     auto real = std::make_unique<QtSerialPort>();
     if (!real->open(device, speed)) {
         const QString reason = real->errorText();
+        // What waits can never leave, like on a lost port: it goes now and is
+        // said in this one box, instead of one "No Acknowledge" per packet that
+        // was never written.
+        const int dropped = link_->discardQueue();
+        std::string detail = dropped == 0 ? std::string() : droppedText(dropped) + " ";
+        detail += "The program goes on without a port; choose one in Setup > Serial Port.";
         message(Icon::Exclamation,
                 "The serial port " + device + " could not be opened: " + reason.toStdString(),
-                "The program goes on without a port; choose one in Setup > Serial Port.");
+                detail);
         return;
     }
     QtSerialPort *opened = real.get();
@@ -359,6 +372,13 @@ void MainWindow::choosePort(const std::string &requested)
     link_->setPort(port_.get());
 }
 
+std::string MainWindow::droppedText(int dropped)
+{
+    return dropped == 0   ? std::string("No commands were waiting.")
+           : dropped == 1 ? std::string("The 1 command waiting was dropped.")
+                          : "The " + std::to_string(dropped) + " commands waiting were dropped.";
+}
+
 bool MainWindow::portOpen() const { return port_ && port_->isOpen() && !portLost_; }
 
 void MainWindow::onPortLost(const QString &reason)
@@ -368,10 +388,7 @@ void MainWindow::onPortLost(const QString &reason)
     // What waits can never leave: it goes now, with this one message, instead of
     // one "No Acknowledge" per packet.
     const int dropped = link_->discardQueue();
-    std::string detail = dropped == 0   ? std::string("No commands were waiting.")
-                         : dropped == 1 ? std::string("The 1 command waiting was dropped.")
-                                        : "The " + std::to_string(dropped) +
-                                              " commands waiting were dropped.";
+    std::string detail = droppedText(dropped);
     detail += " Until a port is chosen again in Setup > Serial Port, commands reach no camera.";
     if (remote_)
         remote_->server().post("port lost");
@@ -394,6 +411,14 @@ void MainWindow::message(Icon icon, const std::string &text, const std::string &
 
 bool MainWindow::ask(Icon icon, const std::string &text, const std::string &detail,
                      const std::string &alternative)
+{
+    if (alternative.empty())
+        return askLive(icon, text, detail, {});
+    return askLive(icon, text, detail, [&alternative] { return alternative; });
+}
+
+bool MainWindow::askLive(Icon icon, const std::string &text, const std::string &detail,
+                         const std::function<std::string()> &alternative)
 {
     messages_.push_back(text);
     details_.push_back(detail);
@@ -443,7 +468,7 @@ void MainWindow::showDeferredBoxes()
 }
 
 bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &detail,
-                         const std::string &alternative)
+                         const std::function<std::string()> &alternative)
 {
     if (shuttingDown_)
         return false;
@@ -455,9 +480,19 @@ bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &
     if (!detail.empty())
         box.setInformativeText(QString::fromStdString(detail));
     QPushButton *other = nullptr;
-    if (!alternative.empty())
-        other = box.addButton(QString::fromStdString(alternative), QMessageBox::DestructiveRole);
+    QTimer refresh;
+    if (alternative) {
+        other = box.addButton(QString::fromStdString(alternative()), QMessageBox::DestructiveRole);
+        // The caption follows what the choice would do if taken now.
+        refresh.setInterval(100);
+        connect(&refresh, &QTimer::timeout, &box, [other, &alternative] {
+            other->setText(QString::fromStdString(alternative()));
+        });
+        refresh.start();
+    }
     box.setDefaultButton(QMessageBox::Ok);
+    // A control held down when the box opens never sees its release.
+    pressGuard_.endPress();
     box.exec();
     return other != nullptr && box.clickedButton() == other;
 }

@@ -16,6 +16,7 @@
 #include "files/cameraset.h"
 #include "files/csdfile.h"
 #include "protocol/autosetup.h"
+#include "pressguard.h"
 #include "remote/options.h"
 
 class QAction;
@@ -86,6 +87,8 @@ public:
     void message(Icon icon, const std::string &text, const std::string &detail) override;
     bool ask(Icon icon, const std::string &text, const std::string &detail,
              const std::string &alternative) override;
+    bool askLive(Icon icon, const std::string &text, const std::string &detail,
+                 const std::function<std::string()> &alternative) override;
     // A box that does not hold the program: the timers and the line go on.
     void notice(Icon icon, const std::string &text, const std::string &detail) override;
     // Messages shown so far (all of them; with quietMessages they are not shown).
@@ -196,10 +199,12 @@ private:
     void buildStatusLine();
     void stopTimers();
     void onPortLost(const QString &reason);
+    // "The N commands waiting were dropped." and its one and none forms.
+    static std::string droppedText(int dropped);
     void showDeferred(Icon icon, const std::string &text, const std::string &detail);
     void showDeferredBoxes();
     bool showBox(Icon icon, const std::string &text, const std::string &detail,
-                 const std::string &alternative = std::string());
+                 const std::function<std::string()> &alternative = {});
     void checkAck(int index);
     void CsdSave();
     QString fileDialog(bool save);
@@ -228,6 +233,11 @@ private:
     std::string portName_;
     QString lastFolder_;  // of the setup file opened or saved last in this run
     bool portLost_ = false;  // the port in portName_ was open and failed
+    // Devices chosen in this run that the system may not list (typed in
+    // "Other...", a symbolic link, a port since unplugged): offered again.
+    std::vector<std::string> chosenPorts_;
+    // Ends a press held on a control when a box opens over it or its window goes.
+    PressGuard pressGuard_;
     std::vector<std::string> messages_;
     std::vector<std::string> details_;
     bool shuttingDown_ = false;

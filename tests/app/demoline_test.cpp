@@ -3,6 +3,7 @@
 // open the function menu.
 #include <gtest/gtest.h>
 
+#include "boxes.h"
 #include "qtapp.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,8 @@
 #include "sim/simport.h"
 
 using namespace scc;
+using scc::test::BoxClicker;
+using scc::test::demoWindow;
 using scc::test::runUntil;
 
 namespace {
@@ -96,55 +99,6 @@ TEST_F(DemoLineTest, TypeSelectSwitchAndFunctionMenu)
     EXPECT_GT(w.functionWindow().findChild<QListWidget *>()->count(), 0);
     EXPECT_TRUE(w.messages().empty());
 }
-
-// The program on the demo line with the sample setup, its message boxes shown
-// for real.
-std::unique_ptr<MainWindow> demoWindow(bool quiet)
-{
-    MainWindow::Options options;
-    options.port = "demo";
-    options.typesFolder = SCC_SOURCE_DIR "/data/types";
-    options.quietMessages = quiet;
-    auto w = std::make_unique<MainWindow>(options);
-    w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
-    w->show();
-    return w;
-}
-
-// Presses the button whose caption starts with `caption` on every modal message
-// box that opens, and keeps what the boxes said.
-class BoxClicker {
-public:
-    explicit BoxClicker(const QString &caption) : caption_(caption)
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            QStringList captions;
-            for (QAbstractButton *b : box->buttons())
-                captions << b->text();
-            buttons << captions;
-            for (QAbstractButton *b : box->buttons())
-                if (b->text().startsWith(caption_)) {
-                    ++clicks;
-                    b->click();
-                    return;
-                }
-            box->accept();
-        });
-        timer_.start();
-    }
-    QStringList texts;
-    QList<QStringList> buttons;
-    int clicks = 0;
-
-private:
-    QString caption_;
-    QTimer timer_;
-};
 
 void fire(QTimer &timer, int times = 1)
 {

@@ -1,0 +1,226 @@
+// Nothing reaches a camera that the operator did not ask for, worked through
+// the real main window on the demo line: a press ends with the box that opens
+// over it, a port that cannot be opened drops what waits, a filter step pulse
+// ends on the camera it started on, and a time-out's discard choice names what
+// it would discard.
+#include <gtest/gtest.h>
+
+#include "boxes.h"
+#include "portmenu.h"
+#include "qtapp.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/mainwindow.h"
+#include "funcmenu/functionwindow.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "panel/panelwindow.h"
+#include "sim/simport.h"
+
+using namespace scc;
+using scc::test::BoxClicker;
+using scc::test::demoWindow;
+using scc::test::runUntil;
+
+namespace {
+
+class UnaskedTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
+};
+
+SimLine &simLine(MainWindow &w)
+{
+    auto *sim = dynamic_cast<SimulatedPort *>(w.link().port());
+    EXPECT_NE(sim, nullptr);
+    return sim->line();
+}
+
+// Lets real time pass with the event loop running, so that any auto-repeat
+// still alive would fire.
+void idle(int ms)
+{
+    runUntil([] { return false; }, ms);
+}
+
+QPoint topArrow(QScrollBar *bar)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.upsideDown = bar->invertedAppearance();
+    opt.subControls = QStyle::SC_All;
+    return bar->style()
+        ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar)
+        .center();
+}
+
+// A level bar arrow and a function item arrow, each held down by a real press
+// while the command it sends meets "No Camera ID": one box, one step, and
+// nothing steps or sends afterwards, neither with the button still held nor
+// when its release finally comes.
+TEST_F(UnaskedTest, APressEndsWithTheBoxThatOpensOverIt)
+{
+    struct Control {
+        const char *name;
+        std::function<QWidget *(MainWindow &)> widget;
+        std::function<QPoint(QWidget *)> where;
+        std::function<std::string(MainWindow &)> value;
+    };
+    const std::vector<Control> controls = {
+        {"level bar up arrow",
+         [](MainWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
+         [](QWidget *bar) { return topArrow(static_cast<QScrollBar *>(bar)); },
+         [](MainWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
+        {"function item up arrow",
+         [](MainWindow &w) -> QWidget * {
+             w.panelWindow().Command5->click();  // FUNC
+             FunctionWindow &menu = w.functionWindow();
+             menu.List1()->setCurrentRow(0);
+             return menu.SpinButton1(1)->upButton();
+         },
+         [](QWidget *b) { return b->rect().center(); },
+         [](MainWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
+    };
+    for (const Control &c : controls) {
+        SCOPED_TRACE(c.name);
+        auto w = demoWindow(false);
+        BoxClicker clicker("OK");
+        QWidget *target = c.widget(*w);
+        ASSERT_TRUE(target->isVisible());
+        ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+        const long sentBefore = w->link().counters().sent;
+        w->store().CamInfo[1][1].clear();  // camera 1 loses its ID: every command is refused
+        const std::string before = c.value(*w);
+
+        QTest::mousePress(target, Qt::LeftButton, {}, c.where(target));
+        // The repeat of a held button starts after its delay; what it would
+        // do has had ample time to happen by then.
+        idle(1500);
+        EXPECT_EQ(clicker.texts.join(" | ").toStdString(), "No Camera ID");
+        const std::string after = c.value(*w);
+        EXPECT_NE(after, before) << "the press took its one step";
+        QTest::mouseRelease(target, Qt::LeftButton, {}, c.where(target));
+        idle(300);
+
+        EXPECT_EQ(c.value(*w), after) << "no step after the box";
+        EXPECT_EQ(clicker.texts.size(), 1) << clicker.texts.join(" | ").toStdString();
+        w->store().CamInfo[1][1] = "1";  // with the ID back nothing is pending either
+        idle(700);
+        EXPECT_EQ(w->link().counters().sent, sentBefore);
+        EXPECT_EQ(c.value(*w), after);
+    }
+}
+
+// Commands wait when another port is chosen that cannot be opened: they are
+// dropped and said in the one box, with no "No Acknowledge" for packets that
+// were never written; the device stays in the Serial Port menu.
+TEST_F(UnaskedTest, APortThatCannotBeOpenedDropsWhatWaitsInItsOneBox)
+{
+    auto w = demoWindow(true);
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    for (int i = 0; i < 5; ++i)
+        w->panelWindow().VrMblk->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_GE(w->link().SendCnt(), 5);
+    const int waiting = w->link().SendCnt();
+    w->choosePort("/dev/scc-no-such-port-a");
+    EXPECT_EQ(w->link().SendCnt(), 0);
+    idle(1500);
+    ASSERT_EQ(w->messages().size(), 1u);
+    EXPECT_NE(w->messages()[0].find("could not be opened"), std::string::npos);
+    EXPECT_NE(w->messageDetails()[0].find("The " + std::to_string(waiting) +
+                                          " commands waiting were dropped."),
+              std::string::npos);
+
+    // Every device chosen in this run can be chosen again, not only the last.
+    w->choosePort("/dev/scc-no-such-port-b");
+    w->choosePort("demo");
+    emit w->SerialPortMenu->aboutToShow();
+    QStringList captions;
+    for (QAction *a : w->SerialPortMenu->actions())
+        captions << a->text();
+    EXPECT_TRUE(captions.contains("/dev/scc-no-such-port-a"));
+    EXPECT_TRUE(captions.contains("/dev/scc-no-such-port-b"));
+}
+
+// A filter step pulse (a scheme-2 filter) on camera 3, and camera 4 selected
+// before its 500 ms are over: the end of the pulse goes to camera 3.
+TEST_F(UnaskedTest, AFilterPulseEndsOnTheCameraItStartedOn)
+{
+    auto w = demoWindow(true);
+    PanelWindow &panel = w->panelWindow();
+    SimLine &line = simLine(*w);
+    line.camera(3).setMode(0x14, 0x01);  // camera 4's pulse line, high before the test
+    panel.Option9->button(3)->click();
+    ASSERT_EQ(w->store().FormCtlFilter[w->store().slot()], 2);
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    panel.SpinButton2->up->click();
+    panel.Option9->button(4)->click();
+    ASSERT_TRUE(runUntil([&] {
+        return !panel.timer4().isActive() && w->link().SendCnt() == 0 &&
+               w->link().counters().acks >= 2;
+    }));
+    EXPECT_EQ(line.camera(2).mode(0x14) & 0x01, 0) << "camera 3's pulse ended";
+    EXPECT_EQ(line.camera(3).mode(0x14) & 0x01, 1) << "camera 4 got nothing";
+    EXPECT_TRUE(w->messages().empty());
+
+    // Without a camera ID, the click and the end of its pulse are one action:
+    // one "No Camera ID".
+    w->store().CamInfo[4][1].clear();
+    panel.SpinButton2->up->click();
+    ASSERT_TRUE(runUntil([&] { return !panel.timer4().isActive(); }));
+    idle(100);
+    EXPECT_EQ(w->messages(), std::vector<std::string>{"No Camera ID"});
+}
+
+// "No Acknowledge" on a silent line with commands waiting: the discard choice
+// counts what waits while the box is open, and discards all of it.
+TEST_F(UnaskedTest, TheDiscardChoiceCountsWhatWaitsWhenItIsTaken)
+{
+    auto w = demoWindow(false);
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    simLine(*w).faults().silent = true;
+    for (int i = 0; i < 3; ++i)
+        w->panelWindow().VrMblk->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(w->link().SendCnt(), 3);
+
+    QString caption;
+    QTimer operatorOfTest;
+    int phase = 0;
+    QObject::connect(&operatorOfTest, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (phase == 0) {  // more is queued while the box is open
+            Bytes packet;
+            ASSERT_EQ(framePacket(w->store(), "2301", packet), FrameResult::Ok);
+            for (int i = 0; i < 4; ++i)
+                w->link().append(packet, 1);
+        }
+        if (++phase < 30)
+            return;
+        for (QAbstractButton *b : box->buttons())
+            if (b->text().startsWith("Discard")) {
+                caption = b->text();
+                b->click();
+            }
+    });
+    operatorOfTest.start(10);
+    ASSERT_TRUE(runUntil([&] { return !caption.isEmpty(); }, 5000));
+    EXPECT_EQ(caption, "Discard the 6 waiting commands");
+    EXPECT_EQ(w->link().SendCnt(), 0);
+}
+
+} // namespace
