@@ -433,7 +433,7 @@ void Link::fastRead()
 
 void Link::fastSend()
 {
-    if (queue_.empty() || ackTimer_ != -1 || ansTimer_ != -1 || replyAwaited_)
+    if (queue_.empty() || ackTimer_ != -1 || ansTimer_ != -1 || replyAwaited_ || !hasPort())
         return;
     if (received_ && fastGap_.count() > 0) {
         const auto since = now() - lastReceived_;
