@@ -575,9 +575,15 @@ void MainWindow::CamFileOpen()
 
 void MainWindow::openSetupFile(const std::string &path)
 {
-    csd_.CsdFile = path;
     rememberFolder(path);
-    const CsdLoadResult result = CsdLoad(*st_, csd_.CsdFile);
+    const CsdLoadResult result = CsdLoad(*st_, path);
+    // Not a setup file: the setup stays as it was, and so does the file the
+    // next Save writes to.
+    if (result.opened && !result.recognised) {
+        message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
+        return;
+    }
+    csd_.CsdFile = path;
     if (!result.opened)
         message(Icon::Exclamation,
                 "The setup file " + csd_.CsdFile + " could not be read: " + result.reason);

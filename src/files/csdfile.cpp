@@ -140,6 +140,15 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
     }
     result.opened = true;
     const std::vector<std::string> lines = splitLines(text);
+    // A file with none of the sections (empty, or some other file chosen by
+    // mistake) would read as a setup without items; it is refused whole.
+    const char *const headers[] = {kSystem, kCameraType, kSceneNo, kMainData,
+                                   kSceneItems, kPlainItems, kEnd};
+    for (const std::string &line : lines)
+        for (const char *header : headers)
+            result.recognised = result.recognised || line == header;
+    if (!result.recognised)
+        return result;
     // The item tables hold only what this file holds, also when it has no item
     // sections at all.
     clearSceneItems(st);
@@ -291,6 +300,11 @@ CsdSaveResult CsdSave(const Store &st, const std::string &path)
     result.reason = replaceFile(path, csdText(st));
     result.ok = result.reason.empty();
     return result;
+}
+
+std::string notSetupFileDetail(const std::string &path)
+{
+    return path + " has none of the sections of a setup data file. The setup was left as it was.";
 }
 
 std::string csdSaveFailedText(const std::string &path, const std::string &reason)

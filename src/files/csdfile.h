@@ -19,6 +19,9 @@ struct CsdState {
 
 struct CsdLoadResult {
     bool opened = false;     // false: the file could not be opened, nothing was read
+    bool recognised = false; // false: no line of the file is a section header of a
+                             // setup data file (an empty file, another kind of
+                             // file), and the store was left untouched
     std::string reason;      // the system's reason when it could not be opened
     int stoppedAtLine = 0;   // line number (from 1) at which reading stopped on a
                              // line that cannot be converted; 0 when read to the end
@@ -27,9 +30,16 @@ struct CsdLoadResult {
 // Reads the setup data file at path (UTF-8) into the store. Section headers are
 // matched exactly; reading stops early, keeping what was read, at a camera line
 // without "|", a scene line with an item that holds no number and a plain-item
-// line without "=". Lines may end with CR LF, LF or CR. The caller reloads the
-// definitions and refreshes the windows afterwards, whatever the result.
+// line without "=". Lines may end with CR LF, LF or CR. A file none of whose
+// lines is a section header of a setup file is not read at all. Otherwise the
+// caller reloads the definitions and refreshes the windows afterwards, whatever
+// the result.
 CsdLoadResult CsdLoad(Store &st, const std::string &path);
+
+// The refusal of a file that is not a setup data file, and its informative text
+// naming the file.
+constexpr const char *kNotSetupFileText = "This is not a camera setup data file.";
+std::string notSetupFileDetail(const std::string &path);
 
 struct CsdSaveResult {
     bool ok = false;

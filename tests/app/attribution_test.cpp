@@ -88,6 +88,23 @@ protected:
                    !sim->line().replyOutstanding() && sim->line().available() == 0;
         }, ms);
     }
+    // Everything an open could change: the setup as saved, the live values,
+    // the catalogue entries and slots, the selected camera, the gate, the file.
+    std::string snapshot()
+    {
+        const Store &s = st();
+        std::string out = csdText(s);
+        for (int k = 1; k <= kMainKeys; ++k)
+            for (int c = 0; c <= kCameras; ++c)
+                out += s.MainData[k][c][0] + ",";
+        for (int m = 0; m <= kDirectory; ++m)
+            for (int c = 0; c <= kCameras; ++c)
+                out += s.FScnData[m][c][0] + "," + s.FuncData[m][c] + ",";
+        for (int c = 0; c <= kCameras; ++c)
+            out += s.CamInfo[c][2] + "," + s.CamInfo[c][3] + ",";
+        out += std::to_string(s.CamNo) + std::to_string(s.EventEnable) + w->CsdFile();
+        return out;
+    }
     void clickCamera(int c) { w->panelWindow().Option9->button(c)->click(); }
     Store &st() { return w->store(); }
 
@@ -496,24 +513,39 @@ TEST_F(OnTheDemoLine, CancelInTheOpenDialogLeavesTheStoreAsItWas)
     w->openSetupFile(kDemo);
     clickCamera(4);
     w->funcMenu().SpinUp(1);
-    auto snapshot = [&] {
-        const Store &s = st();
-        std::string out = csdText(s);
-        for (int k = 1; k <= kMainKeys; ++k)
-            for (int c = 0; c <= kCameras; ++c)
-                out += s.MainData[k][c][0] + ",";
-        for (int m = 0; m <= kDirectory; ++m)
-            for (int c = 0; c <= kCameras; ++c)
-                out += s.FScnData[m][c][0] + "," + s.FuncData[m][c] + ",";
-        for (int c = 0; c <= kCameras; ++c)
-            out += s.CamInfo[c][2] + "," + s.CamInfo[c][3] + ",";
-        out += std::to_string(s.CamNo) + std::to_string(s.EventEnable) + w->CsdFile();
-        return out;
-    };
     const std::string before = snapshot();
     w->chooseFile = [](bool) { return QString(); };
     w->CamFileOpen();
     EXPECT_EQ(snapshot(), before);
+}
+
+// An empty file, or a file of another kind, is refused with one box naming it:
+// the setup stays as it was, and Save still writes to the file opened before.
+TEST_F(OnTheDemoLine, AnOpenThatRecognisesNothingChangesNothing)
+{
+    const fs::path setup = dir / "setup.csd";
+    std::ofstream(setup, std::ios::binary) << readBytes(kDemo);
+    w->openSetupFile(setup.string());
+    clickCamera(4);
+    w->funcMenu().SpinUp(1);
+    const std::string before = snapshot();
+    const int queued = w->link().SendCnt();
+    const std::string list = readBytes(kTypes + "/sc200.fcl");
+    ASSERT_FALSE(list.empty());
+    for (const std::string &text : {std::string(), list}) {
+        const fs::path other = dir / (text.empty() ? "empty.csd" : "sc200.csd");
+        std::ofstream(other, std::ios::binary) << text;
+        const std::size_t told = w->messages().size();
+        w->chooseFile = [&](bool) { return QString::fromStdString(other.string()); };
+        w->CamFileOpen();
+        EXPECT_EQ(snapshot(), before) << other;
+        ASSERT_EQ(w->messages().size(), told + 1) << other;
+        EXPECT_EQ(w->messages().back(), "This is not a camera setup data file.");
+        EXPECT_NE(w->messageDetails().back().find(other.string()), std::string::npos);
+    }
+    EXPECT_EQ(w->link().SendCnt(), queued);
+    w->SAVE_Click();
+    EXPECT_EQ(readBytes(setup), csdText(st()));
 }
 
 } // namespace

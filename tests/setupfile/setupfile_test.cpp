@@ -336,6 +336,34 @@ TEST_F(SetupFileTest, AnOpenLeavesNoItemValueOfTheEarlierSetup)
     }
 }
 
+// A file with none of the sections of a setup file is not read at all: the
+// item values stay too. One header is enough for a real open, which empties
+// the item tables.
+TEST_F(SetupFileTest, AFileWithoutAnySectionIsNotRead)
+{
+    st->CamInfo[1][0] = "S20";
+    st->MainData[kBar][1][1] = " 1";
+    st->FScnData[0][0][0] = " 1";
+    st->FScnData[1][0][0] = "2010FC";
+    st->FScnData[1][1][1] = "02";
+    st->FuncData[0][0] = " 1";
+    st->FuncData[1][0] = "2013FC";
+    st->FuncData[1][1] = "01";
+    const std::string before = csdText(*st);
+    for (const char *text : {"", "\r\n", "mBar= 0\r\nCamera 1=|\r\n", "[function]\r\n1=BARS\r\n",
+                             "[System]\r\nACK Check= 1\r\n", "\x89PNG\r\n\x1a\n"}) {
+        const CsdLoadResult r = load(text);
+        EXPECT_TRUE(r.opened) << text;
+        EXPECT_FALSE(r.recognised) << text;
+        EXPECT_EQ(csdText(*st), before) << text;
+    }
+    const CsdLoadResult r = load("[end]\r\n");
+    EXPECT_TRUE(r.recognised);
+    EXPECT_EQ(st->FuncData[1][1], "");
+    EXPECT_EQ(st->FScnData[1][1][1], "");
+    EXPECT_EQ(st->MainData[kBar][1][1], " 1");
+}
+
 TEST_F(SetupFileTest, MoreItemsThanTheDirectoryHoldsAreIgnored)
 {
     std::string text = "[function data]\r\n";
