@@ -2,6 +2,8 @@
 
 #include "core/numform.h"
 #include "funcmenu/funcmenu.h"
+#include "panel/panel.h"
+#include "panel/panelrules.h"
 #include "protocol/panelbuilders.h"
 
 namespace scc {
@@ -69,24 +71,45 @@ void MainSend(const Store &st, CommandSink &out)
     const int c = st.CamNo;
     const int d = st.slot();
     auto live = [&st, c](int key) -> const std::string & { return st.MainData[key][c][0]; };
+    // Only what the panel can show is sent: a stored mode value that names no
+    // option of its group, a level beyond the bars' range and a filter position
+    // the filter box has no name for would reach the camera as some other
+    // setting (bits spilled into the neighbouring field, a wrapped byte).
+    auto mode = [&](OptGroup group) {
+        const ModeSwitch &sw = modeSwitch(group);
+        std::string value = live(sw.key);
+        // The panel shows a monitor select below 1 (none stored) as ENCR.
+        if (group == OptGroup::Monsel && numValue(value) < 1)
+            value = "16";
+        const long long index = intValue(value);
+        if (index < 0 || index > 255 || !hasOption(group, static_cast<int>(index)))
+            return;
+        // The monitor select goes with mask 00: the whole register.
+        SendMode(out, "20", sw.reg, value, sw.shift, group == OptGroup::Monsel ? "00" : sw.mask);
+    };
+    auto level = [&](const char *reg, int key) {
+        const long long v = intValue(live(key));
+        if (v >= kLevelMin && v <= kLevelMax)
+            SendAnalog(out, "30", reg, live(key));
+    };
 
-    SendMode(out, "20", "08", live(kBar), 0, "FE");
-    SendMode(out, "20", "02", live(kDtl), 4, "EF");
-    SendMode(out, "20", "05", live(kSht), 0, "FE");
-    SendMode(out, "20", "04", live(kWhite), 2, "F3");
-    SendMode(out, "20", "04", live(kIris), 0, "FC");
+    mode(OptGroup::Bar);
+    mode(OptGroup::Dtl);
+    mode(OptGroup::Sht);
+    mode(OptGroup::White);
+    mode(OptGroup::Iris);
     if (st.FormCtlMonitor[d] > 0)
-        SendMode(out, "20", "0F", live(kMonsel), 0, "00");
-    SendAnalog(out, "30", "2B", live(kAMblk));
+        mode(OptGroup::Monsel);
+    level("2B", kAMblk);
     // The iris level has two registers; both get it.
-    SendAnalog(out, "30", "2E", live(kAIris));
-    SendAnalog(out, "30", "39", live(kAIris));
-    SendAnalog(out, "30", "2C", live(kADtl));
-    SendAnalog(out, "30", "18", live(kARGain));
-    SendAnalog(out, "30", "1A", live(kABGain));
-    SendAnalog(out, "30", "21", live(kARBlk));
-    SendAnalog(out, "30", "23", live(kABBlk));
-    if (st.FormCtlFilter[d] > 0)
+    level("2E", kAIris);
+    level("39", kAIris);
+    level("2C", kADtl);
+    level("18", kARGain);
+    level("1A", kABGain);
+    level("21", kARBlk);
+    level("23", kABBlk);
+    if (st.FormCtlFilter[d] > 0 && filterText(st.FormCtlFilter[d], live(kFilter)).value_or("NG") != "NG")
         SendMode(out, "20", "00", live(kFilter), 0, "F8");
 }
 

@@ -362,6 +362,44 @@ TEST_F(OnTheDemoLine, AReportedValueNoParameterNamesIsKeptAndNeverSentBack)
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
+// A setup whose camera 1 holds values its controls cannot show: the panel
+// shows them clamped or unselected, and "PC to Camera" leaves them out while
+// the rest of the list reaches the camera.
+TEST_F(OnTheDemoLine, PcToCameraSendsNothingThePanelCannotShow)
+{
+    std::string text = readBytes(kDemo);
+    // The first value of a main data line is camera 1's scene 1.
+    for (const auto &[key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"mBar=", " 3"}, {"mWHITE=", " 3"}, {"aMBLK=", " 200"}, {"aRGAIN=", "-129"},
+             {"aBGAIN=", " 10"}}) {
+        const std::size_t at = text.find("\n" + key);
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t from = at + 1 + key.size();
+        text.replace(from, text.find(',', from) - from, value);
+    }
+    const fs::path file = dir / "wide.csd";
+    std::ofstream(file, std::ios::binary) << text;
+    w->openSetupFile(file.string());
+    ASSERT_EQ(st().CamNo, 1);
+    ASSERT_EQ(st().MainData[kAMblk][1][0], " 200");
+    EXPECT_EQ(w->panelWindow().OptBar->checkedId(), -1);
+    EXPECT_EQ(w->panelWindow().VrMblk->value(), 127);
+    ASSERT_TRUE(settle());
+
+    SimCamera &cam = sim->line().camera(0);
+    const std::uint8_t bars = cam.mode(0x08), whiteIris = cam.mode(0x04);
+    const std::uint16_t black = cam.analog(0x2B), red = cam.analog(0x18);
+    w->SEND_Click();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cam.mode(0x08), bars);
+    EXPECT_EQ(cam.mode(0x04) & 0x0C, whiteIris & 0x0C) << "white balance";
+    EXPECT_EQ(cam.mode(0x04) & 0x03, 2) << "iris AUTO, sent";
+    EXPECT_EQ(cam.analog(0x2B), black);
+    EXPECT_EQ(cam.analog(0x18), red);
+    EXPECT_EQ(cam.analog(0x1A), 10 << 8);
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
 // tests/app/data/routes.fcl: one function item for each reply route.
 struct WithRouteTypes : OnTheDemoLine {
     WithRouteTypes() : OnTheDemoLine(SCC_TEST_DATA_DIR "/data") {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,8 +210,61 @@ TEST_F(BulkTest, MainSendSendsTheLiveValuesWhateverTheGate)
             st->FormCtlFilter[1] = static_cast<std::int16_t>(filter);
             sink.sent.clear();
             MainSend(*st, sink);
-            EXPECT_EQ(sink.sent, mainList(monitor > 0, filter > 0)) << monitor << filter;
+            // Position 3 is a filter of scheme 1 only: scheme 2 shows it "NG".
+            EXPECT_EQ(sink.sent, mainList(monitor > 0, filter == 1)) << monitor << filter;
         }
+}
+
+// A stored value that the panel cannot show (no option of its group, a level
+// beyond the bars, a filter position without a name) is left out; the rest of
+// the list is sent as usual.
+TEST_F(BulkTest, MainSendLeavesOutWhatThePanelCannotShow)
+{
+    st->FormCtlMonitor[1] = 1;
+    st->FormCtlFilter[1] = 1;
+    struct Case {
+        int key;
+        const char *value;
+        Texts left;  // the commands of the main list that are not sent
+    };
+    const Case cases[] = {
+        {kBar, " 2", {"200801FE"}},
+        {kBar, "-1", {"200801FE"}},
+        {kDtl, " 2", {"200210EF"}},
+        {kSht, " 1.6", {"200500FE"}},
+        {kWhite, " 3", {"200408F3"}},
+        {kIris, " 3", {"200402FC"}},
+        {kMonsel, " 3", {"200F1000"}},
+        {kAMblk, " 200", {"302BFB00"}},
+        {kAMblk, " 127.6", {"302BFB00"}},
+        {kAIris, "-129", {"302E6400", "30396400"}},
+        {kARGain, " 1000000000000000000000", {"30180A00"}},
+        {kFilter, " 4", {"200003F8"}},
+        {kFilter, " 1.5", {"200003F8"}},
+    };
+    for (const Case &c : cases) {
+        setLive();
+        st->MainData[c.key][1][0] = c.value;
+        Texts expected;
+        for (const std::string &command : mainList(true, true))
+            if (std::find(c.left.begin(), c.left.end(), command) == c.left.end())
+                expected.push_back(command);
+        sink.sent.clear();
+        MainSend(*st, sink);
+        EXPECT_EQ(sink.sent, expected) << st->MainKey[c.key] << c.value;
+    }
+    // At the edges of what is shown everything goes; a monitor select below 1
+    // is shown, and sent, as ENCR.
+    setLive();
+    st->MainData[kAMblk][1][0] = " 127";
+    st->MainData[kARGain][1][0] = "-128";
+    st->MainData[kMonsel][1][0] = "";
+    sink.sent.clear();
+    MainSend(*st, sink);
+    ASSERT_EQ(sink.sent.size(), mainList(true, true).size());
+    EXPECT_EQ(sink.sent[5], "200F1000");
+    EXPECT_EQ(sink.sent[6], "302B7F00");
+    EXPECT_EQ(sink.sent[10], "30188000");
 }
 
 TEST_F(BulkTest, SendAllWithoutFunctionsSendsOnlyTheMainList)
