@@ -343,6 +343,8 @@ void Link::consume(bool tick)
                     // hold the queue for ever.
                     if (ansTimer_ <= 0)
                         ansTimer_ = kAnsWait;
+                    if (badReply_)
+                        badReply_(frame, static_cast<int>(length));
                     CommOut(kNakByte);
                     observe(Kind::NakSent, kNakByte);
                 } else {
@@ -497,6 +499,8 @@ void Link::ansTick()
         if (ansTimer_ == 0) {
             ++counters_.answerTimeouts;
             observe(LinkEvent::Kind::AnswerTimeout, kNothing);
+            if (answerLost_)
+                answerLost_();
             std::string detail = "A reply failed its check, and no good repeat came within 25 s.";
             if (lastSentCamera_ >= 1)
                 detail += " The last command went to camera " + std::to_string(lastSentCamera_) + ".";

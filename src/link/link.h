@@ -127,6 +127,12 @@ public:
     // within the wait, or the NAK limit): the camera did not take it, so nothing
     // answers it.
     void setGivenUpHandler(SentHandler handler) { givenUp_ = std::move(handler); }
+    // Told of every reply frame that failed its check and was answered with NAK:
+    // its repeat is awaited.
+    void setBadReplyHandler(ReplyHandler handler) { badReply_ = std::move(handler); }
+    // Told when the wait for the repeat of a rejected reply ran out ("No Answer
+    // from Camera"): nothing asked before it is answered any more.
+    void setAnswerLostHandler(std::function<void()> handler) { answerLost_ = std::move(handler); }
     // The link monitor, or nullptr.
     void setObserver(LinkObserver *observer) { observer_ = observer; }
     LinkObserver *observer() const { return observer_; }
@@ -267,6 +273,8 @@ private:
     MonitorHandler monRec_;
     SentHandler sent_;
     SentHandler givenUp_;
+    ReplyHandler badReply_;
+    std::function<void()> answerLost_;
     LinkObserver *observer_ = nullptr;
     BulkEndHandler bulkEnd_;
 

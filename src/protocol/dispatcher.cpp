@@ -48,12 +48,18 @@ Dispatcher::Asked *Dispatcher::readRequest(const Bytes &packet)
     if (command.size() < 2)
         return nullptr;
     const int row = replyRow(command[0] - 1);
-    return row < 0 ? nullptr : &asked_[row][command[1]];
+    if (row >= 0)
+        return &asked_[row][command[1]];
+    // The start of a step pulse (the pulse bit set, and in the field the mask
+    // leaves free): the camera moves its filter on and reports where it is.
+    const bool pulseOn = command[0] == 0x20 && command[1] == 0x14 && command.size() >= 3 &&
+                         (command[2] & 0x01) && (command.size() < 4 || !(command[3] & 0x01));
+    return pulseOn ? &asked_[replyRow(0x22)][0x00] : nullptr;
 }
 
-void Dispatcher::noteSent(const Bytes &packet, int camera, bool repeat)
+void Dispatcher::noteSent(const Bytes &packet, int camera, bool repeat, bool prefixed)
 {
-    Asked *asked = readRequest(packet);
+    Asked *asked = prefixed ? nullptr : readRequest(packet);
     if (!asked || camera < 0 || camera > kCameras)
         return;
     if (asked->camera != camera) {
@@ -71,11 +77,39 @@ void Dispatcher::noteGivenUp(const Bytes &packet, int camera)
         --asked->owed;
 }
 
+void Dispatcher::replyCame(int row, int reg)
+{
+    if (rejectedRow_ < 0)
+        return;
+    // The camera sends one reply at a time and repeats it until it is taken or
+    // given up: another reply means the rejected one is gone.
+    Asked &rejected = asked_[rejectedRow_][rejectedReg_];
+    if ((rejectedRow_ != row || rejectedReg_ != reg) && rejected.owed > 0)
+        --rejected.owed;
+    rejectedRow_ = -1;
+}
+
+void Dispatcher::noteRejected(const Bytes &frame, int length)
+{
+    // Only the check failed: the command byte and register are taken as they
+    // read. A frame too short to name them tells nothing.
+    if (length < 6 || frame.size() < 4)
+        return;
+    const int row = replyRow(frame[2]);
+    const int reg = frame[3];
+    replyCame(row, reg);
+    if (row >= 0 && asked_[row][reg].owed > 0) {
+        rejectedRow_ = row;
+        rejectedReg_ = reg;
+    }
+}
+
 void Dispatcher::forgetRequests()
 {
     for (auto &row : asked_)
         for (Asked &asked : row)
             asked = Asked{};
+    rejectedRow_ = -1;
 }
 
 int Dispatcher::replyCamera(int command, int reg) const
@@ -98,6 +132,7 @@ int Dispatcher::takeReplyCamera(int command, int reg)
 void Dispatcher::RecCmd(const Bytes &packet, int length)
 {
     const DataTexts d = dataTexts(packet, length);
+    replyCame(replyRow(static_cast<int>(hexValue(d[1]))), static_cast<int>(hexValue(d[2])));
     if (d[1] == "22" || d[1] == "2A") {
         const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecModeMain(st_, panel_, camera, d[1], d[2], d[3]);
@@ -115,10 +150,14 @@ void attachToLink(Link &link, Dispatcher &dispatcher)
 {
     link.setReplyHandler([&dispatcher](const Bytes &packet, int length) { dispatcher.RecCmd(packet, length); });
     link.setSentHandler([&dispatcher, &link](const Bytes &packet, int camera) {
-        dispatcher.noteSent(packet, camera, link.lastSentRepeated());
+        // The packet as written: its prefix is the mode it left in.
+        dispatcher.noteSent(packet, camera, link.lastSentRepeated(), !packet.empty() && packet[0] == ACK);
     });
     link.setGivenUpHandler(
         [&dispatcher](const Bytes &packet, int camera) { dispatcher.noteGivenUp(packet, camera); });
+    link.setBadReplyHandler(
+        [&dispatcher](const Bytes &frame, int length) { dispatcher.noteRejected(frame, length); });
+    link.setAnswerLostHandler([&dispatcher] { dispatcher.noteAnswerLost(); });
 }
 
 } // namespace scc

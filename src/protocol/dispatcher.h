@@ -8,9 +8,11 @@
 // A reply carries no address. The dispatcher follows the read requests that
 // leave on the link, and stores a reply for the camera of the last request for
 // its register that left before it, as long as that camera still has a reply of
-// the register to come (a request the link gave up without its acknowledge has
-// none). A report that no request asked for (a tally report, the
-// filter position a camera reports after a step pulse) is taken for the selected
+// the register to come. A request that no camera answers is owed nothing: one
+// sent with the acknowledge prefix, one the link gave up without its
+// acknowledge, one whose reply was rejected and never came again. The start of
+// a filter step pulse asks for the filter position the camera then reports. A
+// report that nothing asked for (a tally report) is taken for the selected
 // camera.
 #include <array>
 #include <string>
@@ -40,12 +42,22 @@ public:
 
     // The link sent packet, framed for camera (0..8). A read request (23, 2B, 33,
     // 3B and a register) makes its camera the owner of the register's replies,
-    // owed one more reply; repeat says the packet was written again after a NAK,
-    // which the camera answers once, not twice.
-    void noteSent(const Bytes &packet, int camera, bool repeat = false);
+    // owed one more reply; so does the start of a filter step pulse (20 14 with
+    // bit 0 set) for the filter position (22 00) the camera reports after it.
+    // repeat says the packet was written again after a NAK, which the camera
+    // answers once, not twice; prefixed that it left with the acknowledge
+    // prefix, which no camera answers.
+    void noteSent(const Bytes &packet, int camera, bool repeat = false, bool prefixed = false);
     // The link gave up a packet it sent for camera without an acknowledge: a
     // read request so given up is owed no reply.
     void noteGivenUp(const Bytes &packet, int camera);
+    // The link answered a reply frame that failed its check with NAK and awaits
+    // its repeat. Should another reply come first, the camera has given this one
+    // up: the request it answered is owed nothing more.
+    void noteRejected(const Bytes &frame, int length);
+    // The wait for a rejected reply's repeat ran out: nothing asked before it is
+    // answered any more.
+    void noteAnswerLost() { forgetRequests(); }
     // Another line takes the place of the one the requests went out on: none of
     // them will be answered.
     void forgetRequests();
@@ -71,14 +83,22 @@ private:
         int owed = 0;
     };
     Asked asked_[4][256];
-    // The entry of a read request's register, or nullptr for any other packet.
+    // The entry whose reply the packet asks for (a read request's register, the
+    // filter position after a step pulse), or nullptr.
     Asked *readRequest(const Bytes &packet);
+    // A reply of this row (-1: none of the four) and register came: a rejected
+    // reply of another one is not sent again, its request is owed nothing.
+    void replyCame(int row, int reg);
+    // The reply rejected last while its repeat is awaited; row -1 for none.
+    int rejectedRow_ = -1;
+    int rejectedReg_ = 0;
 };
 
 class Link;
 
 // Makes the dispatcher the link's reply handler and lets it follow the packets
-// that leave and those given up, as the program wires them.
+// that leave, those given up, the replies rejected and the end of an answer
+// wait, as the program wires them.
 void attachToLink(Link &link, Dispatcher &dispatcher);
 
 } // namespace scc

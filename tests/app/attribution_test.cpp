@@ -229,6 +229,95 @@ TEST_F(OnTheDemoLine, ARequestGivenUpIsAnsweredByNobody)
     EXPECT_EQ(w->panelWindow().Label16->text(), "5600K");
 }
 
+// A filter step of camera 4, the operator on camera 5 before the camera's
+// report of its new position arrives: the report is camera 4's.
+TEST_F(OnTheDemoLine, AFilterReportThatArrivesAfterACameraClickIsTheSteppedCamerasOwn)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    clickCamera(4);
+    const long sent = w->link().counters().sent;
+    w->panel().SpinButton2_SpinUp();
+    w->panel().Timer4_Timer();
+    ASSERT_TRUE(runUntil([&] { return w->link().counters().sent > sent; }));
+    ASSERT_EQ(st().MainData[kFilter][4][0], " 0") << "the report is still on its way";
+    clickCamera(5);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sim->line().camera(3).mode(0x00) & 0x07, 1);
+    EXPECT_EQ(st().MainData[kFilter][4][0], " 1");
+    EXPECT_EQ(st().MainData[kFilter][5][0], st().MainData[kFilter][5][1]) << "as camera 5's scene has it";
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
+// Requests that no camera answered are owed nothing: those that left with the
+// acknowledge prefix ("Ack Off"), and one whose reply failed its check and
+// never came good, whether the answer wait ran out or the camera sent its next
+// reply instead. Camera 4's filter report after a step pulse is camera 4's.
+TEST_F(OnTheDemoLine, RequestsThatNoCameraAnsweredAreOwedNothing)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    SimLine &line = sim->line();
+    std::size_t told = 0;  // boxes before the case
+    long repeats = 0;      // replies the cameras sent again before the case
+    struct Case {
+        const char *what;
+        std::function<void()> ask;  // asks camera 3 for its filter position
+    };
+    const Case cases[] = {
+        {"sent with Ack Off",
+         [&] {
+             w->ACK[1]->trigger();
+             w->READ_Click();
+             ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+             w->ACK[0]->trigger();
+         }},
+        {"the answer wait ran out",
+         [&] {
+             line.faults().corrupt.every = 1;
+             w->sender().SendCmd("2300");
+             ASSERT_TRUE(runUntil([&] { return w->link().counters().answerTimeouts == 1; }, 30000));
+             line.faults().corrupt.every = 0;
+             ASSERT_EQ(w->messages().size(), told + 1);
+             EXPECT_EQ(w->messages().back(), "No Answer from Camera");
+         }},
+        {"the camera's next reply came instead",
+         [&] {
+             // The reply and its three repeats fail their check; then the
+             // camera gives it up and sends its tally report.
+             line.faults().corrupt.once = 4;
+             w->sender().SendCmd("2300");
+             ASSERT_TRUE(runUntil([&] { return line.replyOutstanding(); }));
+             line.setTally(2, true);
+             ASSERT_TRUE(settle());
+             EXPECT_EQ(line.stats().repeats, repeats + 3);
+             EXPECT_EQ(st().TallyOn, 1);
+             EXPECT_EQ(w->messages().size(), told);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clickCamera(3);
+        ASSERT_TRUE(settle());
+        const std::string cam3Filter = st().MainData[kFilter][3][0];
+        told = w->messages().size();
+        repeats = line.stats().repeats;
+        c.ask();
+        ASSERT_TRUE(settle());
+        clickCamera(4);
+        EXPECT_EQ(w->dispatcher().replyCamera(0x22, 0x00), 4);
+        const int position = line.camera(3).mode(0x00) & 0x07;
+        w->panel().SpinButton2_SpinUp();
+        w->panel().Timer4_Timer();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(line.camera(3).mode(0x00) & 0x07, (position + 1) % 3);
+        EXPECT_EQ(st().MainData[kFilter][4][0], numText((position + 1) % 3));
+        EXPECT_EQ(st().MainData[kFilter][3][0], cam3Filter);
+        EXPECT_EQ(w->panelWindow().Label16->text(),
+                  position == 0 ? "5600K" : position == 1 ? "5600K+ND" : "3200K");
+    }
+}
+
 // Read from the menu while GROUP is selected: the requests leave unaddressed in
 // direct mode and their replies wait in the port until a camera is selected.
 // They were asked for GROUP, and land there, not on the camera selected next.

@@ -2,6 +2,7 @@
 // is asked to show, and that the gate is closed while it is shown and 1 after.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/startup.h"
@@ -343,6 +344,75 @@ TEST_F(Dispatch, EachRequestIsAnsweredOnce)
     EXPECT_EQ(st->MainData[kSht][3][0], "");
     EXPECT_EQ(st->MainData[kWhite][3][0], " 2");
     EXPECT_EQ(st->MainData[kFilter][3][0], " 1");
+}
+
+// Requests that no camera answers are owed nothing, so the filter position a
+// camera reports later is not taken for them; the start of a step pulse asks
+// for that report.
+TEST_F(Dispatch, NothingIsOwedForWhatNoCameraAnswers)
+{
+    const Bytes filterRequest = test::replyFrame({0x23, 0x00});
+    const Bytes detailRequest = test::replyFrame({0x23, 0x02});
+    Bytes rejected = test::replyFrame({0x22, 0x00, 0x01});
+    rejected.back() ^= 0xA5;
+    st->CamNo = 5;
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        int filterReportFor;  // the camera the next 22 00 is taken for
+    };
+    const Case cases[] = {
+        {"sent with the acknowledge prefix", [&] { dispatcher->noteSent(filterRequest, 3, false, true); }, 5},
+        {"its reply rejected, the answer wait ran out",
+         [&] {
+             dispatcher->noteSent(filterRequest, 3);
+             dispatcher->noteRejected(rejected, static_cast<int>(rejected.size()));
+             dispatcher->noteAnswerLost();
+         },
+         5},
+        {"its reply rejected, then another reply came",
+         [&] {
+             dispatcher->noteSent(filterRequest, 3);
+             dispatcher->noteSent(detailRequest, 3);
+             dispatcher->noteRejected(rejected, static_cast<int>(rejected.size()));
+             dispatcher->noteRejected(rejected, static_cast<int>(rejected.size()));
+             feed(reply({0x22, 0x02, 0x10}));
+             EXPECT_EQ(st->MainData[kDtl][3][0], " 1");
+         },
+         5},
+        {"its reply rejected, then repeated whole",
+         [&] {
+             dispatcher->noteSent(filterRequest, 3);
+             dispatcher->noteSent(filterRequest, 3);
+             dispatcher->noteSent(detailRequest, 3);
+             dispatcher->noteRejected(rejected, static_cast<int>(rejected.size()));
+             feed(reply({0x22, 0x00, 0x01}));
+             feed(reply({0x22, 0x02, 0x10}));
+             EXPECT_EQ(st->MainData[kFilter][3][0], " 1");
+             EXPECT_EQ(st->MainData[kDtl][3][0], " 1");
+         },
+         3},
+        {"a step pulse started", [&] { dispatcher->noteSent(test::replyFrame({0x20, 0x14, 0x01, 0xFE}), 4); }, 4},
+        {"a step pulse ended", [&] { dispatcher->noteSent(test::replyFrame({0x20, 0x14, 0x00, 0xFE}), 4); }, 5},
+        {"a step pulse with the prefix",
+         [&] { dispatcher->noteSent(test::replyFrame({0x20, 0x14, 0x01, 0xFE}), 4, false, true); }, 5},
+        {"a step pulse given up",
+         [&] {
+             dispatcher->noteSent(test::replyFrame({0x20, 0x14, 0x01, 0xFE}), 4);
+             dispatcher->noteGivenUp(test::replyFrame({0x20, 0x14, 0x01, 0xFE}), 4);
+         },
+         5},
+    };
+    for (const Case &c : cases) {
+        dispatcher->forgetRequests();
+        for (int cam : {3, 4, 5})
+            for (int k : {kFilter, kDtl})
+                st->MainData[k][cam][0].clear();
+        c.run();
+        EXPECT_EQ(dispatcher->replyCamera(0x22, 0x00), c.filterReportFor) << c.what;
+        feed(reply({0x22, 0x00, 0x02}));
+        EXPECT_EQ(st->MainData[kFilter][c.filterReportFor][0], " 2") << c.what;
+    }
 }
 
 } // namespace
