@@ -1,5 +1,6 @@
 #include "pressguard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
@@ -27,7 +28,18 @@ void PressGuard::endPress()
     const QPointF outside(-1e6, -1e6);
     QMouseEvent release(QEvent::MouseButtonRelease, outside, widget->mapToGlobal(outside), button,
                         Qt::NoButton, Qt::NoModifier);
+    // A button that was down goes up as when the pointer leaves it held: it
+    // says released (CALL ends with it), and it does not click.
+    auto *pushed = qobject_cast<QAbstractButton *>(widget.data());
+    const bool wasDown = pushed && pushed->isDown();
+    bool saidReleased = false;
+    QMetaObject::Connection watch;
+    if (pushed)
+        watch = connect(pushed, &QAbstractButton::released, this, [&saidReleased] { saidReleased = true; });
     QCoreApplication::sendEvent(widget, &release);
+    disconnect(watch);
+    if (pushed && wasDown && !saidReleased && !pushed->isDown())
+        emit pushed->released();
 }
 
 bool PressGuard::eventFilter(QObject *watched, QEvent *event)

@@ -124,6 +124,26 @@ TEST_F(UnaskedTest, APressEndsWithTheBoxThatOpensOverIt)
     }
 }
 
+// CALL is held while pressed: a box that opens while it is held (here the
+// answer time-out of another command) ends the press, and with it the call.
+TEST_F(UnaskedTest, AHeldCallEndsWithTheBoxThatOpensOverIt)
+{
+    auto w = demoWindow(false);
+    BoxClicker clicker("OK");
+    QPushButton *call = w->panelWindow().Command9;
+    ASSERT_TRUE(call->isVisible());
+    QTest::mousePress(call, Qt::LeftButton, {}, call->rect().center());
+    ASSERT_EQ(w->store().CallOn, 1);
+    QTimer::singleShot(50, w.get(), [&] { w->message(Icon::Exclamation, "No Answer from Camera", {}); });
+    ASSERT_TRUE(runUntil([&] { return clicker.texts.size() == 1; }));
+    EXPECT_EQ(w->store().CallOn, 0);
+    EXPECT_FALSE(call->isDown());
+    QTest::mouseRelease(call, Qt::LeftButton, {}, call->rect().center());
+    EXPECT_EQ(w->store().CallOn, 0);
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    EXPECT_EQ(simLine(*w).camera(0).mode(0x03) & 0x04, 0) << "the call is off at the camera";
+}
+
 // Commands wait when another port is chosen that cannot be opened: they are
 // dropped and said in the one box, with no "No Acknowledge" for packets that
 // were never written; the device stays in the Serial Port menu.
