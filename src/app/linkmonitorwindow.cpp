@@ -54,6 +54,18 @@ LinkMonitorWindow::LinkMonitorWindow(Link &link, LinkMonitor &monitor, Notifier 
     History->setAccessibleDescription(
         "Every write and read on the line: time, TX or RX, bytes in hex, what they are");
 
+    // The view follows the line while it is at the bottom; scrolled back to
+    // read, it stays where the operator put it. Following is a state of its
+    // own, since the bottom moves away whenever the view's size or the text
+    // changes before it is pinned again.
+    QScrollBar *bar = History->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { follow_ = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (follow_)
+            bar->setValue(bar->maximum());
+    });
+
     Counters = new QLabel(this);
     Counters->setObjectName("Counters");
     Counters->setWordWrap(true);
@@ -139,19 +151,20 @@ void LinkMonitorWindow::refresh()
     if (fresh > 0) {
         if (fresh > lines.size())
             fresh = lines.size();
-        QScrollBar *bar = History->verticalScrollBar();
-        const bool atEnd = bar->value() == bar->maximum();
         QString text;
         for (std::size_t i = lines.size() - static_cast<std::size_t>(fresh); i < lines.size(); ++i) {
             if (!text.isEmpty())
                 text += '\n';
             text += QString::fromStdString(lines[i]);
         }
+        const bool follow = follow_;
         History->appendPlainText(text);
         shown_ = monitor_.recorded();
         // Follow the line unless the operator has scrolled back to read.
-        if (atEnd)
+        if (follow) {
+            QScrollBar *bar = History->verticalScrollBar();
             bar->setValue(bar->maximum());
+        }
     }
     const QString counters = QString::fromStdString(monitor_.countersText());
     if (Counters->text() != counters) {

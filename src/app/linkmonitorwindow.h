@@ -50,6 +50,7 @@ private:
     QTimer refresh_;
     std::uint64_t shown_ = 0;   // lines of the record shown so far
     std::uint64_t clears_ = 0;  // the record's clears when the view was built
+    bool follow_ = true;        // the view keeps to the newest line
 };
 
 } // namespace scc

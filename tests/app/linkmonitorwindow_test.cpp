@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cstdio>
 
 #include "app/linkmonitorwindow.h"
@@ -89,6 +90,32 @@ TEST_F(LinkMonitorWindowTest, WatchesTheLineOnlyWhileShown)
 
 // Minimized, the window is still open: what passes on the line meanwhile is in
 // its history when it comes back, with no gap.
+// Opened while the line is busy, the view keeps to the newest line as the
+// window takes its size and lines arrive; scrolled back, it stays put.
+TEST_F(LinkMonitorWindowTest, FollowsTheLineWhileAtTheBottom)
+{
+    window.show();
+    for (int i = 0; i < 20; ++i)
+        exchange();
+    window.refresh();
+    window.resize(500, 200);  // the window system gives it another size
+    QApplication::processEvents();
+    QScrollBar *bar = window.History->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (int i = 0; i < 20; ++i)
+        exchange();
+    window.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->setValue(3);  // the operator scrolls back to read
+    exchange();
+    window.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 3);
+    window.hide();
+}
+
 TEST_F(LinkMonitorWindowTest, KeepsRecordingWhileMinimized)
 {
     window.show();
