@@ -273,7 +273,7 @@ void MainWindow::buildMenus()
     HELP = menuBar()->addAction("&Help");
     HELP->setObjectName("HELP");
     connect(HELP, &QAction::triggered, this, &MainWindow::HELP_Click);
-    Ver_NO = menuBar()->addAction("Ver 0.13");
+    Ver_NO = menuBar()->addAction(QString("Ver ") + kVersion);
     Ver_NO->setObjectName("Ver_NO");
 }
 

@@ -2,13 +2,13 @@
 // Start-up values, the link settings of the Setup menu and the about box.
 #include <string>
 
+#include "core/version.h"
 #include "interfaces.h"
 #include "store.h"
 
 namespace scc {
 
 constexpr const char *kProgramName = "Studio Camera Control";
-constexpr const char *kVersion = "0.13";
 constexpr const char *kWindowTitle = "Camera Control";
 
 // What SetAckCont and SetIDCont change on the main window.

@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     QStringList bar;
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&Camera", "&Setup", "&Help", "Ver 0.13"}));
+    EXPECT_EQ(bar, (QStringList{"&File", "&Camera", "&Setup", "&Help", QString("Ver ") + kVersion}));
     EXPECT_EQ(captions(w.file), (QStringList{"&Open", "&Save", "Save &As", "-", "&Quit"}));
     EXPECT_EQ(captions(w.CAMERA), (QStringList{"&PC to Camerao", "&Camera to PC"}));
     const QStringList setup = captions(w.SETUP);
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
     EXPECT_EQ(sim->line().speed(), 19200) << "the open port runs at the new speed";
     const QStringList about = w.aboutBoxText().split('\r');
     ASSERT_EQ(about.size(), 3);
-    EXPECT_EQ(about[0], "Studio Camera Control 0.13");
+    EXPECT_EQ(about[0], QString("Studio Camera Control ") + kVersion);
     EXPECT_EQ(about[1], "       19200bps demo");
     EXPECT_FALSE(about[2].isEmpty());
 

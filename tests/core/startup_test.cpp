@@ -79,5 +79,5 @@ TEST(Startup, SetIdContAndAbout)
 
     EXPECT_EQ(portSettings("19200"), "19200,N,8,1");
     EXPECT_EQ(aboutText("9600", "COM1", "Dec 18 2026"),
-              "Studio Camera Control 0.13\r       9600bps COM1\rDec 18 2026");
+              std::string("Studio Camera Control ") + kVersion + "\r       9600bps COM1\rDec 18 2026");
 }
