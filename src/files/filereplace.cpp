@@ -95,8 +95,9 @@ void keepOwnerAndMode(int fd, const fs::path &target)
     struct stat before {};
     if (::stat(target.c_str(), &before) != 0)
         return;
-    if (::geteuid() == 0)
-        (void)::fchown(fd, before.st_uid, before.st_gid);
+    if (::geteuid() == 0 && ::fchown(fd, before.st_uid, before.st_gid) != 0) {
+        // The owner could not be kept: the file stays root's, its mode is kept below.
+    }
     ::fchmod(fd, before.st_mode & 07777);
 #endif
 }

@@ -184,7 +184,7 @@ TEST_F(SetupFileFaults, ASaveIntoAReadOnlyFolderKeepsTheOldFile)
         mounted = true;
         writeBytes(folder / "setup.csd", old);
         if (std::system(("mount -o remount,ro '" + path + "' 2>/dev/null").c_str()) != 0) {
-            std::system(("umount '" + path + "'").c_str());
+            [[maybe_unused]] const int umounted = std::system(("umount '" + path + "'").c_str());
             GTEST_SKIP() << "cannot make the file system read-only";
         }
         expected = EROFS;
@@ -199,8 +199,10 @@ TEST_F(SetupFileFaults, ASaveIntoAReadOnlyFolderKeepsTheOldFile)
     const CsdSaveResult fresh = CsdSave(*st, (folder / "other.csd").string());
     const std::string kept = readBytes(folder / "setup.csd");
     const auto left = names(folder);
-    if (mounted)
-        std::system(("umount '" + folder.string() + "'").c_str());
+    if (mounted) {
+        [[maybe_unused]] const int umounted =
+            std::system(("umount '" + folder.string() + "'").c_str());
+    }
 
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, std::generic_category().message(expected));

@@ -591,7 +591,7 @@ TEST_F(SetupFileTest, OnAFullFileSystemThePreviousFileStays)
     const CsdSaveResult r = CsdSave(*st, p.string());
     const std::string kept = readBytes(p);
     const auto left = names(mnt);
-    std::system(("umount '" + mnt.string() + "'").c_str());
+    [[maybe_unused]] const int umounted = std::system(("umount '" + mnt.string() + "'").c_str());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, std::generic_category().message(ENOSPC));
     EXPECT_EQ(kept, "previous contents\r\n");
