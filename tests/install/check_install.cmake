@@ -1,7 +1,9 @@
 # Installs the build into a fresh prefix and checks the layout a user and the
-# menu entry rely on: the programs, every sample of data/types, the guide, and
-# a menu entry whose Exec lines name files that exist.
-#   cmake -DBUILD=dir -DSOURCE=dir -DPREFIX=dir -P check_install.cmake
+# desktop rely on: the programs and their manual pages, every sample of
+# data/types, the guide, licence and changelog, a menu entry whose Exec lines
+# name files that exist and whose file types are installed, icons at every menu
+# size, and metainfo that names the menu entry and this version.
+#   cmake -DBUILD=dir -DSOURCE=dir -DPREFIX=dir -DVERSION=v -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -18,15 +20,26 @@ endmacro()
 
 expect(bin/studiocam${EXE_SUFFIX})
 expect(share/doc/studiocam/user-guide.md)
+expect(share/doc/studiocam/copyright)
+expect(share/doc/studiocam/changelog.gz)
+expect(share/man/man1/studiocam.1.gz)
 file(GLOB samples RELATIVE "${SOURCE}/data/types" "${SOURCE}/data/types/*")
 foreach(sample IN LISTS samples)
   expect(share/studiocam/types/${sample})
 endforeach()
 if(UNIX AND NOT APPLE)
   expect(bin/camsim)
+  expect(share/man/man1/camsim.1.gz)
+  foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
+    expect(share/icons/hicolor/${size}x${size}/apps/studiocam.png)
+    expect(share/icons/hicolor/${size}x${size}/mimetypes/application-x-studiocam-setup.png)
+    expect(share/icons/hicolor/${size}x${size}/mimetypes/application-x-studiocam-funclist.png)
+  endforeach()
   expect(share/icons/hicolor/scalable/apps/studiocam.svg)
-  expect(share/icons/hicolor/256x256/apps/studiocam.png)
+  expect(share/icons/hicolor/scalable/mimetypes/application-x-studiocam-setup.svg)
+  expect(share/icons/hicolor/scalable/mimetypes/application-x-studiocam-funclist.svg)
   expect(share/applications/studiocam.desktop)
+  expect(share/mime/packages/studiocam.xml)
 endif()
 if(missing)
   message(FATAL_ERROR "not installed: ${missing}")
@@ -47,5 +60,40 @@ if(UNIX AND NOT APPLE)
       endif()
     endforeach()
   endforeach()
+endif()
+
+if(UNIX AND NOT APPLE)
+  # The menu entry opens a file of each type it lists, and each is defined.
+  file(STRINGS "${PREFIX}/share/applications/studiocam.desktop" exec REGEX "^Exec=.*%f$")
+  if(NOT exec)
+    message(FATAL_ERROR "the menu entry's Exec line does not take a file (%f)")
+  endif()
+  file(STRINGS "${PREFIX}/share/applications/studiocam.desktop" mimetypes REGEX "^MimeType=")
+  string(REGEX MATCHALL "[a-z]+/[A-Za-z0-9.+-]+" mimetypes "${mimetypes}")
+  file(READ "${PREFIX}/share/mime/packages/studiocam.xml" mimexml)
+  if(NOT mimetypes MATCHES "application/x-studiocam-setup")
+    message(FATAL_ERROR "the menu entry does not open setup data files: MimeType=${mimetypes}")
+  endif()
+  foreach(type IN LISTS mimetypes)
+    if(NOT mimexml MATCHES "<mime-type type=\"${type}\">")
+      message(FATAL_ERROR "the menu entry lists ${type}, which share/mime/packages/studiocam.xml does not define")
+    endif()
+  endforeach()
+
+  # One metainfo file, for the installed menu entry and this version.
+  file(GLOB metainfo "${PREFIX}/share/metainfo/*.metainfo.xml")
+  list(LENGTH metainfo n)
+  if(NOT n EQUAL 1)
+    message(FATAL_ERROR "${n} metainfo files in share/metainfo, expected one")
+  endif()
+  file(READ "${metainfo}" xml)
+  string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]*)</launchable>" launchable "${xml}")
+  if(NOT EXISTS "${PREFIX}/share/applications/${CMAKE_MATCH_1}")
+    message(FATAL_ERROR "the metainfo launches \"${CMAKE_MATCH_1}\", which is not installed")
+  endif()
+  string(REGEX MATCH "<release version=\"([^\"]*)\"" release "${xml}")
+  if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    message(FATAL_ERROR "the metainfo's newest release is ${CMAKE_MATCH_1}, the version ${VERSION}")
+  endif()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
