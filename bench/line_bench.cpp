@@ -17,7 +17,7 @@
 #include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
 #include "fullsize.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"

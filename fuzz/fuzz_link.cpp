@@ -16,7 +16,7 @@
 #include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
 #include "fuzzcheck.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "panel/panel.h"

@@ -24,7 +24,7 @@
 #include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
 #include "funcmenu/functionwindow.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/linkmonitor.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/link.h"
 
 #if defined(__linux__)

@@ -9,7 +9,7 @@
 #include "core/store.h"
 #include "files/fclfiles.h"
 #include "funcmenu/funcmenu.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/frame.h"
 #include "files/fakes.h"
 #include "link/fakes.h"

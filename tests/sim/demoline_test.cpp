@@ -12,7 +12,7 @@
 #include "link/frame.h"
 #include "files/fakes.h"
 #include "files/fclfiles.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/link.h"
 #include "link/linkmonitor.h"
 #include "protocol/autosetup.h"

@@ -14,7 +14,7 @@
 #include "testdoubles.h"
 #include "files/fakes.h"
 #include "files/fclfiles.h"
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"

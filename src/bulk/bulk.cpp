@@ -1,4 +1,4 @@
-#include "link/bulk.h"
+#include "bulk/bulk.h"
 
 #include "core/numform.h"
 #include "funcmenu/funcmenu.h"
