@@ -181,15 +181,21 @@ bool LineServer::pump(int timeoutMs)
     if (!flushOut())
         return false;
 
-    int wait = std::max(0, timeoutMs);
+    long long waitUs = std::max(0, timeoutMs) * 1000LL;
     const SimTime next = line_.nextEvent();
     if (next != SimTime::max()) {
         const auto delta = std::chrono::duration_cast<std::chrono::microseconds>(next - line_.now());
-        const long long ms = (delta.count() + 999) / 1000;
-        wait = static_cast<int>(std::min<long long>(wait, std::max<long long>(ms, 0)));
+        waitUs = std::min<long long>(waitUs, std::max<long long>(delta.count(), 0));
     }
     pollfd pfd{fd_, POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, wait);
+#ifdef __linux__
+    // To the microsecond: a wait rounded up to whole milliseconds would add up to
+    // a millisecond to every answer of the cameras.
+    const timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
+#else
+    const int ready = ::poll(&pfd, 1, static_cast<int>((waitUs + 999) / 1000));
+#endif
     if (ready < 0) {
         if (errno == EINTR)
             return true;
