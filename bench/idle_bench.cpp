@@ -1,13 +1,17 @@
-// Idle CPU and resident memory of the program: the main window shown on the
-// simulated line, a setup opened, then left alone. Two runs, each in a process
-// of its own: the sample camera types with the sample setup, and eight
-// full-size camera types with a full setup (every definition table and both
-// item directories full).
+// Idle CPU and resident memory of the program: the main window shown, a setup
+// opened, then left alone. Each run is a process of its own: the sample camera
+// types with the sample setup and eight full-size camera types with a full
+// setup (every definition table and both item directories full), on the demo
+// line and over a pseudo-terminal to camsim; beside them a bare main window
+// with one menu. The full setup is built over the loaded types, as the program
+// saves one; a run whose setup raises a message fails loudly.
 //
-//   bench_idle [seconds]      (default 10 of idle time per run; needs a display,
-//                              e.g. xvfb-run, or QT_QPA_PLATFORM=offscreen)
+//   bench_idle [seconds] [camsim]   (default 10 s of idle time per run; needs a
+//                                    display, e.g. xvfb-run, or QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,12 +19,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 #include "app/mainwindow.h"
 #include "core/startup.h"
 #include "files/csdfile.h"
+#include "files/fclfiles.h"
 #include "fullsize.h"
 
 namespace {
@@ -43,17 +50,39 @@ double statusMb(const char *key)
     return -1;
 }
 
+class CountingNotifier final : public scc::Notifier {
+public:
+    std::vector<std::string> shown;
+    void message(scc::Icon, const std::string &text, const std::string &) override { shown.push_back(text); }
+};
+
+// types "bare": a bare main window with one menu instead of the program.
 int child(int argc, char **argv, const std::string &types, const std::string &setup,
-          const char *label, int seconds)
+          const char *label, int seconds, const std::string &port)
 {
     QApplication app(argc, argv);
-    scc::MainWindow::Options options;
-    options.port = "demo";
-    options.typesFolder = types;
-    options.quietMessages = true;
-    scc::MainWindow window(options);
-    window.show();
-    window.openSetupFile(setup);
+    std::unique_ptr<QMainWindow> shown;
+    if (types == "bare") {
+        shown = std::make_unique<QMainWindow>();
+        shown->resize(960, 640);
+        shown->menuBar()->addMenu("&File");
+        shown->show();
+    } else {
+        scc::MainWindow::Options options;
+        options.port = port;
+        options.typesFolder = types;
+        options.quietMessages = true;
+        auto window = std::make_unique<scc::MainWindow>(options);
+        window->show();
+        window->openSetupFile(setup);
+        if (!window->messages().empty()) {
+            std::fprintf(stderr, "bench_idle: %s raised %zu message(s), the first \"%s\" (%s)\n", label,
+                         window->messages().size(), window->messages().front().c_str(),
+                         window->messageDetails().front().c_str());
+            return 1;
+        }
+        shown = std::move(window);
+    }
     double cpuStart = 0;
     // One second to settle (the first paint, the setup's redraw), then idle.
     QTimer::singleShot(1000, &app, [&] { cpuStart = cpuSeconds(); });
@@ -71,34 +100,62 @@ int child(int argc, char **argv, const std::string &types, const std::string &se
 
 int main(int argc, char **argv)
 {
-    if (argc >= 6 && std::strcmp(argv[1], "--child") == 0)
-        return child(argc, argv, argv[2], argv[3], argv[4], std::atoi(argv[5]));
+    if (argc >= 7 && std::strcmp(argv[1], "--child") == 0)
+        return child(argc, argv, argv[2], argv[3], argv[4], std::atoi(argv[5]), argv[6]);
     QCoreApplication app(argc, argv);
     const int seconds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 10;
+    const QString camsim = argc >= 3 ? argv[2] : QString(CAMSIM_PATH);
 
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
     const std::string folder = dir.path().toStdString();
     {
-        // Eight full-size types and a full setup of them.
+        // Eight full-size types and a full setup of them, made over the loaded
+        // types as the program would save it.
         auto st = scc::makeStore();
         scc::initialiseStore(*st);
         for (int n = 0; n < 8; ++n)
             scc::bench::writeFile(folder + "/full" + std::to_string(n) + ".fcl",
                                   scc::bench::fullSizeFcl(n));
+        CountingNotifier ui;
+        scc::FclFiles files(*st, ui, folder);
+        files.FclListSet();
+        for (int c = 1; c <= 8; ++c)
+            st->CamInfo[c][0] = scc::bench::fullSizeCode(c - 1);
+        files.reload();
         scc::bench::fillFullSetup(*st);
+        if (!ui.shown.empty()) {
+            std::fprintf(stderr, "bench_idle: loading the full-size types raised %zu message(s), the first \"%s\"\n",
+                         ui.shown.size(), ui.shown.front().c_str());
+            return 1;
+        }
         scc::CsdSave(*st, folder + "/full.csd");
     }
-    std::printf("idle program on the simulated line, %d s each\n", seconds);
+    // The cameras on a pseudo-terminal.
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::SeparateChannels);
+    sim.start(camsim, {"--pty"});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "bench_idle: camsim did not start (%s)\n", qPrintable(camsim));
+        return 1;
+    }
+    const QString device = QString::fromUtf8(sim.readLine().trimmed());
+    std::printf("idle program and a bare window, %d s each\n", seconds);
     std::fflush(stdout);
     const QString self = QCoreApplication::applicationFilePath();
+    const QString secs = QString::number(seconds);
+    const QString full = QString::fromStdString(folder), fullSetup = QString::fromStdString(folder + "/full.csd");
     const QStringList runs[] = {
+        {"--child", "bare", "-", "bare main window (one menu):", secs, "-"},
         {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
-         "sample types, sample setup:", QString::number(seconds)},
-        {"--child", QString::fromStdString(folder), QString::fromStdString(folder + "/full.csd"),
-         "eight full-size types, full setup:", QString::number(seconds)},
+         "sample types, sample setup, demo:", secs, "demo"},
+        {"--child", full, fullSetup, "full-size types, full setup, demo:", secs, "demo"},
+        {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
+         "sample types, sample setup, camsim:", secs, device},
+        {"--child", full, fullSetup, "full-size types, full setup, camsim:", secs, device},
     };
+    int rc = 0;
     for (const QStringList &args : runs) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -107,8 +164,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "a run did not finish\n");
             p.kill();
             p.waitForFinished();
-            return 1;
+            rc = 1;
+        } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            rc = 1;
         }
     }
-    return 0;
+    sim.write("quit\n");
+    sim.closeWriteChannel();
+    if (!sim.waitForFinished(3000))
+        sim.kill();
+    return rc;
 }
