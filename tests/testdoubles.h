@@ -1,8 +1,10 @@
 #pragma once
 // Test doubles shared by every area: a command sink that keeps every command
-// text and a notifier that keeps every message instead of showing it.
+// text, a notifier that keeps every message instead of showing it, and a serial
+// line driven by hand.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -17,26 +19,30 @@ struct RecordingSink : CommandSink {
     void SendCmd(const std::string &hex) override { sent.push_back(hex); }
 };
 
+// Keeps every message instead of showing it; `whileOpen` runs while a box that
+// waits would be open, the way a nested event loop could run other handlers.
 struct RecordingNotifier : Notifier {
     using Notifier::message;
     std::vector<std::pair<Icon, std::string>> shown;
     std::vector<std::string> details;       // the informative text of each message
-    std::vector<std::string> alternatives;  // the second button of each ask ("" for a message)
+    std::vector<std::string> alternatives;  // the second button of each box, "" for none
+    std::vector<bool> waited;               // false for a box that does not wait (notice)
     bool answer = false;                    // what ask() answers: true picks the alternative
+    std::function<void(const std::string &)> whileOpen;
 
     void message(Icon icon, const std::string &text, const std::string &detail) override
     {
-        shown.emplace_back(icon, text);
-        details.push_back(detail);
-        alternatives.emplace_back();
+        record(icon, text, detail, std::string(), true);
     }
     bool ask(Icon icon, const std::string &text, const std::string &detail,
              const std::string &alternative) override
     {
-        shown.emplace_back(icon, text);
-        details.push_back(detail);
-        alternatives.push_back(alternative);
+        record(icon, text, detail, alternative, true);
         return answer;
+    }
+    void notice(Icon icon, const std::string &text, const std::string &detail) override
+    {
+        record(icon, text, detail, std::string(), false);
     }
     std::vector<std::string> texts() const
     {
@@ -53,6 +59,54 @@ struct RecordingNotifier : Notifier {
             n += m.second == text;
         return n;
     }
+
+private:
+    void record(Icon icon, const std::string &text, const std::string &detail,
+                const std::string &alternative, bool waits)
+    {
+        shown.emplace_back(icon, text);
+        details.push_back(detail);
+        alternatives.push_back(alternative);
+        waited.push_back(waits);
+        // A box opened from inside whileOpen is only recorded, so a faulty
+        // re-entry shows up as an extra message instead of endless recursion.
+        if (waits && whileOpen && !open_) {
+            open_ = true;
+            whileOpen(text);
+            open_ = false;
+        }
+    }
+
+    bool open_ = false;
+};
+
+// A serial line that the test drives by hand: bytes put into `incoming` are
+// what the cameras have sent; every write is kept.
+class FakePort final : public SerialPort {
+public:
+    Bytes incoming;
+    std::vector<Bytes> writes;
+    int reads = 0;
+    // Runs inside bytesWaiting(), before it answers (a port failing while asked).
+    std::function<void()> onPoll;
+
+    bool isOpen() const override { return true; }
+    std::size_t bytesWaiting() override
+    {
+        if (onPoll)
+            onPoll();
+        return incoming.size();
+    }
+    Bytes readAll() override
+    {
+        ++reads;
+        return std::exchange(incoming, {});
+    }
+    void write(const Bytes &bytes) override { writes.push_back(bytes); }
+    bool setSpeed(int) override { return true; }
+    std::string name() const override { return "fake"; }
+
+    void feed(const Bytes &bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
 };
 
 // A reply frame as a camera sends it: STX, length, data, checksum low byte first.

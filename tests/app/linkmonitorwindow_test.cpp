@@ -16,7 +16,7 @@
 
 #include "app/linkmonitorwindow.h"
 #include "core/store.h"
-#include "link/fakes.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/linkmonitor.h"

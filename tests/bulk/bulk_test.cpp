@@ -12,7 +12,7 @@
 #include "bulk/bulk.h"
 #include "link/frame.h"
 #include "files/fakes.h"
-#include "link/fakes.h"
+#include "testdoubles.h"
 #include "link/link.h"
 #include "testdoubles.h"
 
@@ -374,12 +374,12 @@ TEST(BulkLargestType, TwoReadAllsAndASendAllFitTheQueue)
     dir.write("big.fcl", test::largestCameraType("BIG"));
     auto st = makeStore();
     initialiseStore(*st);
-    test::FakeNotifier ui;
+    test::RecordingNotifier ui;
     FclFiles files(*st, ui, dir.str());
     files.FclListSet();
     st->CamInfo[1][0] = "BIG";
     files.reload();
-    ASSERT_TRUE(ui.messages.empty()) << ui.texts().front();
+    ASSERT_TRUE(ui.shown.empty()) << ui.texts().front();
     ASSERT_EQ(readAllRequests(*st).size(), 257u);
 
     test::FakePort port;
@@ -395,7 +395,7 @@ TEST(BulkLargestType, TwoReadAllsAndASendAllFitTheQueue)
     EXPECT_EQ(link.SendCnt(), 514 + 15 + 240);
     sender.endAction();
     EXPECT_EQ(link.droppedPackets(), 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     // The last request of the first read all, the last item's, is there.
     Bytes last;
     ASSERT_EQ(framePacket(*st, "23EF", last), FrameResult::Ok);

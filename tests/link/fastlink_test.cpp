@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/store.h"
-#include "fakes.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 
 using namespace scc;
-using scc::test::FakeNotifier;
+using scc::test::RecordingNotifier;
 using scc::test::FakePort;
 
 namespace {
@@ -70,7 +70,7 @@ protected:
     Writes tick() { return during([this] { link.linkTick(); }); }
 
     std::unique_ptr<Store> st;
-    FakeNotifier ui;
+    RecordingNotifier ui;
     FakePort port;
     Link link;
     Clock::time_point time{std::chrono::seconds(100)};
@@ -97,7 +97,7 @@ TEST_F(FastLinkTest, EachPacketLeavesWhenTheExchangeBeforeItIsComplete)
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_FALSE(link.replyAwaited());
     EXPECT_EQ(arrive(kAck), Writes{}) << "an ACK nobody waits for is skipped";
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(link.counters().sent, 4);
 }
 
@@ -125,7 +125,7 @@ TEST_F(FastLinkTest, ARequestWithoutAReplyHoldsTheNextPacketForAFewTicksOnly)
         EXPECT_EQ(tick(), Writes{}) << "tick " << i;
     EXPECT_EQ(tick(), (Writes{next}));
     EXPECT_FALSE(link.replyAwaited());
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(FastLinkTest, TheNextPacketWaitsForTheGapBehindTheLastByteReceived)
@@ -187,7 +187,7 @@ TEST(FastLinkFaults, EndAsWithoutFastLink)
             auto st = makeStore();
             st->AckCheck = 0;
             st->CamNo = 1;
-            FakeNotifier ui;
+            RecordingNotifier ui;
             FakePort port;
             Link link(*st, ui);
             link.setPort(&port);
@@ -233,7 +233,7 @@ TEST_F(FastLinkTest, ALostPortDropsTheQueueAndTheReplyWait)
     link.wake();
     link.linkTick();
     EXPECT_EQ(port.writes.size(), 1u) << "nothing written after the loss";
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(FastLinkTest, SwitchingFastLinkWithAFullQueueKeepsItsOrder)
@@ -258,7 +258,7 @@ TEST_F(FastLinkTest, SwitchingFastLinkWithAFullQueueKeepsItsOrder)
     EXPECT_EQ(during([this] { link.wake(); }), Writes{}) << "a wake-up after switching off";
     EXPECT_EQ(tick(), (Writes{packets[3]}));
     EXPECT_EQ(link.SendCnt(), Link::kQueueSize - 3);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(FastLinkTest, DirectModeIsUnaffected)

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/store.h"
-#include "fakes.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 
 using namespace scc;
-using scc::test::FakeNotifier;
+using scc::test::RecordingNotifier;
 using scc::test::FakePort;
 
 namespace {
@@ -132,7 +132,7 @@ TEST(SumCheck, StartByteAndChecksum)
 TEST(SendCmd, NoCameraIdIsToldOnceAndNothingIsQueued)
 {
     auto st = makeStore();
-    FakeNotifier ui;
+    RecordingNotifier ui;
     FakePort port;
     Link link(*st, ui);
     link.setPort(&port);
@@ -141,15 +141,15 @@ TEST(SendCmd, NoCameraIdIsToldOnceAndNothingIsQueued)
     st->CamInfo[1][1] = "1";  // another camera's ID does not help
 
     EXPECT_EQ(SendCmd(*st, link, ui, "400000"), FrameResult::NoCameraId);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
-    EXPECT_EQ(ui.messages[0].second, "No Camera ID");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].first, Icon::Exclamation);
+    EXPECT_EQ(ui.shown[0].second, "No Camera ID");
     EXPECT_NE(ui.details[0].find("Camera 2 has no ID"), std::string::npos) << ui.details[0];
     EXPECT_EQ(link.SendCnt(), 0);
 
     st->CamInfo[2][1] = "2";
     EXPECT_EQ(SendCmd(*st, link, ui, "400000"), FrameResult::Ok);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
     ASSERT_EQ(link.SendCnt(), 1);
     EXPECT_EQ(link.SendBuff(1),
               (Bytes{0x01, 0x20, 0x20, 0x32, 0x02, 0x03, 0x40, 0x00, 0x00, 0x48, 0xFF}));
@@ -170,7 +170,7 @@ TEST(LinkSender, AFailureIsToldOncePerAction)
                           Case{"both", true, true, kNoCameraIdText}}) {
         SCOPED_TRACE(c.name);
         auto st = makeStore();
-        FakeNotifier ui;
+        RecordingNotifier ui;
         FakePort port;
         Link link(*st, ui);
         int sendMonitorShown = 0;
@@ -184,19 +184,19 @@ TEST(LinkSender, AFailureIsToldOncePerAction)
         int pending = 0;
         sender.setActionHandler([&] {
             ++pending;
-            EXPECT_EQ(ui.messages.size(), static_cast<std::size_t>(pending))
+            EXPECT_EQ(ui.shown.size(), static_cast<std::size_t>(pending))
                 << "asked after the box has closed";
         });
 
         for (int action = 1; action <= 2; ++action) {
             for (int i = 0; i < 39; ++i)
                 sender.SendCmd("2301");
-            EXPECT_EQ(ui.messages.size(), static_cast<std::size_t>(action));
+            EXPECT_EQ(ui.shown.size(), static_cast<std::size_t>(action));
             sender.endAction();
         }
         EXPECT_EQ(pending, 2);
         EXPECT_EQ(ui.texts(), (std::vector<std::string>{c.text, c.text}));
-        EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
+        EXPECT_EQ(ui.shown[0].first, Icon::Exclamation);
         EXPECT_NE(ui.details[0].find(c.idMissing ? "ID/Camera set" : "Serial Port"),
                   std::string::npos)
             << ui.details[0];
@@ -211,7 +211,7 @@ TEST(LinkSender, AFailureIsToldOncePerAction)
 TEST(SendCmd, TextThatCannotBeFramedIsDroppedSilently)
 {
     auto st = makeStore();
-    FakeNotifier ui;
+    RecordingNotifier ui;
     FakePort port;
     Link link(*st, ui);
     link.setPort(&port);
@@ -220,7 +220,7 @@ TEST(SendCmd, TextThatCannotBeFramedIsDroppedSilently)
                                     std::string(512, '0')})
         EXPECT_NE(SendCmd(*st, link, ui, text), FrameResult::Ok) << text.size();
     EXPECT_EQ(link.SendCnt(), 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 
     LinkSender sender(*st, link, ui);
     sender.SendCmd("2301");

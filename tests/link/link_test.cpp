@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/store.h"
-#include "fakes.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/linkmonitor.h"
 #include "link/linkstatus.h"
 
 using namespace scc;
-using scc::test::FakeNotifier;
+using scc::test::RecordingNotifier;
 using scc::test::FakePort;
 
 namespace {
@@ -92,7 +92,7 @@ protected:
     }
 
     std::unique_ptr<Store> st;
-    FakeNotifier ui;
+    RecordingNotifier ui;
     FakePort port;
     Link link;
     std::vector<Bytes> replies;
@@ -120,7 +120,7 @@ TEST_F(LinkTest, OnePacketLeavesPerAcknowledge)
     EXPECT_TRUE(tick(kAck).empty());
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_EQ(link.AckTimer(), -1);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(LinkTest, AckAndCompleteReplyInOneRead)
@@ -179,7 +179,7 @@ TEST_F(LinkTest, CorruptedReplyHoldsTheQueueUntilAGoodReply)
     EXPECT_EQ(tick(kGoodReply), (Writes{kAck, p2}));
     EXPECT_EQ(replies, (Writes{kGoodReply}));
     EXPECT_EQ(link.AnsTimer(), -1);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(LinkTest, CorruptedReplyWithoutRepeatGivesNoAnswerAfter50Ticks)
@@ -189,15 +189,15 @@ TEST_F(LinkTest, CorruptedReplyWithoutRepeatGivesNoAnswerAfter50Ticks)
     EXPECT_EQ(tick(kBadReply), (Writes{kNak}));
     ansTicks(Link::kAnsWait - 1);
     EXPECT_TRUE(tick().empty());
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     ui.whileOpen = [this](const std::string &) { EXPECT_EQ(link.AnsTimer(), 0); };
     link.ansTick();
     ASSERT_EQ(ui.texts(), (std::vector<std::string>{"No Answer from Camera"}));
-    EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
+    EXPECT_EQ(ui.shown[0].first, Icon::Exclamation);
     EXPECT_EQ(link.AnsTimer(), -1);
     EXPECT_EQ(tick(), (Writes{p1}));
     ansTicks(100);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST_F(LinkTest, NoAcknowledgeDropsEachPacketOnASilentLine)
@@ -212,10 +212,10 @@ TEST_F(LinkTest, NoAcknowledgeDropsEachPacketOnASilentLine)
         link.ackTick();
         EXPECT_TRUE(tick().empty());
     }
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     link.ackTick();
     EXPECT_EQ(ui.texts(), (std::vector<std::string>{"No Acknowledge"}));
-    EXPECT_EQ(ui.messages[0].first, Icon::Exclamation);
+    EXPECT_EQ(ui.shown[0].first, Icon::Exclamation);
     EXPECT_EQ(cntWhileOpen, 2) << "the packet is dropped only after the box is closed";
     EXPECT_EQ(link.SendCnt(), 1);
     EXPECT_EQ(link.AckTimer(), -1);
@@ -226,7 +226,7 @@ TEST_F(LinkTest, NoAcknowledgeDropsEachPacketOnASilentLine)
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_TRUE(tick().empty());
     ackTicks(50);
-    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.shown.size(), 2u);
 }
 
 TEST_F(LinkTest, NakRepeatsTheHeadWithAFreshWait)
@@ -240,7 +240,7 @@ TEST_F(LinkTest, NakRepeatsTheHeadWithAFreshWait)
     ackTicks(6);
     EXPECT_EQ(tick(kNak + kNak), (Writes{p1, p1}));
     ackTicks(Link::kAckWait - 1);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(tick(kAck), (Writes{p2}));
     EXPECT_EQ(link.SendCnt(), 1);
 }
@@ -295,7 +295,7 @@ TEST_F(LinkTest, StrayBytesAndUnawaitedAckNakAreSkipped)
 
     // Strays around an awaited ACK.
     ansTicks(Link::kAnsWait);
-    ui.messages.clear();
+    ui.shown.clear();
     EXPECT_EQ(tick(), (Writes{p1}));
     EXPECT_TRUE(tick({0x00, 0x7F, 0x80, 0x06, 0xFE}).empty());
     EXPECT_EQ(link.SendCnt(), 0);
@@ -342,7 +342,7 @@ TEST_F(LinkTest, DirectModeSendsOnePerTickAndReadsNothing)
         EXPECT_EQ(shown, 0);
         EXPECT_TRUE(direct.RecBuff().empty());
     }
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(LinkTest, FirstPacketWaitsForTheFirstAnswerTick)
@@ -353,7 +353,7 @@ TEST_F(LinkTest, FirstPacketWaitsForTheFirstAnswerTick)
     EXPECT_TRUE(tick().empty()) << "AnsTimer is still 0";
     link.ansTick();
     EXPECT_EQ(tick(), (Writes{p1}));
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(LinkTest, SwitchingToDirectModeEndsTheAckWaitOfTheHead)
@@ -374,7 +374,7 @@ TEST_F(LinkTest, SwitchingToDirectModeEndsTheAckWaitOfTheHead)
     ackTicks(Link::kAckWait - 1);
     EXPECT_EQ(tick(kAck), Writes{});
     EXPECT_EQ(link.SendCnt(), 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 // Packets queued under one "Ack On"/"Ack Off" setting leave under the one in
@@ -422,7 +422,7 @@ TEST_F(LinkTest, PacketsLeaveInTheModeInForceWhenTheyAreWritten)
             l.ackTick();
         EXPECT_EQ(l.SendCnt(), 0);
     }
-    EXPECT_TRUE(ui.messages.empty()) << "no false No Acknowledge";
+    EXPECT_TRUE(ui.shown.empty()) << "no false No Acknowledge";
 }
 
 TEST_F(LinkTest, WithoutAnOpenPortNothingIsWrittenAndNothingWaits)
@@ -433,7 +433,7 @@ TEST_F(LinkTest, WithoutAnOpenPortNothingIsWrittenAndNothingWaits)
     link.linkTick();
     EXPECT_EQ(link.AckTimer(), -1);
     ackTicks(Link::kAckWait + 1);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(link.counters().sent, 0);
     EXPECT_EQ(link.SendCnt(), 1) << "the owner drops it with its one message";
 }
@@ -451,7 +451,7 @@ TEST_F(LinkTest, FullQueueIsToldOnceTheActionHasQueuedWhatFits)
     for (int i = 0; i < Link::kQueueSize + 5; ++i)
         sender.SendCmd(hexOf(i));
     ASSERT_EQ(link.SendCnt(), Link::kQueueSize);
-    EXPECT_TRUE(ui.messages.empty()) << "no box while the action is still queueing";
+    EXPECT_TRUE(ui.shown.empty()) << "no box while the action is still queueing";
     EXPECT_EQ(pending, 1);
     EXPECT_EQ(link.droppedPackets(), 5);
     for (int i = 1; i <= Link::kQueueSize; ++i) {
@@ -469,7 +469,7 @@ TEST_F(LinkTest, FullQueueIsToldOnceTheActionHasQueuedWhatFits)
     // Another action while the queue stays full is refused and only counted.
     sender.SendCmd("2301");
     sender.endAction();
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(link.droppedPackets(), 6);
 
     // The queue moves on; once it has had room, a new refusal is told again.
@@ -480,7 +480,7 @@ TEST_F(LinkTest, FullQueueIsToldOnceTheActionHasQueuedWhatFits)
     sender.SendCmd("2301");
     sender.SendCmd("2302");
     sender.endAction();
-    ASSERT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.details[1].rfind("1 command was not queued.", 0), 0u) << ui.details[1];
     EXPECT_EQ(link.SendBuff(Link::kQueueSize), framed("2301"));
 }
@@ -596,7 +596,7 @@ TEST_F(LinkTest, AckTimeOutOffersToDiscardTheWaitingCommands)
         link.ackTick();
         link.ansTick();
     }
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST_F(LinkTest, AckTimeOutWithOkDropsOnlyTheHead)
@@ -641,7 +641,7 @@ TEST_F(LinkTest, HeadNakedTenTimesInARowIsGivenUp)
     EXPECT_EQ(tick(), (Writes{p1}));
     for (int n = 1; n < Link::kNakLimit; ++n)
         ASSERT_EQ(tick(kNak), (Writes{p1})) << "NAK " << n;
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     // The tenth NAK ends it like a missing acknowledge; the queue goes on.
     EXPECT_EQ(tick(kNak), (Writes{p2}));
     ASSERT_EQ(ui.texts(), std::vector<std::string>{"No Acknowledge"});
@@ -661,7 +661,7 @@ TEST_F(LinkTest, HeadNakedTenTimesInARowIsGivenUp)
     for (int n = 1; n < Link::kNakLimit; ++n)
         ASSERT_EQ(tick(kNak), (Writes{p3}));
     tick(kAck);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(link.SendCnt(), 0);
 }
 
@@ -685,7 +685,7 @@ TEST_F(LinkTest, APacketGivenUpIsToldOnceWithItsCamera)
     tick(kAck);
     const std::vector<std::pair<Bytes, int>> expected{{p1, 1}, {p2, 4}};
     EXPECT_EQ(givenUp, expected);
-    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(link.SendCnt(), 0);
 }
 
@@ -701,7 +701,7 @@ TEST_F(LinkTest, LeavingHandshakeModeEndsTheAnswerWait)
     const Bytes p1 = queue("2301");
     EXPECT_EQ(tick(), (Writes{p1})) << "the next packet does not wait 25 s for nothing";
     ansTicks(100);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(LinkTest, NoiseDuringTheAnswerWaitDoesNotStartItAgain)
@@ -714,7 +714,7 @@ TEST_F(LinkTest, NoiseDuringTheAnswerWaitDoesNotStartItAgain)
         EXPECT_EQ(tick(kBadReply), (Writes{kNak}));
         link.ansTick();
     }
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(link.AnsTimer(), 1);
     link.ansTick();  // 25 s after the first bad frame
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"No Answer from Camera"});
@@ -737,7 +737,7 @@ TEST_F(LinkTest, DiscardingTheQueueEndsBothWaits)
     EXPECT_EQ(link.AnsTimer(), -1);
     ackTicks(20);
     ansTicks(60);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 
     // Discarded while a time-out's box is open (the port was lost meanwhile):
     // what is queued after the box is not taken for the head that timed out.

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/store.h"
-#include "fakes.h"
+#include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
@@ -88,7 +88,7 @@ TEST_F(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
     auto st = makeStore();
     st->AckCheck = 0;
     st->CamNo = 1;
-    test::FakeNotifier ui;
+    test::RecordingNotifier ui;
     Link link(*st, ui);
     link.setPort(&port_);
     std::vector<Bytes> replies;
@@ -113,7 +113,7 @@ TEST_F(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
     EXPECT_EQ(replies[0], reply);
     EXPECT_EQ(answer, Bytes{ACK});
     EXPECT_EQ(link.SendCnt(), 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 // A far end that reads slowly fills the pseudo-terminal's buffer: the port's
@@ -123,7 +123,7 @@ TEST_F(PtyLink, AFullOutputBufferIsNotALoss)
     auto st = makeStore();
     st->AckCheck = 1;  // direct mode: a packet per tick, no waiting for the far end
     st->CamNo = 1;
-    test::FakeNotifier ui;
+    test::RecordingNotifier ui;
     Link link(*st, ui);
     link.setPort(&port_);
     QString lost;
@@ -166,7 +166,7 @@ TEST_F(PtyLink, AHangUpIsNoticedOnTheNextTick)
         auto st = makeStore();
         st->AckCheck = static_cast<std::int16_t>(ackCheck);
         st->CamNo = 1;
-        test::FakeNotifier ui;
+        test::RecordingNotifier ui;
         Link link(*st, ui);
         link.setPort(&port_);
         link.ackTick();

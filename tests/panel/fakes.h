@@ -29,17 +29,5 @@ public:
     void AnsItemDsp(const std::string &key) override { calls.push_back("AnsItemDsp " + key); }
 };
 
-class FakePort final : public SerialPort {
-public:
-    std::vector<Bytes> writes;
-    bool isOpen() const override { return true; }
-    std::size_t bytesWaiting() override { return 0; }
-    Bytes readAll() override { return {}; }
-    void write(const Bytes &bytes) override { writes.push_back(bytes); }
-    bool setSpeed(int) override { return true; }
-    std::string name() const override { return "fake"; }
-};
-
-using FakeNotifier = RecordingNotifier;
 
 } // namespace scc::test

@@ -415,7 +415,7 @@ TEST_F(PanelLogic, SceneRecallSendsOnlyWhatChangesAndStoreSendsNothing)
 
 TEST_F(PanelLogic, CopyNeedsTheSameCameraType)
 {
-    test::FakeNotifier ui;
+    test::RecordingNotifier ui;
     panel->setNotifier(&ui);
     st->CamInfo[2][0] = "A";
     st->CamInfo[5][0] = "A";

@@ -105,7 +105,7 @@ protected:
     }
 
     std::unique_ptr<Store> st;
-    test::FakeNotifier ui;
+    test::RecordingNotifier ui;
     test::FakePort port;
     test::RecordingSink recorder;
     test::FakeControls controls;

@@ -25,7 +25,7 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
 
     auto st = makeStore();
     initialiseStore(*st);
-    test::FakeNotifier ui;
+    test::RecordingNotifier ui;
     test::FakeControls controls;
     SimulatedPort port{SimLine(std::vector<std::string>{"1"})};
     SimCamera &cam = port.line().camera(0);
