@@ -1,7 +1,6 @@
 #include "linkmonitorwindow.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/windowhelpers.h"
 #include "core/interfaces.h"
 #include "core/modalgate.h"
 #include "link/link.h"
@@ -22,25 +22,11 @@
 
 namespace scc {
 
-namespace {
-
-// A top-level plain widget is reported to screen readers as a bare client area;
-// this window reports itself as a window.
-QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("scc::LinkMonitorWindow") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
-
 LinkMonitorWindow::LinkMonitorWindow(Link &link, LinkMonitor &monitor, Notifier &ui,
                                      QWidget *parent)
     : QWidget(parent, Qt::Window), link_(link), monitor_(monitor), ui_(ui)
 {
-    static const bool accessibleAsWindow = (QAccessible::installFactory(windowAccessible), true);
-    Q_UNUSED(accessibleAsWindow);
+    reportAs("scc::LinkMonitorWindow", QAccessible::Window);
     setObjectName("LinkMonitor");
     setWindowTitle("Link Monitor");
 

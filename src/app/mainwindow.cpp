@@ -17,6 +17,7 @@
 #include <QSerialPortInfo>
 #include <QStatusBar>
 
+#include "core/windowhelpers.h"
 #include "app/linkmonitorwindow.h"
 #include "app/remotecontrol.h"
 #include "core/modalgate.h"
@@ -438,10 +439,7 @@ void MainWindow::notice(Icon icon, const std::string &text, const std::string &d
     details_.push_back(detail);
     if (options_.quietMessages || shuttingDown_)
         return;
-    auto *box = new QMessageBox(icon == Icon::Information ? QMessageBox::Information
-                                : icon == Icon::Error     ? QMessageBox::Critical
-                                                          : QMessageBox::Warning,
-                                kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
+    auto *box = new QMessageBox(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
     if (!detail.empty())
         box->setInformativeText(QString::fromStdString(detail));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -473,10 +471,7 @@ bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &
     if (shuttingDown_)
         return false;
     ModalScope scope;
-    QMessageBox box(icon == Icon::Information ? QMessageBox::Information
-                    : icon == Icon::Error     ? QMessageBox::Critical
-                                              : QMessageBox::Warning,
-                    kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
+    QMessageBox box(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
     if (!detail.empty())
         box.setInformativeText(QString::fromStdString(detail));
     QPushButton *other = nullptr;
@@ -512,12 +507,6 @@ void MainWindow::setReadAllEnabled(bool on) { panelWindow_->setReadAllEnabled(on
 void MainWindow::setFilterLabelEnabled(bool on) { panelWindow_->setFilterLabelEnabled(on); }
 void MainWindow::setTallyFrameEnabled(bool on) { panelWindow_->setTallyFrameEnabled(on); }
 void MainWindow::setIdChecked(bool on) { IDcont->setChecked(on); }
-
-// Texts of the store hold one byte per character.
-static QString storeText(const std::string &text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void MainWindow::setTypeLabel(int camera, const std::string &text)
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,37 +13,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/windowhelpers.h"
+
 namespace scc {
-
-namespace {
-
-QString text(const std::string &bytes)
-{
-    // Codes, notes and IDs are held one byte per character.
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
-
-// A top-level plain widget is reported to screen readers as a bare client area;
-// this window reports itself as a dialog, so that it is found as one.
-QAccessibleInterface *dialogAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("scc::CameraSetDialog") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
-    return nullptr;
-}
-
-} // namespace
 
 CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
     : QWidget(parent, Qt::Window), logic_(logic)
 {
-    static const bool accessibleAsDialog = (QAccessible::installFactory(dialogAccessible), true);
-    Q_UNUSED(accessibleAsDialog);
+    reportAs("scc::CameraSetDialog", QAccessible::Dialog);
     setObjectName("Form4");
     setWindowTitle("Camera set");
 
@@ -115,7 +91,7 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
         grid->addWidget(option, c, 1);
         grid->addWidget(id, c, 2);
         connect(id, &QLineEdit::textChanged, this,
-                [this, c](const QString &value) { logic_.Text1_Change(c, bytes(value)); });
+                [this, c](const QString &value) { logic_.Text1_Change(c, storeBytes(value)); });
         // A longer ID shown from a setup file: typing brings the limit back.
         connect(id, &QLineEdit::textEdited, this, [id] {
             if (id->maxLength() != static_cast<int>(kIdLength))
@@ -165,7 +141,7 @@ void CameraSetDialog::refreshTypeList()
     const QSignalBlocker block(list1_);
     list1_->clear();
     for (const auto &row : logic_.typeList())
-        list1_->addItem(text(row));
+        list1_->addItem(storeText(row));
     const QString none = QString::fromStdString(logic_.noTypesNote());
     noTypes_->setText(none);
     noTypes_->setAccessibleName(none);
@@ -174,8 +150,8 @@ void CameraSetDialog::refreshTypeList()
 
 void CameraSetDialog::setNote(const std::string &note)
 {
-    label5_->setText(text(note));
-    label5_->setAccessibleName(text(note));
+    label5_->setText(storeText(note));
+    label5_->setAccessibleName(storeText(note));
 }
 
 void CameraSetDialog::setOptionCaption(int camera, const std::string &caption)
@@ -184,7 +160,7 @@ void CameraSetDialog::setOptionCaption(int camera, const std::string &caption)
     // type code shows as written.
     if (camera < 1 || camera > kCameras)
         return;
-    const QString code = text(caption);
+    const QString code = storeText(caption);
     option1_[camera]->setText(QString(code).replace('&', QStringLiteral("&&")));
     // A screen reader reads the type code as shown; a button without one says
     // what it is.
@@ -198,7 +174,7 @@ void CameraSetDialog::setIdText(int camera, const std::string &id)
         return;
     const QSignalBlocker block(text1_[camera]);
     // The box shows the whole ID; only what the operator types is limited.
-    const QString shown = text(id);
+    const QString shown = storeText(id);
     text1_[camera]->setMaxLength(std::max(static_cast<int>(kIdLength), static_cast<int>(shown.size())));
     text1_[camera]->setText(shown);
 }

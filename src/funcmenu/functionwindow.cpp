@@ -1,7 +1,6 @@
 #include "functionwindow.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,15 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/windowhelpers.h"
+
 namespace scc {
 
 namespace {
-
-QString text(const std::string &bytes)
-{
-    // The function list files are read one byte per character.
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 QLabel *heading(const QString &caption, const QString &name, QWidget *parent)
 {
@@ -30,15 +25,6 @@ QLabel *heading(const QString &caption, const QString &name, QWidget *parent)
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-// A top-level plain widget is reported to screen readers as a bare client area;
-// this window reports itself as a window, so that it is found as one.
-QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("scc::FunctionWindow") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
 }
 
 } // namespace
@@ -67,8 +53,7 @@ SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
 FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
     : QWidget(parent, Qt::Window), menu_(menu)
 {
-    static const bool accessibleAsWindow = (QAccessible::installFactory(windowAccessible), true);
-    Q_UNUSED(accessibleAsWindow);
+    reportAs("scc::FunctionWindow", QAccessible::Window);
     setObjectName("Form2");
     setWindowTitle("Function");
 
@@ -167,8 +152,8 @@ FunctionWindow::~FunctionWindow()
 
 void FunctionWindow::setNote(const std::string &note)
 {
-    label7_->setText(text(note));
-    label7_->setAccessibleName(text(note));
+    label7_->setText(storeText(note));
+    label7_->setAccessibleName(storeText(note));
 }
 
 void FunctionWindow::setFunctionList(const std::vector<std::string> &entries)
@@ -176,7 +161,7 @@ void FunctionWindow::setFunctionList(const std::vector<std::string> &entries)
     const QSignalBlocker block(list1_);
     list1_->clear();
     for (const auto &entry : entries)
-        list1_->addItem(text(entry));
+        list1_->addItem(storeText(entry));
     list1_->setCurrentRow(-1);
 }
 
@@ -190,7 +175,7 @@ void FunctionWindow::setItemName(int row, const std::string &name)
 {
     if (row < 1 || row > kRows)
         return;
-    const QString shown = text(name);
+    const QString shown = storeText(name);
     label4_[row]->setText(shown);
     label4_[row]->setAccessibleName(shown);
     // The value and the arrows of a row say which item they belong to, by its
@@ -206,8 +191,8 @@ void FunctionWindow::setItemValue(int row, const std::string &value)
 {
     if (row < 1 || row > kRows)
         return;
-    label5_[row]->setText(text(value));
-    label5_[row]->setAccessibleName(text(value));
+    label5_[row]->setText(storeText(value));
+    label5_[row]->setAccessibleName(storeText(value));
 }
 
 } // namespace scc

@@ -14,17 +14,12 @@
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
+#include "core/windowhelpers.h"
 #include "core/modalgate.h"
 
 namespace scc {
 
 namespace {
-
-// Store texts hold one byte per character.
-QString qs(const std::string &s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A hidden optional group keeps its place, so the controls around it do not move
 // when another camera type is selected and a click lands where it aims.
@@ -914,22 +909,22 @@ void PanelWindow::showLevel(LevelBar b, int value)
 
 void PanelWindow::showLevelBox(LevelBar b, const std::string &text)
 {
-    box(b)->setText(qs(text));
-    box(b)->setAccessibleName(qs(text));
+    box(b)->setText(storeText(text));
+    box(b)->setAccessibleName(storeText(text));
 }
 
 void PanelWindow::showGainLabel(int range, const std::string &text)
 {
     if (range < 0 || range > 2)
         return;
-    Label1[range]->setText(qs(text));
-    Label1[range]->setAccessibleName(qs(text));
+    Label1[range]->setText(storeText(text));
+    Label1[range]->setAccessibleName(storeText(text));
 }
 
 void PanelWindow::showFilterText(const std::string &text)
 {
-    Label16->setText(qs(text));
-    Label16->setAccessibleName(qs(text));
+    Label16->setText(storeText(text));
+    Label16->setAccessibleName(storeText(text));
 }
 
 void PanelWindow::showTallyColour(Rgb colour)
@@ -949,8 +944,8 @@ void PanelWindow::showFrame(PanelFrame frame, bool visible)
 
 void PanelWindow::showCameraLabels(int camera, const std::string &type, const std::string &id)
 {
-    setCameraTypeLabel(camera, qs(type));
-    setCameraIdLabel(camera, qs(id));
+    setCameraTypeLabel(camera, storeText(type));
+    setCameraIdLabel(camera, storeText(id));
 }
 
 void PanelWindow::showCamCopy(bool pressed)

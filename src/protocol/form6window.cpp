@@ -1,31 +1,17 @@
 #include "form6window.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QVBoxLayout>
 
+#include "core/windowhelpers.h"
 #include "core/modalgate.h"
 
 namespace scc {
 
-namespace {
-
-// A top-level plain widget is reported to screen readers as a bare client area;
-// this window reports itself as a window, so that it is found as one.
-QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("scc::Form6Window") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
-
 Form6Window::Form6Window(AutoMessage &logic, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), logic_(logic)
 {
-    static const bool accessibleAsWindow = (QAccessible::installFactory(windowAccessible), true);
-    Q_UNUSED(accessibleAsWindow);
+    reportAs("scc::Form6Window", QAccessible::Window);
     setObjectName("Form6");
     setWindowTitle("Auto Message");
     Label1 = new QLabel(this);

@@ -9,5 +9,5 @@ target_sources(scc_protocol PRIVATE
 # The "Auto Message" window.
 add_library(scc_protocol_gui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/form6window.cpp ${CMAKE_CURRENT_LIST_DIR}/form6window.h)
-target_link_libraries(scc_protocol_gui PUBLIC scc_protocol scc_core Qt6::Widgets)
+target_link_libraries(scc_protocol_gui PUBLIC scc_protocol scc_core scc_core_gui Qt6::Widgets)
 set_target_properties(scc_protocol_gui PROPERTIES AUTOMOC ON)
