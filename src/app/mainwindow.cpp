@@ -95,6 +95,13 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
             link_->wake();
     });
     link_->setWakeHandler([this](int ms) { FastWake.start(ms); });
+    FastPoll.setObjectName("FastPoll");
+    FastPoll.setInterval(1);
+    FastPoll.setTimerType(Qt::PreciseTimer);
+    connect(&FastPoll, &QTimer::timeout, this, [this] {
+        if (!modalOpen())
+            link_->receive();
+    });
     attachToLink(*link_, *dispatcher_);
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
@@ -137,6 +144,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         if (!modalOpen())
             link_->linkTick();
         showMonitors();
+        pollDemoLine();
     });
     connect(&Timer2, &QTimer::timeout, this, [this] {
         if (!modalOpen())
@@ -834,8 +842,23 @@ void MainWindow::FastLink_Click(bool on)
 {
     FastLink->setChecked(on);
     link_->setFastLink(on);
-    if (!on)
+    if (!on) {
         FastWake.stop();
+        FastPoll.stop();
+    }
+}
+
+void MainWindow::pollDemoLine()
+{
+    // The demo line tells no one when its cameras have answered; with Fast Link
+    // it is looked at every millisecond, but only while the link has something
+    // under way.
+    const bool busy = link_->fastLink() && portName_ == kDemoPort && portOpen() &&
+                      (link_->SendCnt() > 0 || link_->AckTimer() > 0 || link_->replyAwaited());
+    if (busy && !FastPoll.isActive())
+        FastPoll.start();
+    else if (!busy && FastPoll.isActive())
+        FastPoll.stop();
 }
 
 void MainWindow::showMonitors()
@@ -867,6 +890,7 @@ void MainWindow::stopTimers()
     Timer3.stop();
     StatusTimer.stop();
     FastWake.stop();
+    FastPoll.stop();
     if (panelWindow_)
         panelWindow_->stopTimer4();
     if (form6_)

@@ -185,6 +185,7 @@ public:
     QTimer &timer1() { return Timer1; }
     QTimer &timer2() { return Timer2; }
     QTimer &timer3() { return Timer3; }
+    QTimer &fastPollTimer() { return FastPoll; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -254,6 +255,8 @@ private:
     QTimer Timer3;  // answer time-out, 500 ms
     QTimer StatusTimer;
     QTimer FastWake;  // Fast Link: the gap behind the last byte received has passed
+    QTimer FastPoll;  // Fast Link on the demo line: looks for its cameras' answers
+    void pollDemoLine();
 
     // The monitor labels show the last write and the last read as of the last
     // link tick: a fast transfer writes far more often than a label can usefully

@@ -182,6 +182,32 @@ TEST_F(DemoLineTest, AReadAllShowsLiveOnTheStatusLineAndTheLinkMonitor)
     EXPECT_EQ(w->link().observer(), nullptr);
 }
 
+// Fast Link on the demo line, which tells no one when its cameras answer: the
+// window looks for the answers while the transfer runs, and stops once it is over.
+TEST_F(DemoLineTest, AFastReadAllOnTheDemoLineGetsEveryReply)
+{
+    auto w = demoWindow(true);
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    w->FastLink->trigger();
+    const long replies = w->link().counters().replies;
+    w->READ->trigger();
+    const int queued = w->link().SendCnt();
+    ASSERT_GT(queued, 0);
+    ASSERT_TRUE(runUntil([&] { return w->fastPollTimer().isActive(); }));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return w->link().SendCnt() == 0 && w->link().AckTimer() == -1 &&
+                   w->link().counters().replies - replies >= queued;
+        },
+        20000));
+    EXPECT_EQ(w->link().counters().replies - replies, queued);
+    EXPECT_EQ(w->link().counters().sent, w->link().counters().acks) << "nothing sent twice";
+    ASSERT_TRUE(runUntil([&] { return !w->fastPollTimer().isActive(); }));
+    EXPECT_TRUE(w->messages().empty());
+    w->FastLink->trigger();
+    EXPECT_FALSE(w->link().fastLink());
+}
+
 TEST_F(DemoLineTest, AFullQueueIsToldInABoxThatDoesNotHoldTheLine)
 {
     auto w = demoWindow(false);
