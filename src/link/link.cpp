@@ -63,6 +63,7 @@ Link::Append Link::append(Bytes packet, int camera)
     }
     fullTold_ = false;
     queue_.push_back(Entry{std::move(packet), camera, bulkOpen_});
+    ++appended_;
     if (bulkOpen_ != 0)
         ++bulks_.back().total;
     return Append::Queued;

@@ -215,6 +215,9 @@ public:
     int AnsTimer() const { return ansTimer_; }
     // Commands refused because the queue was full, since start.
     long droppedPackets() const { return dropped_; }
+    // Packets taken into the queue since start. The queue is first in, first
+    // out: the packets that have left are appendedPackets() - SendCnt().
+    long appendedPackets() const { return appended_; }
     const Counters &counters() const { return counters_; }
 
 private:
@@ -294,6 +297,7 @@ private:
     bool busy_ = false;          // a tick or its message is under way
     bool fullTold_ = false;      // the queue-full notice was claimed
     long dropped_ = 0;
+    long appended_ = 0;
     int partialTicks_ = 0;       // link ticks a partial frame has waited
     Counters counters_;
 

@@ -53,6 +53,15 @@ void LinkMonitor::add(const char *direction, const Bytes &bytes, const std::stri
         lines_.pop_front();
 }
 
+void LinkMonitor::note(const std::string &text)
+{
+    if (paused_) {
+        ++missed_;
+        return;
+    }
+    add("--", Bytes{}, text);
+}
+
 void LinkMonitor::linkEvent(const LinkEvent &e)
 {
     if (paused_) {

@@ -23,6 +23,10 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
     void linkEvent(const LinkEvent &event) override;
+    // A line of the program's own between the line's events ("remote
+    // 127.0.0.1:40312: ERR No Camera ID"); recorded whether or not the link is
+    // watched, as it is rare.
+    void note(const std::string &text);
 
     // While paused nothing is recorded; on resume one line says how much was
     // missed. The counters run on.

@@ -85,6 +85,8 @@ void AutoMessage::RecAuto(const std::string &kind, const std::string &result)
             st_.AutoTimer = 3;
         if (view_)
             view_->setLabel2(autoResultText(result));
+        if (result_ && (kind == "10" || kind == "20"))
+            result_(kind == "10", autoResultText(result));
     }
     if (view_)
         view_->setTimerEnabled(true);

@@ -2,6 +2,7 @@
 // Automatic white and black set-up: the AUTO buttons send the start command and
 // open the "Auto Message" window; the camera's auto reply (40) puts the result
 // into it; the window's own 500 ms timer hides it again after a few ticks.
+#include <functional>
 #include <string>
 
 #include "core/interfaces.h"
@@ -32,6 +33,10 @@ class AutoMessage {
 public:
     AutoMessage(Store &st, CommandSink &out) : st_(st), out_(out) {}
     void setView(AutoMessageView *view) { view_ = view; }
+    // Told of each result of an auto white (white true) or black set-up, with
+    // its text as the window shows it ("OK : COLOR TEMP.=3200K").
+    using ResultHandler = std::function<void(bool white, const std::string &text)>;
+    void setResultHandler(ResultHandler handler) { result_ = std::move(handler); }
 
     // The AUTO group's buttons: WHITE (4010) and BLACK (4020).
     void Command8_Click() { start("10", "AUTO WHITE"); }
@@ -47,6 +52,7 @@ private:
     Store &st_;
     CommandSink &out_;
     AutoMessageView *view_ = nullptr;
+    ResultHandler result_;
 };
 
 } // namespace scc
