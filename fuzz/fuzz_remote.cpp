@@ -91,7 +91,8 @@ public:
     void sendAll() override { act(); }
     void pageToCamera() override { act(); }
 
-    void beginAction() override { ++open; }
+    bool callOn() const override { return false; }
+    void beginAction(const std::string &) override { ++open; }
     std::string endAction() override
     {
         --open;

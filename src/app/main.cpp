@@ -75,16 +75,23 @@ int main(int argc, char *argv[])
         "ms");
     parser.addOption(fastLinkOption);
     parser.addOption(fastLinkGapOption);
+    QCommandLineOption remoteIdleOption(
+        "remote-idle",
+        "Close a remote-control client that has sent nothing for this many minutes "
+        "(0: never). Default: 10.",
+        "minutes");
     parser.addOption(remoteOption);
     parser.addOption(remoteBindOption);
     parser.addOption(remoteTokenOption);
+    parser.addOption(remoteIdleOption);
     parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.", "[setup]");
     parser.process(*app);
 
     scc::MainWindow::Options options;
     QString remoteError;
     if (!scc::parseRemoteOptions(parser.value(remoteOption), parser.value(remoteBindOption),
-                                 parser.value(remoteTokenOption), options.remote, remoteError)) {
+                                 parser.value(remoteTokenOption), options.remote, remoteError) ||
+        !scc::parseRemoteIdle(parser.value(remoteIdleOption), options.remote, remoteError)) {
         std::fprintf(stderr, "studiocam: %s\n", qPrintable(remoteError));
         return 2;
     }

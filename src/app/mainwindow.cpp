@@ -345,6 +345,8 @@ void MainWindow::choosePort(const std::string &requested)
         sim->setSpeed(speed);
         port_ = std::move(sim);
         link_->setPort(port_.get());
+        if (remote_)
+            remote_->server().post("port " + device);
         return;
     }
 
@@ -357,6 +359,8 @@ void MainWindow::choosePort(const std::string &requested)
         const int dropped = link_->discardQueue();
         std::string detail = dropped == 0 ? std::string() : droppedText(dropped) + " ";
         detail += "The program goes on without a port; choose one in Setup > Serial Port.";
+        if (remote_)
+            remote_->server().post("port none");
         message(Icon::Exclamation,
                 "The serial port " + device + " could not be opened: " + reason.toStdString(),
                 detail);
@@ -379,6 +383,8 @@ void MainWindow::choosePort(const std::string &requested)
     });
     port_ = std::move(real);
     link_->setPort(port_.get());
+    if (remote_)
+        remote_->server().post("port " + device);
 }
 
 std::string MainWindow::droppedText(int dropped)
@@ -409,6 +415,10 @@ void MainWindow::message(Icon icon, const std::string &text, const std::string &
 {
     messages_.push_back(text);
     details_.push_back(detail);
+    if (messageHandler_) {
+        messageHandler_(text, detail);
+        return;
+    }
     if (options_.quietMessages || shuttingDown_)
         return;
     if (deferMessages_) {
@@ -431,6 +441,10 @@ bool MainWindow::askLive(Icon icon, const std::string &text, const std::string &
 {
     messages_.push_back(text);
     details_.push_back(detail);
+    if (messageHandler_) {
+        messageHandler_(text, detail);
+        return false;
+    }
     if (options_.quietMessages || shuttingDown_)
         return false;
     // A deferred box cannot answer its caller: it is shown as a plain message.
@@ -445,6 +459,10 @@ void MainWindow::notice(Icon icon, const std::string &text, const std::string &d
 {
     messages_.push_back(text);
     details_.push_back(detail);
+    if (messageHandler_) {
+        messageHandler_(text, detail);
+        return;
+    }
     if (options_.quietMessages || shuttingDown_)
         return;
     auto *box = new QMessageBox(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);

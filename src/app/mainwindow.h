@@ -97,6 +97,11 @@ public:
     void setDeferMessages(bool on) { deferMessages_ = on; }
     // A deferred box is still to be shown or is open.
     bool deferredBoxWaiting() const { return !deferred_.empty(); }
+    // While set, a message is recorded and handed to the handler instead of a
+    // box (a remote command's mistakes must not hold the line); ask then takes
+    // the default answer.
+    using MessageHandler = std::function<void(const std::string &text, const std::string &detail)>;
+    void setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
     // The informative text of each of them.
     const std::vector<std::string> &messageDetails() const { return details_; }
 
@@ -155,6 +160,7 @@ public:
     // Setup > "Link Monitor...": shows the link monitor window.
     void LinkMonitor_Click();
     LinkMonitorWindow *linkMonitorWindow() { return linkMonitorWindow_; }
+    LinkMonitor &linkMonitor() { return *linkMonitor_; }
 
     // The status line: port, link mode, packets waiting, bulk progress. Its
     // timer brings it up to date a few times a second.
@@ -243,6 +249,7 @@ private:
     std::vector<std::string> details_;
     bool shuttingDown_ = false;
     bool deferMessages_ = false;
+    MessageHandler messageHandler_;
     struct DeferredBox {
         Icon icon;
         std::string text;

@@ -1,14 +1,26 @@
 #include "app/remotecontrol.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
 #include "app/mainwindow.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "link/linkmonitor.h"
 #include "panel/panel.h"
+#include "panel/panelwindow.h"
 #include "protocol/autosetup.h"
 #include "remote/remotedialog.h"
 #include "remote/remoteserver.h"
 
 namespace scc {
+
+MainWindowRemote::MainWindowRemote(MainWindow &window, Told told)
+    : w_(window), told_(std::move(told)), backlog_(window.link(), window.store())
+{
+}
 
 int MainWindowRemote::camera() const { return w_.store().CamNo; }
 int MainWindowRemote::scene() const
@@ -27,6 +39,10 @@ bool MainWindowRemote::groupShown(PanelFrame frame) const
 bool MainWindowRemote::copyPressed() const { return w_.panel().camCopy(); }
 bool MainWindowRemote::storePressed() const { return w_.panel().scnStore(); }
 bool MainWindowRemote::tally() const { return w_.store().TallyOn != 0; }
+bool MainWindowRemote::callOn() const
+{
+    return w_.store().CallOn != 0 && !w_.panelWindow().Command9->isDown();
+}
 
 void MainWindowRemote::selectCamera(int camera) { w_.panel().selectCamera(camera); }
 void MainWindowRemote::recallScene(int scene) { w_.panel().selectScene(scene); }
@@ -61,57 +77,112 @@ void MainWindowRemote::autoSetup(bool white)
 {
     white ? w_.autoMessage().Command8_Click() : w_.autoMessage().Command7_Click();
 }
-void MainWindowRemote::readAll() { w_.READ_Click(); }
-void MainWindowRemote::sendAll() { w_.SEND_Click(); }
-void MainWindowRemote::pageToCamera() { w_.Command3_Click(); }
+void MainWindowRemote::readAll()
+{
+    bulk_ = true;
+    w_.READ_Click();
+}
+void MainWindowRemote::sendAll()
+{
+    bulk_ = true;
+    w_.SEND_Click();
+}
+void MainWindowRemote::pageToCamera()
+{
+    bulk_ = true;
+    w_.Command3_Click();
+}
 
-// A message box opened inside a command would wait for the operator before the
-// command is answered, with every connection held meanwhile: boxes of a remote
-// command are shown once it has returned.
+// A message box opened by a remote command would hold the line, every client
+// and the operator until someone at the computer closes it: what the command
+// would have shown goes back as its answer and is shown without a box.
 // The link groups the commands of one action to tell each failure once; a remote
 // command is one action from its start to its answer.
-void MainWindowRemote::beginAction()
+void MainWindowRemote::beginAction(const std::string &client)
 {
     w_.linkSender().endAction();
     mark_ = w_.messages().size();
-    w_.setDeferMessages(true);
+    client_ = client;
+    bulk_ = false;
+    backlog_.begin();
+    w_.setMessageHandler([this](const std::string &text, const std::string &) {
+        // Once per command, as its answer.
+        if (w_.messages().size() == mark_ + 1 && told_)
+            told_(client_, text);
+    });
 }
 
 std::string MainWindowRemote::endAction()
 {
     w_.linkSender().endAction();
-    w_.setDeferMessages(false);
+    w_.setMessageHandler({});
+    backlog_.end(bulk_);
     const auto &told = w_.messages();
     return told.size() > mark_ ? told[mark_] : std::string();
 }
 
 RemoteControl::RemoteControl(MainWindow &window)
-    : w_(window), target_(window), server_(std::make_unique<RemoteServer>(target_))
+    : w_(window), target_(window, [this](const std::string &client, const std::string &text) {
+          tell(client, text);
+      }),
+      server_(std::make_unique<RemoteServer>(target_))
 {
-    // Commands wait while the transmit queue is half full, so a script sending
-    // faster than the line carries never fills it; and while a box a command
-    // caused waits to be shown, so the next command comes after the operator
-    // has seen it, as with the panel's own buttons.
-    server_->setHold([this] {
-        return w_.deferredBoxWaiting() || w_.link().SendCnt() > Link::kQueueSize / 2;
+    // A command that may queue packets waits while those that remote commands
+    // queued would take the line for more than about a second, or while a
+    // remote bulk transfer is still waiting and this is another one: the
+    // operator's click never waits long behind remote work. And while the
+    // transmit queue is half full, so a script never fills it.
+    server_->setHold([this](RemoteLoad load) {
+        const RemoteBacklog &backlog = target_.backlog();
+        return w_.link().SendCnt() > Link::kQueueSize / 2 || backlog.full() ||
+               (load == RemoteLoad::Bulk && backlog.bulkWaiting());
     });
     w_.link().setBulkEndHandler([this](Link::BulkKind kind, int) {
         server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
     });
+    w_.autoMessage().setResultHandler([this](bool white, const std::string &text) {
+        server_->post(std::string(white ? "auto white " : "auto black ") + text);
+    });
+
+    status_ = new QLabel(w_.statusBar());
+    status_->setObjectName("StatusRemote");
+    status_->setAccessibleDescription("Remote control");
+    status_->setContentsMargins(6, 0, 6, 0);
+    status_->hide();
+    w_.statusBar()->addWidget(status_, 1);
+    statusClear_ = new QTimer(status_);
+    statusClear_->setSingleShot(true);
+    statusClear_->setInterval(kStatusMs);
+    QObject::connect(statusClear_, &QTimer::timeout, status_, &QWidget::hide);
 }
 
 RemoteControl::~RemoteControl()
 {
     w_.link().setBulkEndHandler({});
+    w_.autoMessage().setResultHandler({});
     delete dialog_;
 }
 
 bool RemoteControl::start(const RemoteSettings &settings)
 {
     settings_ = settings;
+    server_->setIdleTimeout(static_cast<qint64>(settings.idleMinutes) * 60 * 1000);
     if (!settings.enabled)
         return true;
     return server_->listen(settings.address, settings.port, settings.token);
+}
+
+// In the status line for a while, and in the link monitor among the line's
+// events; the line and every client go on.
+void RemoteControl::tell(const std::string &client, const std::string &text)
+{
+    const QString line = QString::fromStdString("Remote " + client + ": " + text);
+    status_->setText(line);
+    status_->setAccessibleName(line);
+    status_->setToolTip(line);
+    status_->show();
+    statusClear_->start();
+    w_.linkMonitor().note("remote " + client + ": ERR " + text);
 }
 
 void RemoteControl::showDialog()

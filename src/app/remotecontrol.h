@@ -3,12 +3,16 @@
 // work it (every command through the same handlers as the operator's click,
 // the controls shown as if the operator had done it), the server, and the
 // Setup > "Remote Control..." dialog.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "remote/backlog.h"
 #include "remote/options.h"
 #include "remote/remote.h"
 
+class QLabel;
+class QTimer;
 class QWidget;
 
 namespace scc {
@@ -19,7 +23,10 @@ class RemoteServer;
 
 class MainWindowRemote final : public RemoteTarget {
 public:
-    explicit MainWindowRemote(MainWindow &window) : w_(window) {}
+    // Told what a remote command of the client would have shown in a box.
+    using Told = std::function<void(const std::string &client, const std::string &text)>;
+
+    MainWindowRemote(MainWindow &window, Told told);
 
     int camera() const override;
     int scene() const override;
@@ -29,6 +36,7 @@ public:
     bool copyPressed() const override;
     bool storePressed() const override;
     bool tally() const override;
+    bool callOn() const override;
 
     void selectCamera(int camera) override;
     void recallScene(int scene) override;
@@ -44,16 +52,26 @@ public:
     void sendAll() override;
     void pageToCamera() override;
 
-    void beginAction() override;
+    void beginAction(const std::string &client) override;
     std::string endAction() override;
+
+    // What the remote commands keep waiting on the line.
+    const RemoteBacklog &backlog() const { return backlog_; }
 
 private:
     MainWindow &w_;
+    Told told_;
+    RemoteBacklog backlog_;
     std::size_t mark_ = 0;
+    std::string client_;
+    bool bulk_ = false;  // the command is a bulk transfer
 };
 
 class RemoteControl {
 public:
+    // How long a remote command's mistake stays in the status line.
+    static constexpr int kStatusMs = 20000;
+
     explicit RemoteControl(MainWindow &window);
     ~RemoteControl();
 
@@ -65,13 +83,19 @@ public:
     // Setup > "Remote Control...".
     void showDialog();
     RemoteDialog *dialog() const { return dialog_; }
+    // The status line's field that shows the last remote command's mistake.
+    QLabel *statusLabel() const { return status_; }
 
 private:
+    void tell(const std::string &client, const std::string &text);
+
     MainWindow &w_;
     MainWindowRemote target_;
     RemoteSettings settings_;
     std::unique_ptr<RemoteServer> server_;
     RemoteDialog *dialog_ = nullptr;  // made on first use, owned by the main window
+    QLabel *status_ = nullptr;        // in the main window's status line
+    QTimer *statusClear_ = nullptr;
 };
 
 } // namespace scc

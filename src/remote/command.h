@@ -55,6 +55,7 @@ constexpr const char *kNotAscii = "not ASCII text";
 constexpr const char *kAuthNeeded = "auth needed";
 constexpr const char *kWrongToken = "wrong token";
 constexpr const char *kTooManyClients = "too many clients";
+constexpr const char *kIdle = "idle too long";
 } // namespace remote_error
 
 struct RemoteParse {

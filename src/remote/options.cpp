@@ -51,4 +51,19 @@ bool parseRemoteOptions(const QString &port, const QString &bind, const QString 
     return true;
 }
 
+bool parseRemoteIdle(const QString &minutes, RemoteSettings &settings, QString &error)
+{
+    if (minutes.isEmpty())
+        return true;
+    bool ok = false;
+    const uint n = minutes.toUInt(&ok);
+    // Up to a day; 0 keeps a silent client for ever.
+    if (!ok || n > 24 * 60) {
+        error = "--remote-idle takes minutes 0..1440, not \"" + minutes + "\"";
+        return false;
+    }
+    settings.idleMinutes = static_cast<int>(n);
+    return true;
+}
+
 } // namespace scc

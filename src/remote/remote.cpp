@@ -41,6 +41,49 @@ Remote::Remote(RemoteTarget &target, std::string token)
 {
 }
 
+RemoteLoad Remote::load(const RemoteSession &session) const
+{
+    if (session.lines_.empty() || session.closing_ || !session.authorised_)
+        return RemoteLoad::None;
+    const RemoteLine &line = session.lines_.front();
+    if (line.kind != RemoteLine::Kind::Text ||
+        line.text.find_first_not_of(" \t") == std::string::npos)
+        return RemoteLoad::None;
+    const RemoteParse parsed = parseCommand(line.text);
+    if (!parsed.command)
+        return RemoteLoad::None;
+    switch (parsed.command->verb) {
+    case RemoteVerb::Auth:
+    case RemoteVerb::Get: return RemoteLoad::None;
+    case RemoteVerb::Read:
+    case RemoteVerb::Send:
+    case RemoteVerb::Page: return RemoteLoad::Bulk;
+    default: return RemoteLoad::Command;
+    }
+}
+
+void Remote::ended(const RemoteSession &session)
+{
+    if (callBy_ == 0 || callBy_ != session.id_)
+        return;
+    callBy_ = 0;
+    releaseCall_ = true;
+    releaseFor_ = session.name_;
+}
+
+void Remote::settle()
+{
+    if (!releaseCall_)
+        return;
+    releaseCall_ = false;
+    // Pressed by nobody since, and the operator does not hold it down.
+    if (!target_.callOn())
+        return;
+    target_.beginAction(releaseFor_);
+    target_.call(false);
+    target_.endAction();
+}
+
 std::string Remote::next(RemoteSession &session)
 {
     if (session.lines_.empty() || session.closing_)
@@ -84,12 +127,12 @@ std::string Remote::answer(RemoteSession &session, const std::string &line)
         return err(parsed.error);
     if (parsed.command->verb == RemoteVerb::Get)
         return stateLine();
-    return carryOut(*parsed.command);
+    return carryOut(session, *parsed.command);
 }
 
 // What depends on the selected camera is checked first; a command refused here
 // has done nothing.
-std::string Remote::carryOut(const RemoteCommand &c)
+std::string Remote::carryOut(const RemoteSession &session, const RemoteCommand &c)
 {
     using namespace remote_error;
     const bool group = target_.camera() == 0;
@@ -125,7 +168,12 @@ std::string Remote::carryOut(const RemoteCommand &c)
         break;
     }
 
-    target_.beginAction();
+    if (c.verb == RemoteVerb::Call) {
+        // The last to press CALL holds it; whoever releases it ends that.
+        callBy_ = c.on ? session.id_ : 0;
+        releaseCall_ = false;
+    }
+    target_.beginAction(session.name_);
     switch (c.verb) {
     case RemoteVerb::Camera: target_.selectCamera(c.number); break;
     case RemoteVerb::Scene: target_.recallScene(c.number); break;

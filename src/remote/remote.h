@@ -34,6 +34,8 @@ public:
     virtual bool copyPressed() const = 0;
     virtual bool storePressed() const = 0;
     virtual bool tally() const = 0;                 // the camera reports tally
+    // CALL is pressed, and the operator's hand is not on the CALL button.
+    virtual bool callOn() const = 0;
 
     // ---- the operator's actions, each as on the panel
     virtual void selectCamera(int camera) = 0;      // a CAMERA SELECT button
@@ -50,10 +52,11 @@ public:
     virtual void sendAll() = 0;                     // "&PC to Camerao"
     virtual void pageToCamera() = 0;                // "1Page to CAM"
 
-    // Bracket one command as one operator action: what the operator is told
-    // during it is told once, and endAction returns the text of the first
+    // Bracket one command of the client ("127.0.0.1:40312") as one operator
+    // action: what the operator is told during it is told once, never in a box
+    // that holds the program, and endAction returns the text of the first
     // message told (empty when none was).
-    virtual void beginAction() = 0;
+    virtual void beginAction(const std::string &client) = 0;
     virtual std::string endAction() = 0;
 };
 
@@ -61,16 +64,26 @@ public:
 // whatever the characters, so the answer time tells nothing about the token.
 bool tokenMatches(const std::string &given, const std::string &expected);
 
+// What a connection's next line asks of the camera line.
+enum class RemoteLoad {
+    None,     // nothing: auth, get, a refused line, a blank line
+    Command,  // a command that may queue packets
+    Bulk,     // read, send, page: a bulk transfer
+};
+
 // One connection: its lines waiting to be answered and whether it may command.
 class RemoteSession {
 public:
-    explicit RemoteSession(bool authorised) : authorised_(authorised) {}
+    explicit RemoteSession(bool authorised, int id = 0) : authorised_(authorised), id_(id) {}
     // Bytes received; every line they complete waits for Remote::next.
     void feed(const char *data, std::size_t size);
     bool hasLine() const { return !lines_.empty(); }
     bool authorised() const { return authorised_; }
     // The connection is to be closed once its last answer has been sent.
     bool closing() const { return closing_; }
+    // Who the client is, as the operator is told ("127.0.0.1:40312").
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string &name() const { return name_; }
 
 private:
     friend class Remote;
@@ -78,6 +91,8 @@ private:
     std::deque<RemoteLine> lines_;
     bool authorised_;
     bool closing_ = false;
+    int id_;
+    std::string name_;
 };
 
 class Remote {
@@ -88,11 +103,19 @@ public:
     explicit Remote(RemoteTarget &target, std::string token = {});
 
     bool tokenRequired() const { return !token_.empty(); }
-    RemoteSession session() const { return RemoteSession(!tokenRequired()); }
+    RemoteSession session() { return RemoteSession(!tokenRequired(), ++sessions_); }
 
+    // What the session's next line asks of the line; None when it has none.
+    RemoteLoad load(const RemoteSession &session) const;
     // Takes the session's next line and returns the answer for its client: "OK",
     // "ERR reason" or the state line; "" for a blank line, which is not answered.
     std::string next(RemoteSession &session);
+
+    // The session's connection has gone. CALL that it pressed, and that nobody
+    // pressed after it, is released by the next settle().
+    void ended(const RemoteSession &session);
+    // Carries out what ended sessions left to do; call where a command could be.
+    void settle();
 
     // The event lines ("* camera 3") for every connection since the last call:
     // changes of the selected camera, its scene and tally, then posted ones.
@@ -105,11 +128,15 @@ public:
 
 private:
     std::string answer(RemoteSession &session, const std::string &line);
-    std::string carryOut(const RemoteCommand &command);
+    std::string carryOut(const RemoteSession &session, const RemoteCommand &command);
 
     RemoteTarget &target_;
     std::string token_;
     std::vector<std::string> posted_;
+    int sessions_ = 0;
+    int callBy_ = 0;            // the session whose "call on" holds CALL, 0 for none
+    bool releaseCall_ = false;  // its connection has gone
+    std::string releaseFor_;    // its client
     int camera_;
     int scene_;
     bool tally_;

@@ -1,10 +1,23 @@
 #include "remote/remoteserver.h"
 
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <algorithm>
+#include <chrono>
 
 #include "core/modalgate.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace scc {
 
@@ -22,13 +35,210 @@ private:
     int &depth_;
 };
 
+// Hands each accepted connection over as its socket descriptor: the server
+// works on the socket itself (a QTcpSocket closes its socket as soon as the
+// client closes its sending side, and the answers still owed would be lost).
+class Listener final : public QTcpServer {
+public:
+    Listener(QObject *parent, std::function<void(qintptr)> take)
+        : QTcpServer(parent), take_(std::move(take))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { take_(descriptor); }
+
+private:
+    std::function<void(qintptr)> take_;
+};
+
+#ifdef _WIN32
+using Native = SOCKET;
+bool wouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
+bool interrupted() { return WSAGetLastError() == WSAEINTR; }
+void closeNative(Native s) { ::closesocket(s); }
+#else
+using Native = int;
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+bool interrupted() { return errno == EINTR; }
+void closeNative(Native s) { ::close(s); }
+#endif
+
+#if defined(MSG_NOSIGNAL)
+constexpr int kSendFlags = MSG_NOSIGNAL;  // a client that is gone raises no SIGPIPE
+#else
+constexpr int kSendFlags = 0;
+#endif
+
 } // namespace
 
+// One accepted connection at the level of its socket: non-blocking reads and
+// buffered writes, with the two directions ending on their own.
+class RemoteSocket {
+public:
+    RemoteSocket(qintptr descriptor, std::function<void()> readable, std::function<void()> writable)
+        : s_(static_cast<Native>(descriptor))
+    {
+#ifdef _WIN32
+        u_long on = 1;
+        ::ioctlsocket(s_, FIONBIO, &on);
+        BOOL keep = TRUE;
+        ::setsockopt(s_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char *>(&keep), sizeof keep);
+#else
+        ::fcntl(s_, F_SETFL, ::fcntl(s_, F_GETFL) | O_NONBLOCK);
+        const int on = 1;
+        ::setsockopt(s_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+#if defined(SO_NOSIGPIPE)
+        ::setsockopt(s_, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+#if defined(TCP_KEEPIDLE) && defined(TCP_KEEPINTVL) && defined(TCP_KEEPCNT)
+        // A control surface that was unplugged is noticed within about two
+        // minutes, not the system's two hours.
+        const int idle = 60, interval = 10, probes = 6;
+        ::setsockopt(s_, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+        ::setsockopt(s_, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+        ::setsockopt(s_, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+#endif
+#endif
+        peer_ = peerName();
+        read_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        write_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Write);
+        write_->setEnabled(false);
+        QObject::connect(read_.get(), &QSocketNotifier::activated, std::move(readable));
+        QObject::connect(write_.get(), &QSocketNotifier::activated, std::move(writable));
+    }
+    ~RemoteSocket() { closeNow(); }
+    RemoteSocket(const RemoteSocket &) = delete;
+    RemoteSocket &operator=(const RemoteSocket &) = delete;
+
+    // Bytes read (> 0); 0 when none are there now; -1 once the client sends no
+    // more (it closed, half-closed or reset the connection).
+    qint64 read(char *data, int size)
+    {
+        if (readEnded_ || closed_)
+            return -1;
+        for (;;) {
+            const auto n = ::recv(s_, data, size, 0);
+            if (n > 0)
+                return static_cast<qint64>(n);
+            if (n < 0 && interrupted())
+                continue;
+            if (n < 0 && wouldBlock())
+                return 0;
+            readEnded_ = true;
+            wantRead(false);
+            return -1;
+        }
+    }
+
+    // Queues the bytes and writes what the socket takes now.
+    void write(const char *data, std::size_t size)
+    {
+        if (broken_ || closed_)
+            return;
+        out_.append(data, size);
+        flush();
+    }
+
+    void flush()
+    {
+        while (!out_.empty() && !broken_ && !closed_) {
+            const auto n = ::send(s_, out_.data(), static_cast<int>(std::min<std::size_t>(out_.size(), 65536)),
+                                  kSendFlags);
+            if (n > 0) {
+                out_.erase(0, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && interrupted())
+                continue;
+            if (n < 0 && wouldBlock())
+                break;
+            // The client is gone (a reset): nothing more reaches it.
+            broken_ = true;
+            out_.clear();
+        }
+        if (write_)
+            write_->setEnabled(!out_.empty() && !broken_ && !closed_);
+    }
+
+    std::size_t pending() const { return out_.size(); }
+    bool readEnded() const { return readEnded_ || closed_; }
+    bool broken() const { return broken_ || closed_; }
+    const std::string &peer() const { return peer_; }
+
+    void wantRead(bool on)
+    {
+        if (read_)
+            read_->setEnabled(on && !readEnded_ && !closed_);
+    }
+
+    void shutdownWrite()
+    {
+        if (shut_ || closed_)
+            return;
+        shut_ = true;
+#ifdef _WIN32
+        ::shutdown(s_, SD_SEND);
+#else
+        ::shutdown(s_, SHUT_WR);
+#endif
+    }
+
+    void closeNow()
+    {
+        if (closed_)
+            return;
+        closed_ = true;
+        // The notifiers may be the ones calling: they go once control is back
+        // in the event loop, and never see the closed socket.
+        for (auto *n : {&read_, &write_}) {
+            if (!*n)
+                continue;
+            (*n)->setEnabled(false);
+            n->release()->deleteLater();
+        }
+        closeNative(s_);
+    }
+
+private:
+    std::string peerName() const
+    {
+        sockaddr_storage address{};
+#ifdef _WIN32
+        int length = sizeof address;
+#else
+        socklen_t length = sizeof address;
+#endif
+        if (::getpeername(s_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return "?";
+        const QHostAddress host(reinterpret_cast<const sockaddr *>(&address));
+        quint16 port = 0;
+        if (address.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port);
+        const QString text = host.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? "[" + host.toString() + "]"
+                                 : host.toString();
+        return text.toStdString() + ":" + std::to_string(port);
+    }
+
+    Native s_;
+    std::unique_ptr<QSocketNotifier> read_;
+    std::unique_ptr<QSocketNotifier> write_;
+    std::string out_;
+    std::string peer_;
+    bool readEnded_ = false;
+    bool broken_ = false;
+    bool shut_ = false;
+    bool closed_ = false;
+};
+
 RemoteServer::RemoteServer(RemoteTarget &target, QObject *parent)
-    : QObject(parent), target_(target), server_(new QTcpServer(this))
+    : QObject(parent), target_(target),
+      server_(new Listener(this, [this](qintptr descriptor) { accept(descriptor); }))
 {
-    server_->setMaxPendingConnections(Remote::kMaxClients + 1);
-    connect(server_, &QTcpServer::newConnection, this, &RemoteServer::onNewConnection);
+    setClock({});
     timer_.setInterval(kPassMs);
     connect(&timer_, &QTimer::timeout, this, &RemoteServer::pass);
 }
@@ -36,6 +246,19 @@ RemoteServer::RemoteServer(RemoteTarget &target, QObject *parent)
 RemoteServer::~RemoteServer()
 {
     stop();
+}
+
+void RemoteServer::setClock(Clock clock)
+{
+    if (clock) {
+        clock_ = std::move(clock);
+        return;
+    }
+    clock_ = [] {
+        using namespace std::chrono;
+        return static_cast<qint64>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
 }
 
 bool RemoteServer::listen(const QHostAddress &address, quint16 port, const std::string &token)
@@ -56,8 +279,11 @@ void RemoteServer::stop()
     timer_.stop();
     server_->close();
     for (auto &client : clients_)
-        drop(*client, false);
+        drop(*client);
     sweep();
+    // CALL that a client held ends with it.
+    if (remote_ && !modalOpen())
+        remote_->settle();
     remote_.reset();
 }
 
@@ -65,113 +291,211 @@ bool RemoteServer::isListening() const { return server_->isListening(); }
 QHostAddress RemoteServer::address() const { return server_->serverAddress(); }
 quint16 RemoteServer::port() const { return server_->serverPort(); }
 
-bool RemoteServer::held() const
+int RemoteServer::count(bool authorised) const
 {
-    return modalOpen() || (hold_ && hold_());
+    return static_cast<int>(std::count_if(clients_.begin(), clients_.end(), [&](const auto &c) {
+        return !c->gone && c->closing < 0 && c->session.authorised() == authorised;
+    }));
 }
 
-void RemoteServer::onNewConnection()
+int RemoteServer::clientCount() const { return count(true); }
+
+bool RemoteServer::held(RemoteLoad load) const
 {
-    while (QTcpSocket *socket = server_->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        if (!remote_ || static_cast<int>(clients_.size()) >= Remote::kMaxClients) {
-            socket->write("ERR " + QByteArray(remote_error::kTooManyClients) + "\n");
-            socket->disconnectFromHost();
-            continue;
-        }
-        socket->setReadBufferSize(kReadBuffer);
-        auto client = std::make_unique<Client>();
-        client->socket = socket;
-        client->session = remote_->session();
-        client->since.start();
-        Client *c = client.get();
-        clients_.push_back(std::move(client));
-        connect(socket, &QTcpSocket::readyRead, this, [this, c] {
+    // What asks nothing of the line (the token, get, a refused line) is
+    // answered whatever else waits.
+    if (load == RemoteLoad::None)
+        return false;
+    return modalOpen() || (hold_ && hold_(load));
+}
+
+void RemoteServer::accept(qintptr descriptor)
+{
+    auto client = std::make_unique<Client>();
+    Client *c = client.get();
+    client->socket = std::make_unique<RemoteSocket>(
+        descriptor,
+        [this, c] {
             {
                 Walk walk(walking_);
-                if (!c->gone)
-                    pump(*c);
+                if (c->closing >= 0)
+                    finishClosing(*c);
+                else if (!c->gone)
+                    serve();
+            }
+            sweep();
+        },
+        [this, c] {
+            {
+                Walk walk(walking_);
+                c->socket->flush();
+                if (c->closing >= 0)
+                    finishClosing(*c);
             }
             sweep();
         });
-        connect(socket, &QTcpSocket::disconnected, this, [this, c] {
-            c->gone = true;
-            sweep();
-        });
-        emit clientCountChanged(clientCount());
+    client->since = client->heard = now();
+    if (remote_) {
+        client->session = remote_->session();
+        client->session.setName(client->socket->peer());
+    }
+    clients_.push_back(std::move(client));
+
+    {
+        Walk walk(walking_);
+        admit(*c);
+    }
+    sweep();
+}
+
+// A newcomer takes a place, or is told there is none.
+void RemoteServer::admit(Client &client)
+{
+    Client *c = &client;
+    const bool authorised = c->session.authorised();
+    if (!remote_ || (authorised && count(true) > Remote::kMaxClients)) {
+        send(*c, "ERR " + std::string(remote_error::kTooManyClients));
+        close(*c, true);
+    } else if (!authorised && count(false) > kMaxUnauthenticated) {
+        // The oldest stranger gives way: a newcomer with the token always gets
+        // its chance, however many connections say nothing.
+        for (auto &other : clients_)
+            if (!other->gone && other->closing < 0 && !other->session.authorised()) {
+                send(*other, "ERR " + std::string(remote_error::kTooManyClients));
+                close(*other, true);
+                break;
+            }
     }
 }
 
-// One pass over every connection: lines left waiting by a previous pass, events
-// of the operator's and the cameras' doing, connections past their time.
+// One pass over every connection: deadlines, lines left waiting, events of the
+// operator's and the cameras' doing, what gone connections left to do.
 void RemoteServer::pass()
 {
     if (!remote_)
         return;
     {
         Walk walk(walking_);
+        const qint64 t = now();
         for (auto &client : clients_) {
-            if (client->gone)
+            Client &c = *client;
+            if (c.gone)
                 continue;
-            if (!client->session.authorised() && client->since.elapsed() > authMs_) {
-                send(*client, "ERR " + std::string(remote_error::kAuthNeeded));
-                drop(*client, true);
+            if (c.closing >= 0) {
+                finishClosing(c);
                 continue;
             }
-            pump(*client);
+            // What the connection sent is read first: a line that came in time
+            // is answered whatever the clock says now.
+            if (fill(c))
+                continue;
+            if (!c.session.authorised() && t - c.since > authMs_) {
+                send(c, "ERR " + std::string(remote_error::kAuthNeeded));
+                close(c, true);
+            } else if (c.session.authorised() && idleMs_ > 0 && t - c.heard > idleMs_ &&
+                       !c.socket->readEnded()) {
+                send(c, "ERR " + std::string(remote_error::kIdle));
+                close(c, true);
+            }
         }
-        if (!held())
+    }
+    serve();
+    {
+        Walk walk(walking_);
+        if (!modalOpen()) {
+            remote_->settle();
             broadcast(remote_->events());
+        }
     }
     sweep();
 }
 
-void RemoteServer::pump(Client &client)
+// Reads while the connection has no whole line waiting; true when it has one.
+bool RemoteServer::fill(Client &client)
 {
-    int handled = 0;
-    while (!client.gone && handled < kLinesPerPass && !held()) {
-        if (!client.session.hasLine()) {
-            char chunk[512];
-            const qint64 n = client.socket->read(chunk, sizeof chunk);
-            if (n <= 0)
-                return;
-            client.session.feed(chunk, static_cast<std::size_t>(n));
-            continue;
-        }
-        answering_ = true;
-        const std::string answer = remote_->next(client.session);
-        answering_ = false;
-        ++handled;
-        if (!answer.empty())
-            send(client, answer);
-        if (client.session.closing()) {
-            drop(client, true);
-            return;
-        }
-        broadcast(remote_->events());
+    while (!client.session.hasLine()) {
+        char chunk[512];
+        const qint64 n = client.socket->read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        client.heard = now();
+        client.session.feed(chunk, static_cast<std::size_t>(n));
     }
+    return client.session.hasLine();
+}
+
+// The connections in turn, one line each, starting after the one served last,
+// until none has a line it may have carried out now.
+void RemoteServer::serve()
+{
+    if (!remote_)
+        return;
+    Walk walk(walking_);
+    const std::size_t n = clients_.size();
+    int taken = 0;
+    bool progress = true;
+    while (progress && taken < kLinesPerPass && n > 0) {
+        progress = false;
+        const std::size_t start = next_ % n;
+        for (std::size_t k = 0; k < n && taken < kLinesPerPass; ++k) {
+            const std::size_t i = (start + k) % n;
+            Client &c = *clients_[i];
+            if (c.gone || c.closing >= 0 || !fill(c) || held(remote_->load(c.session)))
+                continue;
+            take(c);
+            ++taken;
+            progress = true;
+            next_ = i + 1;
+        }
+    }
+    for (auto &client : clients_) {
+        Client &c = *client;
+        if (c.gone || c.closing >= 0)
+            continue;
+        // Every line the client sent before it stopped sending has been answered.
+        if (c.socket->readEnded() && !c.session.hasLine())
+            close(c, true);
+        else
+            c.socket->wantRead(!c.session.hasLine());
+    }
+}
+
+void RemoteServer::take(Client &client)
+{
+    const bool wasAuthorised = client.session.authorised();
+    answering_ = true;
+    const std::string answer = remote_->next(client.session);
+    answering_ = false;
+    if (!wasAuthorised && client.session.authorised() && count(true) > Remote::kMaxClients) {
+        send(client, "ERR " + std::string(remote_error::kTooManyClients));
+        close(client, true);
+        return;
+    }
+    if (!answer.empty())
+        send(client, answer);
+    if (client.session.closing()) {
+        close(client, true);
+        return;
+    }
+    broadcast(remote_->events());
 }
 
 void RemoteServer::send(Client &client, const std::string &line)
 {
     if (client.gone)
         return;
-    client.socket->write(line.data(), static_cast<qint64>(line.size()));
+    client.socket->write(line.data(), line.size());
     client.socket->write("\n", 1);
-    // Out at once: a client that has closed its sending side (nc at the end of
-    // its input) is closed by the socket as soon as that is seen, and whatever
-    // still waited in the socket's buffer would be lost.
-    client.socket->flush();
     // A client that does not read its answers is not worth unbounded memory.
-    if (client.socket->bytesToWrite() > kMaxPendingOutput)
-        drop(client, false);
+    if (client.socket->pending() > static_cast<std::size_t>(kMaxPendingOutput))
+        drop(client);
 }
 
 void RemoteServer::broadcast(const std::vector<std::string> &events)
 {
     for (const std::string &event : events)
         for (auto &client : clients_)
-            if (!client->gone && client->session.authorised())
+            if (!client->gone && client->closing < 0 && client->session.authorised())
                 send(*client, event);
 }
 
@@ -181,7 +505,7 @@ void RemoteServer::post(const std::string &event)
         return;
     remote_->post(event);
     // An event of a command's own doing follows its answer.
-    if (answering_ || held())
+    if (answering_ || modalOpen())
         return;
     {
         Walk walk(walking_);
@@ -190,47 +514,66 @@ void RemoteServer::post(const std::string &event)
     sweep();
 }
 
-void RemoteServer::drop(Client &client, bool flush)
+// The connection takes no more lines; with flush its answers go out first, then
+// its sending side is closed and the connection ends when the client closes too
+// (or after kLingerMs).
+void RemoteServer::close(Client &client, bool flush)
+{
+    if (client.gone || client.closing >= 0)
+        return;
+    if (!flush || client.socket->broken()) {
+        drop(client);
+        return;
+    }
+    client.closing = now();
+    finishClosing(client);
+}
+
+void RemoteServer::finishClosing(Client &client)
+{
+    if (client.gone)
+        return;
+    RemoteSocket &socket = *client.socket;
+    const bool late = now() - client.closing > kLingerMs;
+    socket.flush();
+    if (socket.pending() > 0 && !socket.broken() && !late)
+        return;  // the socket says when it can take more
+    socket.shutdownWrite();
+    // What the client still sends is not read as lines any more.
+    char chunk[512];
+    while (socket.read(chunk, sizeof chunk) > 0) {
+    }
+    if (socket.readEnded() || late)
+        drop(client);
+    else
+        socket.wantRead(true);
+}
+
+void RemoteServer::drop(Client &client)
 {
     if (client.gone)
         return;
     client.gone = true;
-    QTcpSocket *socket = client.socket;
-    // The socket may say it is disconnected from inside the calls below: the
-    // server must not hear of it while it walks its list of connections.
-    QObject::disconnect(socket, nullptr, this, nullptr);
-    if (flush) {
-        socket->disconnectFromHost();
-        // The last answer gets a while to leave, then the connection goes anyway.
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
-    } else {
-        socket->abort();
-    }
+    client.socket->closeNow();
 }
 
-// Forgets the connections that have gone; their sockets delete themselves once
-// disconnected. Not while the connections are walked: a write that meets a reset
-// closes its socket at once, and the connection it belongs to is still in use
-// (the walk sweeps when it is over).
+// Forgets the connections that have gone. Not while the connections are
+// walked: the connection may still be in use (the walk sweeps when it is over).
 void RemoteServer::sweep()
 {
     if (walking_ > 0)
         return;
-    const auto before = clients_.size();
-    for (auto &client : clients_) {
-        if (client->gone && client->socket) {
-            QObject::disconnect(client->socket, nullptr, this, nullptr);
-            if (client->socket->state() == QAbstractSocket::UnconnectedState)
-                client->socket->deleteLater();
-            client->socket = nullptr;
-        }
-    }
+    for (auto &client : clients_)
+        if (client->gone && remote_)
+            remote_->ended(client->session);
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
                                   [](const auto &c) { return c->gone; }),
                    clients_.end());
-    if (clients_.size() != before)
-        emit clientCountChanged(clientCount());
+    const int shown = clientCount();
+    if (shown != shownCount_) {
+        shownCount_ = shown;
+        emit clientCountChanged(shown);
+    }
 }
 
 } // namespace scc

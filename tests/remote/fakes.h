@@ -22,7 +22,10 @@ public:
     // What the next action tells the operator (a message box text).
     std::string tell;
 
+    bool callPressed = false;
+
     std::vector<std::string> actions;
+    std::vector<std::string> clients;  // whose command each action was
     int openActions = 0;  // beginAction without its endAction
 
     int camera() const override { return cam; }
@@ -51,13 +54,22 @@ public:
     }
     void gainStep(bool up) override { act(up ? "gain up" : "gain down"); }
     void filterStep(bool up) override { act(up ? "filter up" : "filter down"); }
-    void call(bool on) override { act(on ? "call on" : "call off"); }
+    void call(bool on) override
+    {
+        act(on ? "call on" : "call off");
+        callPressed = on;
+    }
     void autoSetup(bool white) override { act(white ? "auto white" : "auto black"); }
     void readAll() override { act("read"); }
     void sendAll() override { act("send"); }
     void pageToCamera() override { act("page"); }
 
-    void beginAction() override { ++openActions; }
+    bool callOn() const override { return callPressed; }
+    void beginAction(const std::string &client) override
+    {
+        ++openActions;
+        clients.push_back(client);
+    }
     std::string endAction() override
     {
         --openActions;

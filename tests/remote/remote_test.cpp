@@ -307,4 +307,89 @@ TEST(RemoteToken, OnlyTheRightTokenOpensTheConnection)
     }
 }
 
+// What the next line asks of the camera line decides whether it may wait:
+// what queues nothing is answered at once, whatever waits.
+TEST(RemoteLoads, OfTheNextLine)
+{
+    test::RecordingTarget target;
+    Remote open(target), locked(target, "s3cret");
+    struct { const char *line; RemoteLoad open, locked; } cases[] = {
+        {"get", RemoteLoad::None, RemoteLoad::None},
+        {"auth s3cret", RemoteLoad::None, RemoteLoad::None},
+        {"   ", RemoteLoad::None, RemoteLoad::None},
+        {"xyzzy", RemoteLoad::None, RemoteLoad::None},
+        {"level IRIS 300", RemoteLoad::None, RemoteLoad::None},
+        {"\x01", RemoteLoad::None, RemoteLoad::None},
+        {"level IRIS 30", RemoteLoad::Command, RemoteLoad::None},
+        {"camera 2", RemoteLoad::Command, RemoteLoad::None},
+        {"call on", RemoteLoad::Command, RemoteLoad::None},
+        {"read", RemoteLoad::Bulk, RemoteLoad::None},
+        {"send", RemoteLoad::Bulk, RemoteLoad::None},
+        {"PAGE", RemoteLoad::Bulk, RemoteLoad::None},
+    };
+    for (const auto &c : cases) {
+        const std::string text = std::string(c.line) + "\n";
+        RemoteSession a = open.session(), b = locked.session();
+        EXPECT_EQ(open.load(a), RemoteLoad::None) << "no line yet";
+        a.feed(text.data(), text.size());
+        b.feed(text.data(), text.size());
+        EXPECT_EQ(open.load(a), c.open) << c.line;
+        EXPECT_EQ(locked.load(b), c.locked) << c.line << " before the token";
+    }
+}
+
+// CALL that a client pressed is released once it has gone, by the panel's own
+// release and in the name of that client; not when someone pressed it after.
+TEST(RemoteCall, EndsWithTheClientThatPressedIt)
+{
+    test::RecordingTarget target;
+    Remote remote(target);
+    auto client = [&](const std::string &name) {
+        RemoteSession s = remote.session();
+        s.setName(name);
+        return s;
+    };
+    auto say = [&](RemoteSession &s, const std::string &line) {
+        const std::string text = line + "\n";
+        s.feed(text.data(), text.size());
+        return remote.next(s);
+    };
+    RemoteSession a = client("a"), b = client("b");
+    ASSERT_EQ(say(a, "call on"), "OK");
+    remote.ended(b);
+    remote.settle();
+    EXPECT_EQ(target.actions, std::vector<std::string>{"call on"}) << "b did not press it";
+    remote.ended(a);
+    EXPECT_EQ(target.actions.size(), 1u) << "released only where a command could be";
+    remote.settle();
+    EXPECT_EQ(target.actions, (std::vector<std::string>{"call on", "call off"}));
+    EXPECT_EQ(target.clients, (std::vector<std::string>{"a", "a"}));
+    EXPECT_EQ(target.openActions, 0);
+
+    // Pressed after a by b: a's going releases nothing; b's does.
+    target.actions.clear();
+    ASSERT_EQ(say(a, "call on"), "OK");
+    ASSERT_EQ(say(b, "call on"), "OK");
+    remote.ended(a);
+    remote.settle();
+    EXPECT_EQ(target.actions.size(), 2u);
+    remote.ended(b);
+    remote.settle();
+    EXPECT_EQ(target.actions.back(), "call off");
+
+    // Released by a client, or no longer on (the operator's hand on it): nothing.
+    target.actions.clear();
+    ASSERT_EQ(say(a, "call on"), "OK");
+    ASSERT_EQ(say(b, "call off"), "OK");
+    target.callPressed = true;
+    remote.ended(a);
+    remote.settle();
+    EXPECT_EQ(target.actions.size(), 2u);
+    ASSERT_EQ(say(b, "call on"), "OK");
+    target.callPressed = false;
+    remote.ended(b);
+    remote.settle();
+    EXPECT_EQ(target.actions.size(), 3u);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qtapp.h"
+#include "serverfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,104 +44,10 @@
 using namespace scc;
 using scc::test::runUntil;
 
+using scc::test::Client;
+using scc::test::RemoteServerTest;
+
 namespace {
-
-// A remote-control client: what it receives, line by line.
-class Client {
-public:
-    explicit Client(quint16 port)
-    {
-        socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { in_ += socket_.readAll(); });
-    }
-    bool connected()
-    {
-        return runUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000);
-    }
-    void send(const QByteArray &bytes) { socket_.write(bytes); }
-    // The next line received (an answer or an event), or none in time.
-    std::optional<std::string> line(int ms = 5000)
-    {
-        if (!runUntil([this] { return in_.contains('\n'); }, ms))
-            return std::nullopt;
-        const qsizetype end = in_.indexOf('\n');
-        std::string text = in_.left(end).toStdString();
-        in_.remove(0, end + 1);
-        return text;
-    }
-    // The next line that is not an event; events passed on the way are kept.
-    std::string answer(int ms = 5000)
-    {
-        while (auto l = line(ms)) {
-            if (l->rfind("* ", 0) != 0)
-                return *l;
-            events.push_back(*l);
-        }
-        return "<no answer>";
-    }
-    std::string ask(const std::string &command)
-    {
-        send(QByteArray::fromStdString(command + "\n"));
-        return answer();
-    }
-    // Waits until the event has been received.
-    bool heard(const std::string &event)
-    {
-        return runUntil([&] {
-            while (in_.contains('\n')) {
-                auto l = line(0);
-                if (l && l->rfind("* ", 0) == 0)
-                    events.push_back(*l);
-            }
-            return std::find(events.begin(), events.end(), event) != events.end();
-        });
-    }
-    bool closed()
-    {
-        return runUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
-    }
-
-    std::vector<std::string> events;
-
-private:
-    QTcpSocket socket_;
-    QByteArray in_;
-};
-
-class RemoteServerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
-
-    void SetUp() override
-    {
-        MainWindow::Options options;
-        options.port = "demo";
-        options.typesFolder = SCC_SOURCE_DIR "/data/types";
-        options.quietMessages = true;
-        w = std::make_unique<MainWindow>(options);
-        // Eight cameras of the sample types with the IDs 1..8 of the simulated line.
-        w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
-        sim = dynamic_cast<SimulatedPort *>(w->link().port());
-        ASSERT_NE(sim, nullptr);
-        ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
-        listen();
-    }
-
-    void listen(const std::string &token = {})
-    {
-        ASSERT_TRUE(server().listen(QHostAddress(QHostAddress::LocalHost), 0, token))
-            << server().errorText().toStdString();
-        port = server().port();
-    }
-
-    RemoteServer &server() { return w->remoteControl().server(); }
-    PanelWindow &panel() { return w->panelWindow(); }
-    SimCamera &camera(int c) { return sim->line().camera(c - 1); }
-
-    std::unique_ptr<MainWindow> w;
-    SimulatedPort *sim = nullptr;
-    quint16 port = 0;
-};
 
 TEST_F(RemoteServerTest, CommandReachesTheSelectedCameraAndShowsOnThePanel)
 {
@@ -386,55 +293,6 @@ TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
     ASSERT_TRUE(dialog->apply());
     EXPECT_FALSE(server().isListening());
     EXPECT_TRUE(c.closed());
-}
-
-// The boxes of commands that come in one burst are shown one at a time, and
-// each next command is carried out once the box before it has been closed, as
-// with the operator's own clicks: never a box opened inside another.
-TEST(RemoteBoxTest, BoxesOfABurstOfCommandsComeOneAtATime)
-{
-    test::ensureApplication();
-    MainWindow::Options options;
-    options.port = "demo";
-    options.typesFolder = SCC_SOURCE_DIR "/data/types";
-    options.remote.enabled = true;
-    options.remote.port = 0;  // any free port
-    MainWindow w(options);
-    w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
-    ASSERT_TRUE(w.remoteControl().server().isListening());
-
-    // The operator closes every box a while after it opens.
-    int mostOpen = 0;
-    std::vector<std::size_t> toldWhenShown;  // messages told when each box was seen
-    QTimer operatorHand;
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        std::vector<QMessageBox *> open;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-                open.push_back(box);
-        mostOpen = std::max(mostOpen, static_cast<int>(open.size()));
-        for (QMessageBox *box : open)
-            if (!box->property("seen").toBool()) {
-                box->setProperty("seen", true);
-                toldWhenShown.push_back(w.messages().size());
-            } else {
-                box->button(QMessageBox::Ok)->click();
-            }
-    });
-    operatorHand.start(20);
-
-    Client c(w.remoteControl().server().port());
-    ASSERT_TRUE(c.connected());
-    // Camera 6 is of another type than camera 2: each copy is refused with a box.
-    c.send("camera 2\ncopy 6\ncopy 6\ncopy 6\n");
-    EXPECT_EQ(c.answer(), "OK");
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(c.answer(), "ERR Different the Camera Types") << i;
-    EXPECT_TRUE(runUntil([&] { return toldWhenShown.size() == 3 && !modalOpen(); }, 8000));
-    EXPECT_EQ(mostOpen, 1);
-    // The second copy was tried only after the first box had closed, and so on.
-    EXPECT_EQ(toldWhenShown, (std::vector<std::size_t>{1, 2, 3}));
-    EXPECT_EQ(w.messages(), std::vector<std::string>(3, "Different the Camera Types"));
 }
 
 TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)

@@ -1,0 +1,49 @@
+#include "remote/backlog.h"
+
+#include <algorithm>
+
+namespace scc {
+
+int RemoteBacklog::packetMs(std::size_t bytes, int baud)
+{
+    // Ten bits a byte; the acknowledge is one byte more.
+    const long ms = (static_cast<long>(bytes) + 1) * 10 * 1000 / std::max(baud, 1);
+    const long ticks = std::max(1L, (ms + kTickMs - 1) / kTickMs);
+    return static_cast<int>(ticks * kTickMs);
+}
+
+void RemoteBacklog::begin() { mark_ = link_.appendedPackets(); }
+
+void RemoteBacklog::end(bool bulk)
+{
+    const long to = link_.appendedPackets();
+    if (to > mark_)
+        runs_.push_back(Run{mark_, to, bulk});
+}
+
+void RemoteBacklog::forgetSent() const
+{
+    const long gone = left();
+    while (!runs_.empty() && runs_.front().to <= gone)
+        runs_.pop_front();
+}
+
+int RemoteBacklog::lineMs() const
+{
+    forgetSent();
+    const long gone = left();
+    const int baud = st_.CommSpeed == "19200" ? 19200 : 9600;
+    long ms = 0;
+    for (const Run &run : runs_)
+        for (long p = std::max(run.from, gone); p < run.to && ms < kLimitMs * 100; ++p)
+            ms += packetMs(link_.SendBuff(static_cast<int>(p - gone + 1)).size(), baud);
+    return static_cast<int>(std::min<long>(ms, kLimitMs * 100));
+}
+
+bool RemoteBacklog::bulkWaiting() const
+{
+    forgetSent();
+    return std::any_of(runs_.begin(), runs_.end(), [](const Run &r) { return r.bulk; });
+}
+
+} // namespace scc

@@ -1,0 +1,55 @@
+#pragma once
+// The share of the camera line that remote commands hold: the packets they
+// queued that are still waiting, as line time. A client's next command waits
+// while this is more than about a second, so the operator's own clicks never
+// wait long behind remote work; and a remote bulk transfer (read all, send all,
+// page send) waits while another one's packets do.
+//
+// The link's queue is first in, first out, so the packets of one command are a
+// run of the link's count of queued packets; those before the count of packets
+// that have left are gone (sent, given up or discarded).
+#include <deque>
+
+#include "core/store.h"
+#include "link/link.h"
+
+namespace scc {
+
+class RemoteBacklog {
+public:
+    static constexpr int kLimitMs = 1000;
+    // The link writes at most one packet per tick of its 40 ms timer.
+    static constexpr int kTickMs = 40;
+
+    RemoteBacklog(const Link &link, const Store &st) : link_(link), st_(st) {}
+
+    // Around the packets one remote command queues.
+    void begin();
+    void end(bool bulk);
+
+    // Line time of the remote commands' packets still waiting, in ms.
+    int lineMs() const;
+    // A remote bulk transfer still has packets waiting.
+    bool bulkWaiting() const;
+    // The next command of a client waits.
+    bool full() const { return lineMs() >= kLimitMs; }
+
+    // Line time of one packet of that many bytes at the line's speed: its bytes
+    // and the camera's acknowledge, in whole link ticks.
+    static int packetMs(std::size_t bytes, int baud);
+
+private:
+    struct Run {
+        long from, to;  // the link's queued-packet count before and after
+        bool bulk;
+    };
+    long left() const { return link_.appendedPackets() - link_.SendCnt(); }
+    void forgetSent() const;
+
+    const Link &link_;
+    const Store &st_;
+    mutable std::deque<Run> runs_;
+    long mark_ = 0;
+};
+
+} // namespace scc
