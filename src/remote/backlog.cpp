@@ -4,10 +4,12 @@
 
 namespace scc {
 
-int RemoteBacklog::packetMs(std::size_t bytes, int baud)
+int RemoteBacklog::packetMs(std::size_t bytes, int baud, bool fast, int gapMs)
 {
     // Ten bits a byte; the acknowledge is one byte more.
     const long ms = (static_cast<long>(bytes) + 1) * 10 * 1000 / std::max(baud, 1);
+    if (fast)
+        return static_cast<int>(std::max(1L, ms + gapMs));
     const long ticks = std::max(1L, (ms + kTickMs - 1) / kTickMs);
     return static_cast<int>(ticks * kTickMs);
 }
@@ -33,10 +35,12 @@ int RemoteBacklog::lineMs() const
     forgetSent();
     const long gone = left();
     const int baud = st_.CommSpeed == "19200" ? 19200 : 9600;
+    const bool fast = link_.fastLink() && link_.handshakeMode();
     long ms = 0;
     for (const Run &run : runs_)
         for (long p = std::max(run.from, gone); p < run.to && ms < kLimitMs * 100; ++p)
-            ms += packetMs(link_.SendBuff(static_cast<int>(p - gone + 1)).size(), baud);
+            ms += packetMs(link_.SendBuff(static_cast<int>(p - gone + 1)).size(), baud, fast,
+                           link_.fastGap());
     return static_cast<int>(std::min<long>(ms, kLimitMs * 100));
 }
 

@@ -18,7 +18,8 @@ namespace scc {
 class RemoteBacklog {
 public:
     static constexpr int kLimitMs = 1000;
-    // The link writes at most one packet per tick of its 40 ms timer.
+    // The link writes at most one packet per tick of its 40 ms timer (but with
+    // Fast Link in handshake mode).
     static constexpr int kTickMs = 40;
 
     RemoteBacklog(const Link &link, const Store &st) : link_(link), st_(st) {}
@@ -35,8 +36,9 @@ public:
     bool full() const { return lineMs() >= kLimitMs; }
 
     // Line time of one packet of that many bytes at the line's speed: its bytes
-    // and the camera's acknowledge, in whole link ticks.
-    static int packetMs(std::size_t bytes, int baud);
+    // and the camera's acknowledge, in whole link ticks; with Fast Link (fast)
+    // as they take on the wire, and the gap after them.
+    static int packetMs(std::size_t bytes, int baud, bool fast = false, int gapMs = 0);
 
 private:
     struct Run {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "remote/backlog.h"
 #include "remote/remote.h"
 
 using namespace scc;
@@ -390,6 +391,22 @@ TEST(RemoteCall, EndsWithTheClientThatPressedIt)
     remote.ended(b);
     remote.settle();
     EXPECT_EQ(target.actions.size(), 3u);
+}
+
+// The line time a waiting packet is counted at: whole 40 ms ticks, or with
+// Fast Link its bytes and acknowledge on the wire and the gap.
+TEST(RemoteBacklogTime, OfOnePacket)
+{
+    struct { std::size_t bytes; int baud; bool fast; int gap; int ms; } cases[] = {
+        {10, 9600, false, 0, 40},     // 11.5 ms on the wire: one tick
+        {100, 9600, false, 0, 120},   // 105 ms: three ticks
+        {100, 19200, false, 0, 80},   // 52 ms: two ticks
+        {10, 9600, true, 1, 12},
+        {10, 19200, true, 0, 5},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RemoteBacklog::packetMs(c.bytes, c.baud, c.fast, c.gap), c.ms)
+            << c.bytes << " bytes at " << c.baud;
 }
 
 } // namespace
