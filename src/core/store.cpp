@@ -41,6 +41,36 @@ int Store::plainItemNumber(const std::string &code) const
     return count + 1;
 }
 
+void Store::storeReported(int k, int c, std::string value)
+{
+    if (k < 0 || k > kMainKeys || c < 0 || c > kCameras)
+        return;
+    MainData[k][c][0] = std::move(value);
+    if (c != CamNo)
+        MainReported[k][c] = true;
+}
+
+void Store::storeReportedItem(int m, int c, std::string value)
+{
+    if (m < 0 || m > kDirectory || c < 0 || c > kCameras)
+        return;
+    FScnData[m][c][0] = std::move(value);
+    if (c != CamNo)
+        ItemReported[m][c] = true;
+}
+
+void Store::clearReported(int camera)
+{
+    for (int c = 0; c <= kCameras; ++c) {
+        if (camera >= 0 && c != camera)
+            continue;
+        for (auto &key : MainReported)
+            key[c] = false;
+        for (auto &item : ItemReported)
+            item[c] = false;
+    }
+}
+
 std::unique_ptr<Store> makeStore()
 {
     return std::make_unique<Store>();

@@ -56,6 +56,12 @@ struct Store {
     // Plain-item directory in (m,0), count in (0,0); values (m,c).
     std::string FuncData[kDirectory + 1][kCameras + 1];
 
+    // Live settings that a camera reported while another camera was selected,
+    // by main key (k,c) and scene item (m,c): what the camera holds now. They
+    // are kept over the reload of its live set when it is selected again.
+    bool MainReported[kMainKeys + 1][kCameras + 1] = {};
+    bool ItemReported[kDirectory + 1][kCameras + 1] = {};
+
     std::int16_t CamNo = 0;                  // selected camera, 0 = GROUP
     std::int16_t ScnNo[kCameras + 1] = {};   // selected scene of each camera
 
@@ -91,6 +97,13 @@ struct Store {
     int plainItemNumber(const std::string &code) const;
     int sceneItemCount() const;
     int plainItemCount() const;
+
+    // Live main setting k / scene item m of camera c as a reply stores it: a
+    // camera not selected has it marked as reported.
+    void storeReported(int k, int c, std::string value);
+    void storeReportedItem(int m, int c, std::string value);
+    // Forgets the marks of camera c, or of every camera for -1.
+    void clearReported(int camera);
 };
 
 // A fresh, empty store on the heap.

@@ -150,9 +150,11 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
     if (!result.recognised)
         return result;
     // The item tables hold only what this file holds, also when it has no item
-    // sections at all.
+    // sections at all; what the cameras reported under the earlier setup is
+    // not kept over this one's scenes.
     clearSceneItems(st);
     clearPlainItems(st);
+    st.clearReported(-1);
 
     std::string section;
     int m = 0;

@@ -1,7 +1,9 @@
 #include "panel.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/numform.h"
 #include "panel/panelrules.h"
@@ -420,7 +422,7 @@ void Panel::Option9_Click(int c)
     markScene(st_.ScnNo[c]);
 
     st_.CamNo = static_cast<std::int16_t>(c);
-    ScnDataChange(0, st_.ScnNo[c]);
+    reloadLive(c);
     MainDsp();
     if (menu_) {
         menu_->FuncListDsp();
@@ -428,6 +430,25 @@ void Panel::Option9_Click(int c)
     }
     st_.EventEnable = 1;
     SetAckCont(st_, controls_, c >= 1 ? st_.AckCheck : 1);
+}
+
+// The live set of the camera just selected comes from its current scene: the
+// operator's own changes that were not stored are dropped. What the camera
+// itself reported while another camera was selected is what it holds now, and
+// stays, to be shown.
+void Panel::reloadLive(int c)
+{
+    std::vector<std::pair<std::string *, std::string>> reported;
+    for (int k = 1; k <= kMainKeys; ++k)
+        if (st_.MainReported[k][c])
+            reported.emplace_back(&st_.MainData[k][c][0], st_.MainData[k][c][0]);
+    for (int m = 1; c >= 1 && m <= kDirectory; ++m)
+        if (st_.ItemReported[m][c])
+            reported.emplace_back(&st_.FScnData[m][c][0], st_.FScnData[m][c][0]);
+    ScnDataChange(0, st_.ScnNo[c]);
+    for (auto &[where, value] : reported)
+        *where = std::move(value);
+    st_.clearReported(c);
 }
 
 // Puts the mark on a scene button with the scene handling held off (only its
@@ -477,7 +498,9 @@ void Panel::copyCamera(int c)
     camera_ = c;
     if (view_)
         view_->showCamera(c);
+    // The copied scene is what c is sent: nothing it reported before stays.
     ScnDataChange(0, st_.ScnNo[c]);
+    st_.clearReported(c);
     // The gate stays as the operator left it (open): what changes is sent to c.
     MainDsp();
     if (menu_) {

@@ -139,6 +139,7 @@ private:
     void setCameraColour(int camera, Rgb colour);
     void setSceneColour(int scene, Rgb colour);
     void copyCamera(int target);
+    void reloadLive(int camera);
     void markScene(int scene);
 
     Store &st_;

@@ -61,7 +61,7 @@ void RecModeFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &d1
         for (int m = 1; m <= scene; ++m) {
             const std::string &code = st.FScnData[m][0][0];
             if (code.substr(0, 4) == key)
-                st.FScnData[m][c][0] = RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : "");
+                st.storeReportedItem(m, c, RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : ""));
         }
         const int plain = st.plainItemCount();
         for (int m = 1; m <= plain; ++m) {
@@ -86,7 +86,7 @@ void RecAnalogFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &
         const int scene = st.sceneItemCount();
         for (int m = 1; m <= scene; ++m)
             if (st.FScnData[m][0][0] == key)
-                st.FScnData[m][c][0] = value;
+                st.storeReportedItem(m, c, value);
         const int plain = st.plainItemCount();
         for (int m = 1; m <= plain; ++m)
             if (st.FuncData[m][0] == key)

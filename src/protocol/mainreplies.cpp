@@ -1,5 +1,7 @@
 #include "mainreplies.h"
 
+#include <utility>
+
 #include "core/numform.h"
 #include "protocol/maskfield.h"
 
@@ -22,7 +24,9 @@ struct Target {
     MainPanelOps &panel;
     int camera;
     bool shown() const { return camera == st.CamNo; }
-    std::string &live(int key) { return st.MainData[key][camera][0]; }
+    const std::string &live(int key) { return st.MainData[key][camera][0]; }
+    // Stores what the camera reported for a key.
+    void store(int key, std::string text) { st.storeReported(key, camera, std::move(text)); }
     int liveInt(int key) { return static_cast<int>(intValue(live(key))); }
     void select(OptGroup group, int key)
     {
@@ -37,7 +41,7 @@ struct Target {
 // nothing because that button is already selected.
 void storeGain(Target &t, const std::string &text)
 {
-    t.live(kGain) = text;
+    t.store(kGain, text);
     t.select(OptGroup::Gain, kGain);
 }
 
@@ -45,7 +49,7 @@ void modeReply22(Target &t, int scheme, const std::string &reg, const std::strin
 {
     auto f = [&](const char *mask) { return RecM_Regen1(d3, mask); };
     if (reg == "00") {
-        t.live(kFilter) = f("F8");
+        t.store(kFilter, f("F8"));
         if (t.shown())
             t.panel.FilterDsp();
     } else if (reg == "01") {
@@ -53,19 +57,19 @@ void modeReply22(Target &t, int scheme, const std::string &reg, const std::strin
             const long long q = intValue(f("F0"));
             if (q == 0) {
                 storeGain(t, "0");
-                t.live(kLow) = f("BF");
+                t.store(kLow, f("BF"));
             } else if (q >= 1 && q <= 3) {
                 storeGain(t, "1");
-                t.live(kMid) = numText(intValue(f("FC")) - 1);
+                t.store(kMid, numText(intValue(f("FC")) - 1));
             } else if (q == 4 || q == 6 || q == 8) {
                 storeGain(t, "2");
-                t.live(kHigh) = numText(intValue(f("F1")) - 2);
+                t.store(kHigh, numText(intValue(f("F1")) - 2));
             }
         } else if (scheme == 1) {
             storeGain(t, f("9F"));
         }
     } else if (reg == "02") {
-        t.live(kDtl) = f("EF");
+        t.store(kDtl, f("EF"));
         t.select(OptGroup::Dtl, kDtl);
     } else if (reg == "03") {
         // The tally lamp shows the selected camera's state; a report for
@@ -75,20 +79,20 @@ void modeReply22(Target &t, int scheme, const std::string &reg, const std::strin
             t.panel.TallyDsp();
         }
     } else if (reg == "04") {
-        t.live(kWhite) = f("F3");
-        t.live(kIris) = f("FC");
+        t.store(kWhite, f("F3"));
+        t.store(kIris, f("FC"));
         t.select(OptGroup::White, kWhite);
         t.select(OptGroup::Iris, kIris);
     } else if (reg == "05") {
-        t.live(kSht) = f("FE");
+        t.store(kSht, f("FE"));
         t.select(OptGroup::Sht, kSht);
     } else if (reg == "08") {
-        t.live(kBar) = f("FE");
+        t.store(kBar, f("FE"));
         t.select(OptGroup::Bar, kBar);
     } else if (reg == "0F") {
-        t.live(kMonsel) = f("E0");
+        t.store(kMonsel, f("E0"));
         if (numValue(t.live(kMonsel)) < 1)
-            t.live(kMonsel) = "16";
+            t.store(kMonsel, "16");
         t.select(OptGroup::Monsel, kMonsel);
     }
 }
@@ -97,15 +101,15 @@ void modeReply2A(Target &t, int scheme, const std::string &reg, const std::strin
 {
     auto f = [&](const char *mask) { return RecM_Regen1(d3, mask); };
     if (reg == "06" && (scheme == 1 || scheme == 2)) {
-        t.live(kMid) = f("E0");
+        t.store(kMid, f("E0"));
     } else if (reg == "07" && (scheme == 1 || scheme == 2)) {
-        t.live(kHigh) = f("E0");
+        t.store(kHigh, f("E0"));
     } else if (reg == "12" && (scheme == 2 || scheme == 3)) {
         storeGain(t, f("F3"));
     } else if (reg == "13" && scheme == 3) {
-        t.live(kLow) = f("BF");
-        t.live(kMid) = f("FC");
-        t.live(kHigh) = f("F3");
+        t.store(kLow, f("BF"));
+        t.store(kMid, f("FC"));
+        t.store(kHigh, f("F3"));
     }
 }
 
@@ -152,7 +156,7 @@ void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string
                 continue;
             if (row.irisMode >= 0 && numValue(t.live(kIris)) != row.irisMode)
                 break;
-            t.live(row.key) = numText(v);
+            t.store(row.key, numText(v));
             if (t.shown()) {
                 panel.setLevel(row.bar, t.liveInt(row.key));
                 panel.setLevelBox(row.bar, std::to_string(panel.level(row.bar)));

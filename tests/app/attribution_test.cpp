@@ -175,6 +175,52 @@ TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
     EXPECT_EQ(sim->line().camera(0).mode(0x08), 0x01);
 }
 
+// The read all of camera 1, interrupted by a click on camera 2: selected again,
+// camera 1 shows what it reported meanwhile, and nothing is sent.
+TEST_F(OnTheDemoLine, ACameraSelectedAgainShowsWhatItReportedMeanwhile)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(st().CamNo, 1);
+    SimCamera &cam1 = sim->line().camera(0);
+    cam1.setMode(0x08, 0x01);      // bars on
+    cam1.setMode(0x05, 0x01);      // shutter on
+    cam1.setMode(0x04, 0x00);      // white PRESET, iris MANUAL
+    cam1.setAnalog(0x2B, 0x0C00);  // master black 12
+    cam1.setMode(0x10, 0x02);      // GAMMA 0.35
+    w->READ_Click();
+    const int queued = w->link().SendCnt();
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() <= queued - 3; }));
+    clickCamera(2);
+    ASSERT_TRUE(settle());
+    const long sent = w->link().counters().sent;
+
+    clickCamera(1);
+    PanelWindow &panel = w->panelWindow();
+    EXPECT_EQ(panel.OptBar->checkedId(), 1);
+    EXPECT_EQ(panel.OptSht->checkedId(), 1);
+    EXPECT_EQ(panel.OptWhite->checkedId(), 0);
+    EXPECT_EQ(panel.OptIris->checkedId(), 0);
+    EXPECT_EQ(panel.VrMblk->value(), 12);
+    EXPECT_EQ(panel.Label3->text(), "12");
+    EXPECT_EQ(st().FScnData[st().sceneItemNumber("2010FC")][1][0], "02");
+    ASSERT_EQ(w->funcMenu().itemName(1), "GAMMA");
+    EXPECT_EQ(w->funcMenu().itemValue(1), "0.35");
+    EXPECT_EQ(w->link().SendCnt(), 0) << "selecting a camera sends nothing";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w->link().counters().sent, sent);
+
+    // A setup opened meanwhile replaces what the camera had reported.
+    w->READ_Click();
+    clickCamera(2);
+    ASSERT_TRUE(settle());
+    w->openSetupFile(kDemo);
+    clickCamera(1);
+    EXPECT_EQ(st().MainData[kBar][1][0], st().MainData[kBar][1][1]);
+    EXPECT_EQ(panel.OptBar->checkedId(), 0);
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
 // A camera whose filter wheel moves on a step pulse reports the new position
 // of its own accord. After a read all of camera 3, whose requests ask for that
 // position too (the first of them answered with NAK once and sent again), the

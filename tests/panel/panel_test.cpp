@@ -8,6 +8,8 @@
 #include "core/startup.h"
 #include "fakes.h"
 #include "panel/panel.h"
+#include "protocol/itemreplies.h"
+#include "protocol/mainreplies.h"
 
 using namespace scc;
 using Sent = std::vector<std::string>;
@@ -387,6 +389,48 @@ TEST_F(PanelLogic, SelectingACameraShowsItsSceneWithoutSending)
     EXPECT_TRUE(menu.calls.empty());
 }
 
+
+// What camera 4 reported while camera 1 was selected is what camera 4 holds: it
+// stays over the reload from its scene when camera 4 is selected, and is shown;
+// the operator's own change that was not stored goes. Once the operator has
+// left camera 4 again, its live set is its scene's again.
+TEST_F(PanelLogic, WhatACameraReportedWhileAwayStaysWhenItIsSelected)
+{
+    st->ScnNo[4] = 3;
+    st->MainData[kBar][4][3] = " 0";
+    st->MainData[kADtl][4][3] = " 5";
+    st->MainData[kAMblk][4][3] = " 40";
+    st->MainData[kAMblk][4][0] = " 7";  // a live change that was not stored
+    st->FScnData[0][0][0] = " 1";
+    st->FScnData[1][0][0] = "2010FC";
+    st->FScnData[1][4][3] = "00";
+    ASSERT_EQ(st->CamNo, 1);
+    RecModeMain(*st, *panel, 4, "22", "08", "01");
+    RecAnalogMain(*st, *panel, 4, "32", "2C", "0C");
+    RecModeFunc(*st, nullptr, 4, "22", "10", "02");
+    // While camera 1 is shown, its own reports are live changes like any other.
+    RecModeMain(*st, *panel, 1, "22", "08", "01");
+    ASSERT_EQ(st->MainData[kBar][1][0], " 1");
+
+    panel->selectCamera(4);
+    EXPECT_EQ(st->MainData[kBar][4][0], " 1");
+    EXPECT_EQ(panel->option(OptGroup::Bar), 1);
+    EXPECT_EQ(st->MainData[kADtl][4][0], " 12");
+    EXPECT_EQ(panel->level(LevelBar::Dtl), 12);
+    EXPECT_EQ(panel->levelBox(LevelBar::Dtl), "12");
+    EXPECT_EQ(st->FScnData[1][4][0], "02");
+    EXPECT_EQ(st->MainData[kAMblk][4][0], " 40");
+    EXPECT_EQ(panel->level(LevelBar::Mblk), 40);
+    EXPECT_TRUE(sink.sent.empty());
+
+    panel->selectCamera(1);
+    EXPECT_EQ(st->MainData[kBar][1][0], st->MainData[kBar][1][1]);
+    panel->selectCamera(4);
+    EXPECT_EQ(st->MainData[kBar][4][0], " 0");
+    EXPECT_EQ(st->MainData[kADtl][4][0], " 5");
+    EXPECT_EQ(st->FScnData[1][4][0], "00");
+    EXPECT_TRUE(sink.sent.empty());
+}
 TEST_F(PanelLogic, SceneRecallSendsOnlyWhatChangesAndStoreSendsNothing)
 {
     // Start-up has shown camera 1 with the gate closed.
