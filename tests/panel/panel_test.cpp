@@ -430,6 +430,21 @@ TEST_F(PanelLogic, WhatACameraReportedWhileAwayStaysWhenItIsSelected)
     EXPECT_EQ(st->MainData[kADtl][4][0], " 5");
     EXPECT_EQ(st->FScnData[1][4][0], "00");
     EXPECT_TRUE(sink.sent.empty());
+
+    // A copy onto camera 4 sends it the copied scene: what it reported before
+    // no longer counts, and a change of the operator's after the copy goes
+    // like any other.
+    panel->selectCamera(1);
+    RecModeMain(*st, *panel, 4, "22", "08", "01");
+    st->MainData[kBar][1][3] = " 0";
+    panel->CamCopy_Click(true);
+    panel->selectCamera(4);
+    ASSERT_EQ(st->CamNo, 4);
+    ASSERT_EQ(st->MainData[kBar][4][0], " 0");
+    panel->selectOption(OptGroup::Bar, 1);
+    panel->selectCamera(1);
+    panel->selectCamera(4);
+    EXPECT_EQ(st->MainData[kBar][4][0], " 0");
 }
 TEST_F(PanelLogic, SceneRecallSendsOnlyWhatChangesAndStoreSendsNothing)
 {
