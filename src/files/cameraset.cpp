@@ -58,7 +58,7 @@ std::string CameraSet::noTypesNote() const
 {
     if (countOf(st_.FclList[0][1], kCatalogue) > 0)
         return {};
-    return "No camera types (*.fcl) in " + files_.folder();
+    return "No camera types (*.fcl) in " + files_.foldersText();
 }
 
 void CameraSet::showStore()

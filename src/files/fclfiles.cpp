@@ -471,68 +471,143 @@ void FclFiles::Report::tell(Notifier &ui) const
     ui.message(Icon::Exclamation, kLinesNotLoaded, detail);
 }
 
-FclFiles::FclFiles(Store &st, Notifier &ui, std::string folder)
-    : st_(st), ui_(ui), folder_(std::move(folder))
+namespace {
+
+// A folder as an absolute path, so that a later change of the current folder
+// (file dialogs may change it) does not move the camera types.
+std::string absoluteFolder(const std::string &folder)
 {
-    // Held as an absolute path so that a later change of the current folder
-    // (file dialogs may change it) does not move the camera types.
     std::error_code ec;
-    const fs::path absolute = fs::absolute(fs::u8path(folder_.empty() ? "." : folder_), ec);
-    if (!ec)
-        folder_ = absolute.lexically_normal().u8string();
+    const fs::path absolute = fs::absolute(fs::u8path(folder.empty() ? "." : folder), ec);
+    return ec ? folder : absolute.lexically_normal().u8string();
+}
+
+bool sameFolder(const std::string &a, const std::string &b)
+{
+    if (fs::path(a).lexically_normal() == fs::path(b).lexically_normal())
+        return true;
+    std::error_code ec;
+    return fs::equivalent(fs::u8path(a), fs::u8path(b), ec) && !ec;
+}
+
+bool isFolder(const std::string &path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::u8path(path), ec);
+}
+
+} // namespace
+
+std::vector<std::string> defaultTypesFolders(const std::string &start,
+                                             const std::string &programFolder,
+                                             const std::string &userFolder)
+{
+    std::vector<std::string> folders{absoluteFolder(start)};
+    std::vector<std::string> more;
+    if (!programFolder.empty())
+        more.push_back(
+            (fs::u8path(programFolder) / ".." / "share" / "studiocam" / "types").u8string());
+    if (!userFolder.empty())
+        more.push_back(userFolder);
+    for (const std::string &candidate : more) {
+        const std::string folder = absoluteFolder(candidate);
+        if (!isFolder(folder))
+            continue;
+        const bool listed = std::any_of(folders.begin(), folders.end(), [&](const std::string &f) {
+            return sameFolder(f, folder);
+        });
+        if (!listed)
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+FclFiles::FclFiles(Store &st, Notifier &ui, std::string folder)
+    : FclFiles(st, ui, std::vector<std::string>{std::move(folder)})
+{
+}
+
+FclFiles::FclFiles(Store &st, Notifier &ui, std::vector<std::string> folders)
+    : st_(st), ui_(ui)
+{
+    for (const std::string &folder : folders)
+        folders_.push_back(absoluteFolder(folder));
+    if (folders_.empty())
+        folders_.push_back(absoluteFolder(std::string()));
+}
+
+std::string FclFiles::foldersText() const
+{
+    std::string text;
+    for (std::size_t k = 0; k < folders_.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == folders_.size() ? " or " : ", ") + folders_[k];
+    return text;
 }
 
 void FclFiles::FclListSet()
 {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::u8path(folder_), ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const std::string name = it->path().filename().u8string();
-        if (endsWithFcl(name))
-            names.push_back(name);
+    // The folders in order, the files of each in byte order of their names; a
+    // later folder only adds types whose codes the earlier ones did not have.
+    int count = 0;
+    entryFolder_.assign(1, std::string());
+    for (std::size_t k = 0; k < folders_.size() && count < kCatalogue; ++k) {
+        const std::string &folder = folders_[k];
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(fs::u8path(folder), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError))
+                continue;
+            const std::string name = it->path().filename().u8string();
+            if (endsWithFcl(name))
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        const int earlier = count;
+        for (const std::string &name : names) {
+            if (count == kCatalogue)
+                break;
+            // A file that cannot be read stays in the catalogue without code or
+            // note. Only the "[camera type]" section is read here, and only what
+            // is left out of it is told: the loader tells the rest when the type
+            // is used.
+            std::string code, note;
+            Report report(name);
+            forEachLineOfSection(
+                pathOf(folder, name).u8string(), "[camera type]",
+                [&](long number, std::string_view line, bool tooLong) {
+                    if (tooLong) {
+                        report.refuse(Report::TooLong, number);
+                        return;
+                    }
+                    std::string_view key, value;
+                    splitLine(line, key, value);
+                    if (key == "CODE=") {
+                        // A camera line of a setup file holds the code before "|".
+                        const std::string_view c = value.substr(0, 3);
+                        if (holdsAny(c, "|\r"))
+                            report.refuse(Report::TypeSeparator, number);
+                        else
+                            code = std::string(c);
+                    } else if (key == "NOTE=") {
+                        note = std::string(value);
+                    }
+                });
+            report.tell(ui_);
+            bool known = false;
+            for (int n = 1; n <= earlier && !known; ++n)
+                known = st_.FclList[n][0] == code;
+            if (known)
+                continue;
+            ++count;
+            st_.FclList[count][0] = code;
+            st_.FclList[count][1] = name;
+            st_.FclList[count][2] = note;
+            entryFolder_.push_back(folder);
+        }
     }
-    std::sort(names.begin(), names.end());
-    if (names.size() > static_cast<std::size_t>(kCatalogue))
-        names.resize(kCatalogue);
-
-    const int count = static_cast<int>(names.size());
     st_.FclList[0][1] = numText(count);
-    for (int n = 1; n <= count; ++n) {
-        st_.FclList[n][0].clear();
-        st_.FclList[n][1] = names[static_cast<std::size_t>(n - 1)];
-        st_.FclList[n][2].clear();
-    }
-    for (int n = 1; n <= count; ++n) {
-        // A file that cannot be read stays in the catalogue without code or note.
-        // Only the "[camera type]" section is read here, and only what is left
-        // out of it is told: the loader tells the rest when the type is used.
-        Report report(st_.FclList[n][1]);
-        forEachLineOfSection(
-            pathOf(folder_, st_.FclList[n][1]).u8string(), "[camera type]",
-            [&](long number, std::string_view line, bool tooLong) {
-                if (tooLong) {
-                    report.refuse(Report::TooLong, number);
-                    return;
-                }
-                std::string_view key, value;
-                splitLine(line, key, value);
-                if (key == "CODE=") {
-                    // A camera line of a setup file holds the code before "|".
-                    const std::string_view code = value.substr(0, 3);
-                    if (holdsAny(code, "|\r"))
-                        report.refuse(Report::TypeSeparator, number);
-                    else
-                        st_.FclList[n][0] = std::string(code);
-                } else if (key == "NOTE=") {
-                    st_.FclList[n][2] = std::string(value);
-                }
-            });
-        report.tell(ui_);
-    }
     typeList_.assign(1, "delete");
     for (int n = 1; n <= count; ++n)
         typeList_.push_back(st_.FclList[n][0]);
@@ -569,13 +644,15 @@ void FclFiles::FclDataSet()
             ++used;
             row[3] = numText(used);
             st_.FclFile[used] = st_.FclList[entry][1];
+            slotFolder_[used] = entryFolder(entry);
         }
     }
     st_.FclFile[0] = numText(used);
     // One box for the whole reload; it names every camera concerned.
     if (!missing.empty())
         ui_.message(Icon::Exclamation, "There is loss file for Camera Contol",
-                    missing + "\nNo function list file in " + folder_ + " has this type code.");
+                    missing + "\nNo function list file in " + foldersText() +
+                        " has this type code.");
 }
 
 void FclFiles::FclLoad()
@@ -628,8 +705,9 @@ bool FclFiles::loadSlot(int d, const std::string &name)
     // before.
     bool functionDropped = false, itemDropped = false;
 
-    const bool read = forEachLine(pathOf(folder_, name).u8string(), [&](std::string_view text,
-                                                                        bool tooLong) {
+    const std::string &folder = slotFolder_[d].empty() ? folders_.front() : slotFolder_[d];
+    const bool read = forEachLine(pathOf(folder, name).u8string(), [&](std::string_view text,
+                                                                       bool tooLong) {
         ++number;
         if (tooLong) {
             // The catalogue has told those of its own section.

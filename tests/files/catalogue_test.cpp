@@ -182,3 +182,64 @@ TEST(Catalogue, RefusesATypeCodeASetupFileCannotHold)
     EXPECT_NE(ui.details[1].find("In b.fcl, 1 line was not loaded (line 2):\n1 a type code"),
               std::string::npos);
 }
+
+// Without --types: the start folder, the installed folder beside the program's
+// bin/, the user's folder; each once, and the last two only where they exist.
+TEST(TypesFolders, StartFolderThenInstalledThenUser)
+{
+    TempDir tree;
+    namespace fs = std::filesystem;
+    const std::string root = tree.str();
+    fs::create_directories(root + "/prefix/bin");
+    fs::create_directories(root + "/prefix/share/studiocam/types");
+    fs::create_directories(root + "/home/types");
+    fs::create_directories(root + "/work");
+    const std::string bin = root + "/prefix/bin", installed = root + "/prefix/share/studiocam/types",
+                      user = root + "/home/types", work = root + "/work";
+    struct Case {
+        const char *name;
+        std::string start, program, user;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {"all three", work, bin, user, {work, installed, user}},
+        {"started in the installed folder", installed, bin, user, {installed, user}},
+        {"the same folder written another way", work, bin, work + "/../work/", {work, installed}},
+        {"a program without an installed tree", work, work, user, {work, user}},
+        {"no user folder", work, bin, root + "/home/none", {work, installed}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(defaultTypesFolders(c.start, c.program, c.user), c.folders) << c.name;
+}
+
+// A later folder adds only the type codes the earlier ones lack, and each type
+// is loaded from the folder it was found in.
+TEST(Catalogue, SeveralFoldersInTurnAndAnEarlierCodeIsKept)
+{
+    TempDir work, installed, user;
+    work.write("mine.fcl", "[camera type]\nCODE=AAA\nNOTE=from work\n");
+    installed.write("a.fcl", "[camera type]\nCODE=AAA\nNOTE=installed A\n");
+    installed.write("b.fcl", "[camera type]\nCODE=BBB\nNOTE=installed B\n[form control]\nTALLY=1\n");
+    user.write("b.fcl", "[camera type]\nCODE=BBB\nNOTE=user B\n");
+    user.write("c.fcl", "[camera type]\nCODE=CCC\nNOTE=user C\n[form control]\nFILTER=2\n");
+    auto st = makeStore();
+    RecordingNotifier ui;
+    FclFiles files(*st, ui, std::vector<std::string>{work.str(), installed.str(), user.str()});
+    files.FclListSet();
+    EXPECT_EQ(st->FclList[0][1], " 3");
+    EXPECT_EQ(files.typeList(), (std::vector<std::string>{"delete", "AAA", "BBB", "CCC"}));
+    EXPECT_EQ(st->FclList[1][2], "from work");
+    EXPECT_EQ(st->FclList[2][2], "installed B");
+    EXPECT_EQ(st->FclList[3][2], "user C");
+    EXPECT_EQ(files.entryFolder(3), user.str());
+
+    st->CamInfo[1][0] = "CCC";
+    st->CamInfo[2][0] = "BBB";
+    st->CamInfo[3][0] = "ZZZ";
+    files.reload();
+    EXPECT_EQ(st->FormCtlFilter[1], 2) << "CCC read from the user folder";
+    EXPECT_EQ(st->FormCtlTally[2], 1) << "BBB read from the installed folder";
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"There is loss file for Camera Contol"});
+    EXPECT_NE(ui.details[0].find(work.str() + ", " + installed.str() + " or " + user.str()),
+              std::string::npos)
+        << "the box says which folders were searched: " << ui.details[0];
+}
