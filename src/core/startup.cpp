@@ -60,4 +60,9 @@ std::string aboutText(const std::string &commSpeed, const std::string &portName,
            "       " + commSpeed + "bps " + portName + "\r" + buildDate;
 }
 
+std::string sideWindowTitle(const std::string &window, int camera)
+{
+    return window + " - " + (camera == 0 ? std::string("GROUP") : "camera " + std::to_string(camera));
+}
+
 } // namespace scc

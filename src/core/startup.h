@@ -34,6 +34,10 @@ void SetIDCont(const Store &st, MainControls &window);
 // Port settings text for a speed: "9600,N,8,1".
 std::string portSettings(const std::string &commSpeed);
 
+// The title of a side window that belongs to a camera: "Function - camera 3",
+// "Function - GROUP" for camera 0.
+std::string sideWindowTitle(const std::string &window, int camera);
+
 // The three lines of the about box, separated by a carriage return.
 std::string aboutText(const std::string &commSpeed, const std::string &portName,
                       const std::string &buildDate);

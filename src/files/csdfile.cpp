@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numform.h"
+#include "core/startup.h"
 #include "files/filereplace.h"
 
 namespace scc {
@@ -312,6 +313,15 @@ std::string notSetupFileDetail(const std::string &path)
 std::string csdSaveFailedText(const std::string &path, const std::string &reason)
 {
     return "The setup could not be saved to " + path + ": " + reason;
+}
+
+std::string setupTitle(const std::string &path, bool changed)
+{
+    if (path.empty() && !changed)
+        return kWindowTitle;
+    const std::string name =
+        path.empty() ? std::string("Untitled") : std::filesystem::u8path(path).filename().u8string();
+    return name + (changed ? "*" : "") + " - " + kWindowTitle;
 }
 
 } // namespace scc

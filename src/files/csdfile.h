@@ -58,4 +58,23 @@ CsdSaveResult CsdSave(const Store &st, const std::string &path);
 // The operator's message for a failed save: names the file and the reason.
 std::string csdSaveFailedText(const std::string &path, const std::string &reason);
 
+// Whether the setup has changed since it was last opened, saved or started
+// with: what a save would write now against what it would have written then.
+// Only what a save writes counts, so a live setting that no file keeps, or a
+// value a camera reports that equals the stored one, is no change.
+class CsdChanges {
+public:
+    // The store as it is now is the unchanged setup.
+    void markUnchanged(const Store &st) { unchanged_ = csdText(st); }
+    bool changed(const Store &st) const { return csdText(st) != unchanged_; }
+
+private:
+    std::string unchanged_;
+};
+
+// The main window's title for the current setup file ("" before the first open
+// or save) with its change mark: "studio.csd* - Camera Control"; with neither a
+// file nor a change just "Camera Control".
+std::string setupTitle(const std::string &path, bool changed);
+
 } // namespace scc
