@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -44,6 +45,28 @@ QString css(Rgb c)
 constexpr const char *kLook = "look";
 constexpr const char *kFace = "face";
 
+// The focus ring every panel button shows while it has the keyboard's focus: a
+// 2 px blue line with a white one inside it, plain to see on any face colour.
+const QColor kFocusRing(0x10, 0x50, 0xe0);
+
+bool keyboardFocus(const QStyleOption *option)
+{
+    return (option->state & QStyle::State_HasFocus) &&
+           (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+void drawFocusRing(QPainter *painter, const QRect &rect)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(kFocusRing, 2));
+    painter->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 3, 3);
+    painter->setPen(QPen(Qt::white, 1));
+    painter->drawRoundedRect(QRectF(rect).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+    painter->restore();
+}
+
 class PanelButtonStyle final : public QProxyStyle {
 public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -53,10 +76,11 @@ public:
         const QString look = widget ? widget->property(kLook).toString() : QString();
         if (element != CE_PushButton || !button || look.isEmpty()) {
             QProxyStyle::drawControl(element, option, painter, widget);
+            if (element == CE_PushButton && keyboardFocus(option))
+                drawFocusRing(painter, option->rect);
             return;
         }
         const bool on = button->state & State_On;
-        const bool focus = button->state & State_HasFocus;
         const bool enabled = button->state & State_Enabled;
         QBrush face;
         QColor border(0x6b, 0x6b, 0x6b), text(Qt::black);
@@ -73,10 +97,6 @@ public:
                 face = shade;
                 text = QColor(0x20, 0x20, 0x20);
             }
-            if (focus) {
-                border = QColor(0x20, 0x60, 0xc0);
-                width = 2;
-            }
             if (!enabled)
                 text = QColor(0x8a, 0x8a, 0x8a);
         } else {
@@ -85,8 +105,6 @@ public:
                 border = QColor(0x20, 0x20, 0x20);
                 width = 3;
             }
-            if (focus)
-                border = QColor(0x20, 0x60, 0xc0);
         }
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -101,9 +119,19 @@ public:
         }
         QStyleOptionButton label(*button);
         label.palette.setColor(QPalette::ButtonText, text);
-        label.state &= ~State_HasFocus;  // the border shows the focus
+        label.state &= ~State_HasFocus;  // the ring shows the focus
         QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
         painter->restore();
+        if (keyboardFocus(option))
+            drawFocusRing(painter, option->rect);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ToolButton && keyboardFocus(option))
+            drawFocusRing(painter, option->rect);
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
@@ -126,6 +154,14 @@ QStyle *panelButtonStyle()
         style->setParent(QCoreApplication::instance());
     }
     return style;
+}
+
+// Gives a button the panel's focus ring (and, below, a push button one of the
+// panel's looks).
+void setPanelStyle(QAbstractButton *button)
+{
+    if (button->style() != panelButtonStyle())
+        button->setStyle(panelButtonStyle());
 }
 
 // Gives a push button one of the panel's looks.
@@ -768,6 +804,8 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     outer->addLayout(middle, 1);
     outer->addWidget(Frame18);
 
+    setKeyboard();
+
     Timer4.setInterval(500);
     connect(&Timer4, &QTimer::timeout, this, [this] {
         if (!modalOpen())
@@ -775,6 +813,53 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     });
 
     panel_.setView(this);
+}
+
+void PanelWindow::setKeyboard()
+{
+    // Tab goes through the panel as it is drawn: camera select, the left
+    // column, the levels, the right column, the file strip.
+    std::vector<QWidget *> order;
+    auto buttons = [&order](QButtonGroup *group) {
+        for (QAbstractButton *b : group->buttons())
+            order.push_back(b);
+    };
+    buttons(Option9);
+    order.push_back(CamCopy);
+    for (QButtonGroup *group : {OptBar, OptDtl, OptSht, OptGain}) {
+        buttons(group);
+        if (group == OptGain)
+            order.insert(order.end(), {SpinButton1->up, SpinButton1->down});
+    }
+    for (QButtonGroup *group : {OptWhite, OptIris, OptMonsel})
+        buttons(group);
+    order.insert(order.end(), {VrIris, VrMblk, VrDtl, VrRGain, VrBGain, VrRBlk, VrBBlk});
+    order.insert(order.end(), {Command8, Command7, SpinButton2->up, SpinButton2->down, Command9});
+    buttons(Option7);
+    order.insert(order.end(), {ScnStore, Command2, Command1, Command5, Command6, Command3});
+    order.insert(order.end(), {Command10, Command11, Command12, Command13});
+    for (std::size_t k = 1; k < order.size(); ++k)
+        setTabOrder(order[k - 1], order[k]);
+
+    // Every button shows where the keyboard is.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        setPanelStyle(b);
+
+    // Ctrl+1 .. Ctrl+8 select a camera, Ctrl+0 GROUP; Alt+1 .. Alt+4 recall a
+    // scene. Each is a click on its button, with all a click does.
+    auto key = [this](QKeySequence sequence, QAbstractButton *button, const QString &name) {
+        auto *shortcut = new QShortcut(sequence, this);
+        shortcut->setObjectName(name);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        button->setToolTip(button->accessibleDescription() + " (" +
+                           sequence.toString(QKeySequence::NativeText) + ")");
+    };
+    for (int c = 0; c <= kCameras; ++c)
+        key(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + c)), Option9->button(c),
+            QString("CameraKey%1").arg(c));
+    for (int sc = 1; sc <= kScenes; ++sc)
+        key(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + sc)), Option7->button(sc),
+            QString("SceneKey%1").arg(sc));
 }
 
 bool PanelWindow::eventFilter(QObject *watched, QEvent *event)

@@ -129,6 +129,8 @@ private:
     QWidget *levelColumn(LevelBar b, const char *barName, const char *boxName,
                          const QString &what, const QString &boxStyle, QScrollBar *&barOut,
                          QLabel *&boxOut);
+    // Tab order, focus rings and the camera and scene keys.
+    void setKeyboard();
     static void setButtonColour(QAbstractButton *button, Rgb colour);
     static void markButton(QButtonGroup *group, int id);
 
