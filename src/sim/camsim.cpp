@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/startup.h"
 #include "link/link.h"
 #include "sim/lineserver.h"
 #include "sim/simline.h"
@@ -66,6 +67,7 @@ const char *kUsage =
     "Other:\n"
     "  --trace               print every frame seen and sent, in hex\n"
     "  --help                this text\n"
+    "  --version             the version of camsim\n"
     "\n"
     "Commands on standard input: tally N on|off, result HEX [KIND], silent on|off,\n"
     "split on|off, nak N, corrupt N, noise N, status, quit.\n";
@@ -120,10 +122,12 @@ struct Options {
     bool trace = false;
 };
 
-// Returns 0 to go on, otherwise the exit code (after --help: 0 is told by help).
-int parseArgs(int argc, char **argv, Options &o, bool &help)
+// Returns 0 to go on, otherwise the exit code (after --help and --version: 0 is
+// told by help, which says which).
+enum class Info { None, Help, Version };
+int parseArgs(int argc, char **argv, Options &o, Info &help)
 {
-    help = false;
+    help = Info::None;
     auto fail = [](const std::string &msg) {
         std::cerr << "camsim: " << msg << "\n(camsim --help lists the options)\n";
         return 2;
@@ -140,7 +144,10 @@ int parseArgs(int argc, char **argv, Options &o, bool &help)
         long n = 0;
         double p = 0;
         if (a == "--help" || a == "-h") {
-            help = true;
+            help = Info::Help;
+            return 0;
+        } else if (a == "--version") {
+            help = Info::Version;
             return 0;
         } else if (a == "--pty") {
             o.pty = true;
@@ -298,11 +305,15 @@ bool command(SimLine &line, const std::string &text)
 int main(int argc, char **argv)
 {
     Options o;
-    bool help = false;
+    Info help = Info::None;
     if (const int rc = parseArgs(argc, argv, o, help); rc != 0)
         return rc;
-    if (help) {
+    if (help == Info::Help) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (help == Info::Version) {
+        std::cout << "camsim " << kVersion << "\n";
         return 0;
     }
 
