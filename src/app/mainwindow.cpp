@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -14,8 +15,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSerialPortInfo>
 #include <QStatusBar>
+#include <QStyle>
 
 #include "core/windowhelpers.h"
 #include "app/linkmonitorwindow.h"
@@ -51,6 +55,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 {
     setObjectName("Form1");
     setWindowTitle(kWindowTitle);
+    if (options_.settings)
+        station_ = written_ = readStation(*options_.settings);
 
     link_ = std::make_unique<Link>(*st_, *this);
     sender_ = std::make_unique<LinkSender>(*st_, *link_, *this);
@@ -63,7 +69,9 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // camera set dialog and the auto message window are made the first time
     // they are used (their logic keeps what they show until then), so the main
     // window comes up quickly.
-    fcl_ = std::make_unique<FclFiles>(*st_, *this, options_.typesFolder);
+    fcl_ = options_.typesFolders.empty()
+               ? std::make_unique<FclFiles>(*st_, *this, options_.typesFolder)
+               : std::make_unique<FclFiles>(*st_, *this, options_.typesFolders);
     funcMenu_ = std::make_unique<FuncMenu>(*st_, *sender_);
     autoMessage_ = std::make_unique<AutoMessage>(*st_, *sender_);
     panel_ = std::make_unique<Panel>(*st_, *sender_, *this);
@@ -73,8 +81,15 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     dispatcher_->setFuncMenu(funcMenu_.get());
     cameraSet_ = std::make_unique<CameraSet>(*st_, *fcl_, funcMenu_.get(), this);
 
-    panelWindow_ = new PanelWindow(*panel_, *autoMessage_, this);
-    setCentralWidget(panelWindow_);
+    // On a screen too small for the panel the window fits the screen and the
+    // panel scrolls; on a large one the window shows the whole panel.
+    panelScroll_ = new QScrollArea(this);
+    panelScroll_->setObjectName("PanelScroll");
+    panelScroll_->setFrameShape(QFrame::NoFrame);
+    panelScroll_->setWidgetResizable(true);
+    panelWindow_ = new PanelWindow(*panel_, *autoMessage_, panelScroll_);
+    panelScroll_->setWidget(panelWindow_);
+    setCentralWidget(panelScroll_);
     autoMessage_->setView(this);
 
     link_->setSendMonitor([this](const std::string &text) {
@@ -87,6 +102,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     });
     if (options_.fastLinkGap >= 0)
         link_->setFastGap(options_.fastLinkGap);
+    else if (station_.fastLinkGap >= 0)
+        link_->setFastGap(station_.fastLinkGap);
     FastWake.setObjectName("FastWake");
     FastWake.setSingleShot(true);
     FastWake.setTimerType(Qt::PreciseTimer);
@@ -118,6 +135,10 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // scene 1, the first live values and gates, the port, the link tick,
     // acknowledge checking on, addressing off, the panel groups of camera 1.
     initialiseStore(*st_);
+    if (station_.speed == "19200") {
+        st_->CommSpeed = station_.speed;
+        Speed[1]->setChecked(true);
+    }
     fcl_->FclListSet();
     // A folder without camera types is said once, where the eye goes, without
     // a box; the Camera set dialog says it too.
@@ -131,7 +152,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         statusBar()->addWidget(note, 1);
     }
     deferMessages_ = true;  // a port failure is shown once the window is up
-    choosePort(options_.port);
+    choosePort(options_.port.empty() ? station_.port : options_.port);
     deferMessages_ = false;
 
     Timer1.setObjectName("Timer1");
@@ -156,26 +177,62 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     });
     Timer1.start();
 
-    st_->AckCheck = 0;
+    st_->AckCheck = static_cast<std::int16_t>(station_.ackCheck);
     SetAckCont(*st_, *this, st_->AckCheck);
-    st_->IdCont = 0;
+    st_->IdCont = static_cast<std::int16_t>(station_.idCont);
     SetIDCont(*st_, *this);
     checkAck(st_->AckCheck);
     panel_->MainFormSet();
     updateStatusLine();
 
     remote_ = std::make_unique<RemoteControl>(*this);
-    if (!remote_->start(options_.remote)) {
+    // The remote control remembered listens on the loopback address only; the
+    // command line's wins.
+    RemoteSettings remote = options_.remote;
+    if (!remote.enabled && station_.remoteOn) {
+        remote.enabled = true;
+        remote.port = static_cast<quint16>(station_.remotePort);
+    }
+    if (!remote_->start(remote)) {
         deferMessages_ = true;
         message(Icon::Exclamation,
-                "The remote control could not listen on port " +
-                    std::to_string(options_.remote.port) + ".",
+                "The remote control could not listen on port " + std::to_string(remote.port) +
+                    ".",
                 remote_->server().errorText().toStdString() +
                     "\nSetup > Remote Control... can try another port.");
         deferMessages_ = false;
     }
 
-    resize(960, 640);
+    rebuildRecentMenu();
+    changes_.markUnchanged(*st_);
+    const QByteArray place =
+        options_.settings ? readWindowPlace(*options_.settings, objectName()) : QByteArray();
+    if (place.isEmpty() || !restoreGeometry(place))
+        fitToScreen();
+    started_ = true;
+}
+
+void MainWindow::fitToScreen()
+{
+    // The whole panel with the menu bar and the status line, as far as the
+    // screen has room for it (less a margin for the window's frame).
+    panelWindow_->ensurePolished();
+    QSize want = panelWindow_->sizeHint().expandedTo(panelWindow_->minimumSizeHint());
+    want.rheight() += menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize fits = room.size() - QSize(16, 48);
+        if (want.width() > fits.width() || want.height() > fits.height()) {
+            // The scroll bars take room from the panel.
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            want += QSize(bar, bar);
+            want = want.boundedTo(fits);
+            resize(want);
+            move(room.topLeft());
+            return;
+        }
+    }
+    resize(want);
 }
 
 MainWindow::~MainWindow()
@@ -213,6 +270,8 @@ void MainWindow::buildMenus()
     file = menuBar()->addMenu("&File");
     file->setObjectName("file");
     OPEN = entry(file, "OPEN", "&Open");
+    RecentMenu = file->addMenu("Open &Recent");
+    RecentMenu->setObjectName("RecentMenu");
     SAVE = entry(file, "SAVE", "&Save");
     SAVE_AS = entry(file, "SAVE_AS", "Save &As");
     separator(file, "d");
@@ -220,7 +279,11 @@ void MainWindow::buildMenus()
     // The desktop's usual keys for the file entries (Ctrl+O, Ctrl+S, ...).
     OPEN->setShortcut(QKeySequence::Open);
     SAVE->setShortcut(QKeySequence::Save);
-    SAVE_AS->setShortcut(QKeySequence::SaveAs);
+    // Save As has Ctrl+Shift+S also where the desktop gives it no key.
+    QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (!saveAs.contains(QKeySequence("Ctrl+Shift+S")))
+        saveAs.append(QKeySequence("Ctrl+Shift+S"));
+    SAVE_AS->setShortcuts(saveAs);
     QUIT->setShortcut(QKeySequence::Quit);
     connect(OPEN, &QAction::triggered, this, &MainWindow::CamFileOpen);
     connect(SAVE, &QAction::triggered, this, &MainWindow::SAVE_Click);
@@ -236,18 +299,18 @@ void MainWindow::buildMenus()
 
     SETUP = menuBar()->addMenu("&Setup");
     SETUP->setObjectName("SETUP");
-    Camera_ID = entry(SETUP, "Camera_ID", "ID/Camera set");
+    Camera_ID = entry(SETUP, "Camera_ID", "&ID/Camera set...");
     connect(Camera_ID, &QAction::triggered, this, &MainWindow::Camera_ID_Click);
     separator(SETUP, "a");
-    IDcont = entry(SETUP, "IDcont", "Camera ID on");
+    IDcont = entry(SETUP, "IDcont", "Camera I&D on");
     IDcont->setCheckable(true);
     connect(IDcont, &QAction::triggered, this, [this] { IDcont_Click(); });
     separator(SETUP, "b");
-    ACK[0] = entry(SETUP, "ACK(0)", "Ack On");
-    ACK[1] = entry(SETUP, "ACK(1)", "Ack Off");
+    ACK[0] = entry(SETUP, "ACK(0)", "&Ack On");
+    ACK[1] = entry(SETUP, "ACK(1)", "Ack O&ff");
     separator(SETUP, "c");
-    Speed[0] = entry(SETUP, "Speed(0)", " 9600bps");
-    Speed[1] = entry(SETUP, "Speed(1)", "19200bps");
+    Speed[0] = entry(SETUP, "Speed(0)", " &9600bps");
+    Speed[1] = entry(SETUP, "Speed(1)", "&19200bps");
     // Either/or entries: each pair is one exclusive group, drawn as such.
     auto *ackGroup = new QActionGroup(this);
     auto *speedGroup = new QActionGroup(this);
@@ -262,21 +325,21 @@ void MainWindow::buildMenus()
         connect(Speed[i], &QAction::triggered, this, [this, i] { Speed_Click(i); });
     }
     Speed[0]->setChecked(true);  // " 9600bps" is ticked from the start
-    FastLink = entry(SETUP, "FastLink", "Fast Link");
+    FastLink = entry(SETUP, "FastLink", "Fast &Link");
     FastLink->setCheckable(true);
     connect(FastLink, &QAction::triggered, this, &MainWindow::FastLink_Click);
-    if (options_.fastLink)
+    if (options_.fastLink || station_.fastLink)
         FastLink_Click(true);
 
     // The ports the system reports, the simulated line and a typed device path.
     SETUP->addSeparator();
-    SerialPortMenu = SETUP->addMenu("Serial Port");
+    SerialPortMenu = SETUP->addMenu("Serial &Port");
     SerialPortMenu->setObjectName("SerialPort");
     // Filled each time it opens: asking the system for its ports takes a while.
     connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
-    LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link Monitor...");
+    LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link &Monitor...");
     connect(LinkMonitorAction, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
-    RemoteControlEntry = entry(SETUP, "RemoteControl", "Remote Control...");
+    RemoteControlEntry = entry(SETUP, "RemoteControl", "&Remote Control...");
     connect(RemoteControlEntry, &QAction::triggered, this, [this] { remote_->showDialog(); });
 
     HELP = menuBar()->addAction("&Help");
@@ -546,16 +609,152 @@ void MainWindow::setIdLabel(int camera, const std::string &text)
 
 QString MainWindow::dialogStart(bool save) const
 {
-    // Save As offers the current file; otherwise the folder used last in this
-    // run (nothing of it is kept for the next run), else the working folder.
+    // Save As offers the current file; otherwise the folder used last (in an
+    // earlier run too, where the settings are kept), else the working folder.
     if (save && !csd_.CsdFile.empty())
         return QString::fromStdString(csd_.CsdFile);
-    return lastFolder_;
+    return station_.lastFolder;
 }
 
 void MainWindow::rememberFolder(const std::string &path)
 {
-    lastFolder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
+    station_.lastFolder = QFileInfo(QString::fromStdString(path)).absolutePath();
+}
+
+void MainWindow::addRecent(const std::string &path)
+{
+    station_.recent =
+        withRecent(station_.recent, QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    rebuildRecentMenu();
+    rememberStation(false);
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    RecentMenu->clear();
+    int n = 0;
+    for (const QString &path : station_.recent) {
+        ++n;
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace('&', "&&");
+        QAction *action = RecentMenu->addAction(QString("&%1 %2").arg(n).arg(shown));
+        action->setObjectName(QString("Recent_%1").arg(n));
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    RecentMenu->setEnabled(n > 0);
+}
+
+void MainWindow::openRecent(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        // A file that has gone is said once and leaves the list.
+        station_.recent.removeAll(path);
+        rebuildRecentMenu();
+        rememberStation(false);
+        message(Icon::Exclamation, "The setup file " + path.toStdString() + " no longer exists.",
+                "It has been taken off File > Open Recent.");
+        return;
+    }
+    if (!settleChanges("opening another setup file"))
+        return;
+    openSetupFile(path.toStdString());
+}
+
+bool MainWindow::setupChanged() const { return changes_.changed(*st_); }
+
+void MainWindow::updateTitle()
+{
+    const QString title = QString::fromStdString(setupTitle(csd_.CsdFile, setupChanged()));
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    // The Function window shows the menu of the selected camera.
+    if (form2_) {
+        const QString function = QString::fromStdString(sideWindowTitle("Function", st_->CamNo));
+        if (form2_->windowTitle() != function)
+            form2_->setWindowTitle(function);
+    }
+}
+
+bool MainWindow::settleChanges(const std::string &before)
+{
+    if (!setupChanged())
+        return true;
+    const std::string text = "The setup has unsaved changes.";
+    const std::string name = csd_.CsdFile.empty()
+                                 ? std::string("a setup file")
+                                 : QFileInfo(QString::fromStdString(csd_.CsdFile)).fileName().toStdString();
+    const std::string detail = "Save them to " + name + " before " + before + "?";
+    messages_.push_back(text);
+    details_.push_back(detail);
+    UnsavedAnswer answer = UnsavedAnswer::Discard;
+    if (answerUnsaved) {
+        answer = answerUnsaved();
+    } else if (!options_.quietMessages) {
+        ModalScope scope;
+        QMessageBox box(QMessageBox::Warning, kProgramName, QString::fromStdString(text),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setInformativeText(QString::fromStdString(detail));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int clicked = box.exec();
+        answer = clicked == QMessageBox::Save      ? UnsavedAnswer::Save
+                 : clicked == QMessageBox::Discard ? UnsavedAnswer::Discard
+                                                   : UnsavedAnswer::Cancel;
+    }
+    switch (answer) {
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: return false;
+    case UnsavedAnswer::Save: break;
+    }
+    // Saved, or nothing goes on: a cancelled Save As or a failed save keeps the
+    // setup and the program as they were.
+    return csd_.CsdFile.empty() ? CsdSave_New() : CsdSaveOk();
+}
+
+StationSettings MainWindow::currentStation() const
+{
+    StationSettings now = station_;
+    now.port = portName_;
+    now.speed = st_->CommSpeed == "19200" ? "19200" : "9600";
+    if (st_->AckCheck == 0 || st_->AckCheck == 1)
+        now.ackCheck = st_->AckCheck;
+    if (st_->IdCont == 0 || st_->IdCont == 1)
+        now.idCont = st_->IdCont;
+    now.fastLink = link_->fastLink();
+    // The pause is remembered once it is not the link's default.
+    if (now.fastLinkGap >= 0 || link_->fastGap() != Link::kFastGapMs)
+        now.fastLinkGap = link_->fastGap();
+    if (remote_) {
+        now.remoteOn = remote_->settings().enabled && remote_->settings().port != 0;
+        if (remote_->settings().port != 0)
+            now.remotePort = remote_->settings().port;
+    }
+    return now;
+}
+
+void MainWindow::rememberStation(bool places)
+{
+    // Written as soon as it changes (the status line's timer looks), so that a
+    // run ended without closing the window keeps it too.
+    if (!options_.settings || !started_)
+        return;
+    QSettings &settings = *options_.settings;
+    station_ = currentStation();
+    if (station_ != written_) {
+        writeStation(settings, station_);
+        written_ = station_;
+    } else if (!places) {
+        return;
+    }
+    if (places) {
+        writeWindowPlace(settings, objectName(), saveGeometry());
+        // A side window's place once it has one in this run.
+        for (QWidget *window :
+             std::initializer_list<QWidget *>{form2_, form4_, form6_, linkMonitorWindow_})
+            if (window && window->property("placed").toBool())
+                writeWindowPlace(settings, window->objectName(), window->saveGeometry());
+    }
+    settings.sync();
 }
 
 QString MainWindow::fileDialog(bool save)
@@ -582,6 +781,8 @@ static QString withCsdExtension(const QString &path)
 
 void MainWindow::CamFileOpen()
 {
+    if (!settleChanges("opening another setup file"))
+        return;
     const QString path = fileDialog(false);
     if (path.isEmpty())
         return;  // cancelled: nothing is read, reloaded or refreshed
@@ -609,6 +810,10 @@ void MainWindow::openSetupFile(const std::string &path)
                                        "; what comes before it has been loaded.");
     fcl_->reload();
     InitSet();
+    changes_.markUnchanged(*st_);
+    if (result.opened)
+        addRecent(path);
+    updateTitle();
 }
 
 void MainWindow::InitSet()
@@ -622,11 +827,18 @@ void MainWindow::InitSet()
     panel_->InitSet();
 }
 
-void MainWindow::CsdSave()
+bool MainWindow::CsdSaveOk()
 {
     const CsdSaveResult result = scc::CsdSave(*st_, csd_.CsdFile);
-    if (!result.ok)
+    if (!result.ok) {
         message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
+        updateTitle();
+        return false;
+    }
+    changes_.markUnchanged(*st_);
+    addRecent(csd_.CsdFile);
+    updateTitle();
+    return true;
 }
 
 void MainWindow::SAVE_Click()
@@ -634,17 +846,17 @@ void MainWindow::SAVE_Click()
     if (csd_.CsdFile.empty())
         CsdSave_New();
     else
-        CsdSave();
+        CsdSaveOk();
 }
 
-void MainWindow::CsdSave_New()
+bool MainWindow::CsdSave_New()
 {
     const QString path = fileDialog(true);
     if (path.isEmpty())
-        return;
+        return false;
     csd_.CsdFile = withCsdExtension(path).toStdString();
     rememberFolder(csd_.CsdFile);
-    CsdSave();
+    return CsdSaveOk();
 }
 
 // The bulk transfers' packets are counted as one transfer for the status line.
@@ -695,7 +907,11 @@ void MainWindow::buildStatusLine()
     field(StatusProgress, "StatusProgress", "Transfer progress", 1);
     StatusTimer.setObjectName("StatusTimer");
     StatusTimer.setInterval(250);
-    connect(&StatusTimer, &QTimer::timeout, this, &MainWindow::updateStatusLine);
+    connect(&StatusTimer, &QTimer::timeout, this, [this] {
+        updateStatusLine();
+        updateTitle();
+        rememberStation(false);
+    });
     StatusTimer.start();
 }
 
@@ -721,8 +937,10 @@ void MainWindow::updateStatusLine()
 
 FunctionWindow &MainWindow::functionWindow()
 {
-    if (!form2_)
+    if (!form2_) {
         form2_ = new FunctionWindow(*funcMenu_, this);  // shows what the menu holds
+        form2_->setWindowTitle(QString::fromStdString(sideWindowTitle("Function", st_->CamNo)));
+    }
     return *form2_;
 }
 
@@ -758,8 +976,17 @@ bool MainWindow::placeOver(QWidget *window)
     if (window->property("placed").toBool())
         return false;
     window->setProperty("placed", true);
+    // Where the operator left it in an earlier run.
+    if (options_.settings) {
+        const QByteArray place = readWindowPlace(*options_.settings, window->objectName());
+        if (!place.isEmpty() && window->restoreGeometry(place))
+            return true;
+    }
     window->ensurePolished();  // its style may change its size
-    window->adjustSize();      // as showing does (at most 2/3 of the screen) ...
+    // A window that chose its own size keeps it; any other gets the size showing
+    // would give it (at most 2/3 of the screen) ...
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     // ... and no smaller than its layout allows.
     window->resize(window->size().expandedTo(window->minimumSizeHint()));
     QRect frame(QPoint(), window->frameGeometry().size().expandedTo(window->size()));
@@ -801,6 +1028,8 @@ void MainWindow::Camera_ID_Click() { showSideWindow(&cameraSetDialog()); }
 void MainWindow::showWindow()
 {
     Form6Window &window = autoMessageWindow();
+    // The set-up it tells of is the selected camera's.
+    window.setWindowTitle(QString::fromStdString(sideWindowTitle("Auto Message", st_->CamNo)));
     const bool first = placeOver(&window);
     window.showWindow();
     if (first)
@@ -922,8 +1151,17 @@ void MainWindow::QUIT_Click()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Ends at once: timers stop, queued packets are dropped, nothing is asked
-    // or saved, every window closes and the port is released.
+    // Unsaved changes are asked about first; Cancel keeps the program running
+    // as it was. Then it ends at once: the station's settings are remembered,
+    // timers stop, queued packets are dropped, every window closes and the
+    // port is released.
+    if (!shuttingDown_) {
+        if (!settleChanges("quitting")) {
+            event->ignore();
+            return;
+        }
+        rememberStation(true);
+    }
     shuttingDown_ = true;
     stopTimers();
     link_->setPort(nullptr);

@@ -16,6 +16,7 @@
 #include "files/cameraset.h"
 #include "files/csdfile.h"
 #include "protocol/autosetup.h"
+#include "app/stationsettings.h"
 #include "pressguard.h"
 #include "remote/options.h"
 
@@ -23,6 +24,8 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QScrollArea;
+class QSettings;
 
 namespace scc {
 
@@ -51,18 +54,25 @@ class MainWindow : public QMainWindow,
 public:
     struct Options {
         // Device to open; "demo" for the built-in simulated cameras; empty for
-        // the platform's port 1.
+        // the port remembered, else the platform's port 1.
         std::string port;
-        // Folder whose "*.fcl" files are the camera types (the working folder).
+        // Folder whose "*.fcl" files are the camera types (the working folder);
+        // when typesFolders is not empty, those folders in turn instead.
         std::string typesFolder;
+        std::vector<std::string> typesFolders;
+        // Where the station's settings are remembered; none: the program starts
+        // with the defaults and remembers nothing. What the options above ask
+        // for wins over what is remembered.
+        QSettings *settings = nullptr;
         // Test use: do not show message boxes, only record them.
         bool quietMessages = false;
         // The remote-control server to start (--remote, --remote-bind, --remote-token).
         RemoteSettings remote;
         // Setup > "Fast Link" ticked from the start (--fast-link), and the pause
-        // after the last byte received before the next packet (--fast-link-gap).
+        // after the last byte received before the next packet (--fast-link-gap);
+        // not given: as remembered.
         bool fastLink = false;
-        int fastLinkGap = -1;  // milliseconds; below 0 for the link's default
+        int fastLinkGap = -1;  // milliseconds; below 0 for the remembered or the link's default
     };
 
     explicit MainWindow(const Options &options, QWidget *parent = nullptr);
@@ -145,8 +155,25 @@ public:
     // The open sequence for a file chosen beforehand (the command line).
     void openSetupFile(const std::string &path);
     void SAVE_Click();
-    void CsdSave_New();
+    // Save As; true when the setup was saved.
+    bool CsdSave_New();
     void InitSet();
+    // File > "Open Recent": the setup files opened or saved last, the newest first.
+    QMenu *RecentMenu = nullptr;
+    const QStringList &recentFiles() const { return station_.recent; }
+    void openRecent(const QString &path);
+
+    // Unsaved changes: the setup differs from what the current file (or the
+    // start-up) gave. The title shows the file and the mark; Quit, closing the
+    // window and Open ask first.
+    bool setupChanged() const;
+    void updateTitle();
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    // Replaces the question (tests); with quiet messages and none set, Discard.
+    std::function<UnsavedAnswer()> answerUnsaved;
+    // Asks when the setup has changed; true when the action may go on (saved,
+    // discarded or nothing to ask), false on Cancel or a save that did not happen.
+    bool settleChanges(const std::string &before);
     std::function<QString(bool save)> chooseFile;
     // Where the Open (save false) or Save As dialog starts; empty: the working folder.
     QString dialogStart(bool save) const;
@@ -198,6 +225,14 @@ protected:
 
 private:
     void buildMenus();
+    void rebuildRecentMenu();
+    void addRecent(const std::string &path);
+    StationSettings currentStation() const;
+    // Writes what has changed of the station; with places, the windows' too.
+    void rememberStation(bool places);
+    void restorePlace(QWidget *window);
+    bool CsdSaveOk();
+    void fitToScreen();
     // Places a side window the first time it is shown; true when it did.
     bool placeOver(QWidget *window);
     void keepOnScreen(QWidget *window);
@@ -213,7 +248,6 @@ private:
     bool showBox(Icon icon, const std::string &text, const std::string &detail,
                  const std::function<std::string()> &alternative = {});
     void checkAck(int index);
-    void CsdSave();
     QString fileDialog(bool save);
     void rememberFolder(const std::string &path);
 
@@ -223,6 +257,10 @@ private:
     std::unique_ptr<LinkSender> sender_;
     std::unique_ptr<SerialPort> port_;
     CsdState csd_;
+    CsdChanges changes_;
+    StationSettings station_;  // as remembered, updated as the operator goes
+    StationSettings written_;  // as last written
+    bool started_ = false;     // start-up has ended: the station is the operator's
     std::unique_ptr<FclFiles> fcl_;
     std::unique_ptr<FuncMenu> funcMenu_;
     std::unique_ptr<AutoMessage> autoMessage_;
@@ -230,7 +268,8 @@ private:
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<CameraSet> cameraSet_;
     std::unique_ptr<RemoteControl> remote_;
-    PanelWindow *panelWindow_ = nullptr;    // central widget
+    QScrollArea *panelScroll_ = nullptr;    // central widget: the panel scrolls on a small screen
+    PanelWindow *panelWindow_ = nullptr;    // inside it
     FunctionWindow *form2_ = nullptr;       // "Function"
     CameraSetDialog *form4_ = nullptr;      // "Camera set"
     Form6Window *form6_ = nullptr;          // "Auto Message"
@@ -238,7 +277,6 @@ private:
     std::unique_ptr<LinkMonitor> linkMonitor_;
     NoPort noPort_;
     std::string portName_;
-    QString lastFolder_;  // of the setup file opened or saved last in this run
     bool portLost_ = false;  // the port in portName_ was open and failed
     // Devices chosen in this run that the system may not list (typed in
     // "Other...", a symbolic link, a port since unplugged): offered again.

@@ -67,13 +67,17 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
     EXPECT_EQ(bar, (QStringList{"&File", "&Camera", "&Setup", "&Help", QString("Ver ") + kVersion}));
-    EXPECT_EQ(captions(w.file), (QStringList{"&Open", "&Save", "Save &As", "-", "&Quit"}));
+    EXPECT_EQ(captions(w.file),
+              (QStringList{"&Open", "Open &Recent", "&Save", "Save &As", "-", "&Quit"}));
     EXPECT_EQ(captions(w.CAMERA), (QStringList{"&PC to Camerao", "&Camera to PC"}));
     const QStringList setup = captions(w.SETUP);
-    EXPECT_EQ(setup.mid(0, 11), (QStringList{"ID/Camera set", "-", "Camera ID on", "-", "Ack On",
-                                             "Ack Off", "-", " 9600bps", "19200bps", "Fast Link", "-"}));
-    EXPECT_EQ(setup.value(11), "Serial Port");
-    EXPECT_EQ(setup.value(12), "Link Monitor...");
+    // Every entry has its key letter; those that open a window say so with "...".
+    EXPECT_EQ(setup.mid(0, 11),
+              (QStringList{"&ID/Camera set...", "-", "Camera I&D on", "-", "&Ack On", "Ack O&ff",
+                           "-", " &9600bps", "&19200bps", "Fast &Link", "-"}));
+    EXPECT_EQ(setup.value(11), "Serial &Port");
+    EXPECT_EQ(setup.value(12), "Link &Monitor...");
+    EXPECT_EQ(setup.value(13), "&Remote Control...");
     EXPECT_TRUE(w.FastLink->isCheckable());
     EXPECT_FALSE(w.FastLink->isChecked());
     EXPECT_FALSE(w.link().fastLink());
@@ -291,7 +295,8 @@ TEST_F(MainWindowTest, SaveThenOpenBringsTheSetupBack)
     EXPECT_TRUE(w.ACK[0]->isChecked());
     EXPECT_EQ(st.EventEnable, 1);
     EXPECT_EQ(w.link().SendCnt(), 0) << "opening a file sends nothing";
-    EXPECT_TRUE(w.messages().empty());
+    EXPECT_EQ(w.messages(), std::vector<std::string>{"The setup has unsaved changes."})
+        << "only the question before opening (quiet: discarded)";
     std::remove(path.c_str());
 }
 
@@ -376,7 +381,8 @@ TEST_F(MainWindowTest, EverydayComforts)
     MainWindow w(quiet("demo"));
     EXPECT_EQ(w.OPEN->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(w.SAVE->shortcut(), QKeySequence(QKeySequence::Save));
-    EXPECT_EQ(w.SAVE_AS->shortcut(), QKeySequence(QKeySequence::SaveAs));
+    EXPECT_TRUE(w.SAVE_AS->shortcuts().contains(QKeySequence("Ctrl+Shift+S")))
+        << "on every desktop, also where the standard key is empty";
     EXPECT_EQ(w.QUIT->shortcut(), QKeySequence(QKeySequence::Quit));
     for (QAction *const *pair : {w.ACK, w.Speed}) {
         ASSERT_NE(pair[0]->actionGroup(), nullptr);

@@ -1,0 +1,105 @@
+// The command line: read into what the program is to do, and the programs run
+// without any display, as from a terminal on a machine without a desktop.
+#include <gtest/gtest.h>
+
+#include "qtapp.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include "app/commandline.h"
+
+using namespace scc;
+
+namespace {
+
+CommandLine parse(const QStringList &args)
+{
+    scc::test::ensureApplication();
+    return parseCommandLine(QStringList{"studiocam"} + args);
+}
+
+TEST(CommandLine, WhatTheOptionsAsk)
+{
+    const CommandLine none = parse({});
+    EXPECT_EQ(none.action, CommandLine::Action::Run);
+    EXPECT_TRUE(none.port.empty());
+    EXPECT_TRUE(none.typesFolder.empty()) << "the default folders";
+    EXPECT_FALSE(none.remote.enabled);
+    EXPECT_FALSE(none.noSettings);
+    EXPECT_TRUE(none.setupFile.empty());
+
+    const CommandLine all = parse({"--port", "demo", "--types", SCC_SOURCE_DIR "/data/types/../types",
+                                   "--remote", "9001", "--no-settings", "studio.csd"});
+    EXPECT_EQ(all.action, CommandLine::Action::Run);
+    EXPECT_EQ(all.port, "demo");
+    EXPECT_EQ(all.typesFolder, QDir(SCC_SOURCE_DIR "/data/types").absolutePath().toStdString());
+    EXPECT_TRUE(all.remote.enabled);
+    EXPECT_EQ(all.remote.port, 9001);
+    EXPECT_TRUE(all.noSettings);
+    EXPECT_EQ(all.setupFile, "studio.csd");
+
+    EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
+    EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
+    EXPECT_TRUE(parse({"--help"}).text.contains("--no-settings"));
+}
+
+TEST(CommandLine, UsageErrors)
+{
+    struct Case {
+        QStringList args;
+        QString fault;
+    } cases[] = {
+        {{"--frob"}, "Unknown option 'frob'."},
+        {{"--port"}, "Missing value after '--port'."},
+        {{"a.csd", "b.csd"}, "one setup file at a time, not 2: a.csd, b.csd"},
+        {{"--remote", "0"}, "--remote takes a port number 1..65535, not \"0\""},
+        {{"--remote-token", "t"}, "--remote-bind and --remote-token need --remote PORT"},
+        {{"--types", "/scc-no-such-folder"}, "--types /scc-no-such-folder: no such folder"},
+    };
+    for (const Case &c : cases) {
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.action, CommandLine::Action::UsageError) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(line.text, c.fault);
+    }
+    EXPECT_EQ(usageErrorText("Unknown option 'frob'."),
+              "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n");
+}
+
+// No display, no platform named: what the terminal gets and the exit code.
+TEST(CommandLine, WithoutADisplay)
+{
+    scc::test::ensureApplication();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    struct Case {
+        const char *program;
+        QStringList args;
+        int code;
+        QString out, err;  // the start of standard output; all of standard error
+    } cases[] = {
+        {STUDIOCAM_PATH, {"--version"}, 0, "Studio Camera Control 0.13\n", ""},
+        {STUDIOCAM_PATH, {"--help"}, 0, "Usage: ", ""},
+        {STUDIOCAM_PATH, {"--frob"}, 2, "", "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n"},
+        {STUDIOCAM_PATH, {"--remote", "x"}, 2, "",
+         "studiocam: --remote takes a port number 1..65535, not \"x\"\nTry 'studiocam --help'.\n"},
+        {STUDIOCAM_PATH, {"a.csd", "b.csd"}, 2, "",
+         "studiocam: one setup file at a time, not 2: a.csd, b.csd\nTry 'studiocam --help'.\n"},
+        {CAMSIM_PATH, {"--version"}, 0, "camsim 0.13\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(c.program, c.args);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.code);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(c.out.isEmpty() ? out.isEmpty() : out.startsWith(c.out)) << qPrintable(out);
+        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), c.err);
+    }
+}
+
+} // namespace
