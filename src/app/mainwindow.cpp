@@ -696,6 +696,7 @@ bool MainWindow::settleChanges(const std::string &before)
         box.setInformativeText(QString::fromStdString(detail));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
+        pressGuard_.endPress();
         const int clicked = box.exec();
         answer = clicked == QMessageBox::Save      ? UnsavedAnswer::Save
                  : clicked == QMessageBox::Discard ? UnsavedAnswer::Discard

@@ -30,13 +30,16 @@ TEST(CommandLine, WhatTheOptionsAsk)
     EXPECT_TRUE(none.setupFile.empty());
 
     const CommandLine all = parse({"--port", "demo", "--types", SCC_SOURCE_DIR "/data/types/../types",
-                                   "--remote", "9001", "--no-settings", "studio.csd"});
+                                   "--remote", "9001", "--no-settings", "--fast-link",
+                                   "--fast-link-gap", "5", "studio.csd"});
     EXPECT_EQ(all.action, CommandLine::Action::Run);
     EXPECT_EQ(all.port, "demo");
     EXPECT_EQ(all.typesFolder, QDir(SCC_SOURCE_DIR "/data/types").absolutePath().toStdString());
     EXPECT_TRUE(all.remote.enabled);
     EXPECT_EQ(all.remote.port, 9001);
     EXPECT_TRUE(all.noSettings);
+    EXPECT_TRUE(all.fastLink);
+    EXPECT_EQ(all.fastLinkGap, 5);
     EXPECT_EQ(all.setupFile, "studio.csd");
 
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
@@ -56,6 +59,7 @@ TEST(CommandLine, UsageErrors)
         {{"--remote", "0"}, "--remote takes a port number 1..65535, not \"0\""},
         {{"--remote-token", "t"}, "--remote-bind and --remote-token need --remote PORT"},
         {{"--types", "/scc-no-such-folder"}, "--types /scc-no-such-folder: no such folder"},
+        {{"--fast-link-gap", "-1"}, "--fast-link-gap takes milliseconds, 0 to 1000"},
     };
     for (const Case &c : cases) {
         const CommandLine line = parse(c.args);

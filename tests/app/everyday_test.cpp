@@ -197,6 +197,7 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         w.Speed[1]->trigger();
         w.ACK[1]->trigger();
         w.IDcont->trigger();
+        w.FastLink->trigger();
         w.chooseFile = [&](bool) { return setup; };
         w.SAVE->trigger();
         w.resize(700, 500);
@@ -219,6 +220,8 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         EXPECT_FALSE(w.link().handshakeMode());
         EXPECT_EQ(w.store().IdCont, 1);
         EXPECT_TRUE(w.IDcont->isChecked());
+        EXPECT_TRUE(w.FastLink->isChecked());
+        EXPECT_TRUE(w.link().fastLink());
         EXPECT_FALSE(w.setupChanged()) << "the remembered link settings are the start-up state";
         EXPECT_EQ(w.size(), QSize(700, 500));
         EXPECT_EQ(w.recentFiles(), QStringList{QFileInfo(setup).absoluteFilePath()});
