@@ -1,10 +1,13 @@
 #include "app/commandline.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "core/startup.h"
+
+#include <cstdlib>
 
 namespace scc {
 
@@ -13,65 +16,81 @@ QString usageErrorText(const QString &fault)
     return "studiocam: " + fault + "\nTry 'studiocam --help'.\n";
 }
 
-CommandLine parseCommandLine(const QStringList &arguments)
-{
+namespace {
+
+// The program's options, for reading and for the help texts.
+struct Options {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Sets up and adjusts up to eight studio colour cameras over one serial line.\n"
-        "The camera types are the *.fcl files of the working folder, then of the\n"
-        "installed types folder and of the user's types folder, or of the folder\n"
-        "given with --types.");
-    const QCommandLineOption helpOption(QStringList{"h", "help"}, "Displays help on commandline options.");
-    const QCommandLineOption versionOption(QStringList{"v", "version"}, "Displays version information.");
-    parser.addOption(helpOption);
-    parser.addOption(versionOption);
-    const QCommandLineOption portOption(
+    QCommandLineOption help = parser.addHelpOption();  // and --help-all
+    QCommandLineOption version{QStringList{"v", "version"}, "Displays version information."};
+    QCommandLineOption port{
         "port",
         "Serial port to open (for example /dev/ttyUSB0 or COM3), or \"demo\" for the "
         "built-in simulated cameras. Default: the port used last, else the first serial port.",
-        "device");
-    parser.addOption(portOption);
-    const QCommandLineOption typesOption(
+        "device"};
+    QCommandLineOption types{
         "types",
         "Folder whose *.fcl function list files are the camera types. Default: the "
         "working folder, then the installed and the user's types folders.",
-        "folder");
-    parser.addOption(typesOption);
-    const QCommandLineOption remoteOption(
-        "remote",
-        "Listen for remote-control commands on this TCP port (loopback only, unless "
-        "--remote-bind is given).",
-        "port");
-    const QCommandLineOption remoteBindOption(
-        "remote-bind",
-        "Listen for remote-control commands on this address instead (0.0.0.0 for every "
-        "network); needs --remote-token.",
-        "address");
-    const QCommandLineOption remoteTokenOption(
-        "remote-token",
-        "Every remote-control client must first send \"auth TOKEN\" with this token.",
-        "token");
-    const QCommandLineOption fastLinkOption(
+        "folder"};
+    QCommandLineOption fastLink{
         "fast-link",
         "Start with Setup > Fast Link on: in handshake mode each command leaves as soon "
-        "as the one before it is acknowledged (and answered), not on the next 40 ms tick.");
-    const QCommandLineOption fastLinkGapOption(
+        "as the one before it is acknowledged (and answered), not on the next 40 ms tick."};
+    QCommandLineOption fastLinkGap{
         "fast-link-gap",
         "With Fast Link, wait this long after the last byte received before the next "
         "command (for cameras that need a pause). Default: 1.",
-        "ms");
-    parser.addOption(fastLinkOption);
-    parser.addOption(fastLinkGapOption);
-    parser.addOption(remoteOption);
-    parser.addOption(remoteBindOption);
-    parser.addOption(remoteTokenOption);
-    const QCommandLineOption noSettingsOption(
+        "ms"};
+    QCommandLineOption remote{
+        "remote",
+        "Listen for remote-control commands on this TCP port (loopback only, unless "
+        "--remote-bind is given).",
+        "port"};
+    QCommandLineOption remoteBind{
+        "remote-bind",
+        "Listen for remote-control commands on this address instead (0.0.0.0 for every "
+        "network); needs --remote-token.",
+        "address"};
+    QCommandLineOption remoteToken{
+        "remote-token",
+        "Every remote-control client must first send \"auth TOKEN\" with this token.",
+        "token"};
+    QCommandLineOption noSettings{
         "no-settings",
         "Start with the default settings and remember nothing of this run (port, speed, "
-        "link mode, Fast Link, remote control, window places, recent files).");
-    parser.addOption(noSettingsOption);
-    parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.", "[setup]");
+        "link mode, Fast Link, remote control, window places, recent files)."};
 
+    Options()
+    {
+        parser.setApplicationDescription(
+            "Sets up and adjusts up to eight studio colour cameras over one serial line.\n"
+            "The camera types are the *.fcl files of the working folder, then of the\n"
+            "installed types folder and of the user's types folder, or of the folder\n"
+            "given with --types.");
+        for (const QCommandLineOption *o : {&version, &port, &types, &fastLink, &fastLinkGap,
+                                            &remote, &remoteBind, &remoteToken, &noSettings})
+            parser.addOption(*o);
+        parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.",
+                                     "[setup]");
+    }
+};
+
+} // namespace
+
+void printHelpAll()
+{
+    // Only the parser's own --help-all knows the toolkit's options: it prints
+    // them and ends the program.
+    Options o;
+    o.parser.process(QStringList{QCoreApplication::arguments().value(0), "--help-all"});
+    std::exit(0);
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    Options o;
+    QCommandLineParser &parser = o.parser;
     CommandLine out;
     auto fault = [&out](const QString &text) {
         out.action = CommandLine::Action::UsageError;
@@ -80,39 +99,43 @@ CommandLine parseCommandLine(const QStringList &arguments)
     };
     if (!parser.parse(arguments))
         return fault(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet("help-all")) {
+        out.action = CommandLine::Action::HelpAll;
+        return out;
+    }
+    if (parser.isSet(o.help)) {
         out.action = CommandLine::Action::Help;
         out.text = parser.helpText();
         return out;
     }
-    if (parser.isSet(versionOption)) {
+    if (parser.isSet(o.version)) {
         out.action = CommandLine::Action::Version;
         out.text = QString("%1 %2\n").arg(kProgramName, kVersion);
         return out;
     }
 
     QString remoteError;
-    if (!parseRemoteOptions(parser.value(remoteOption), parser.value(remoteBindOption),
-                            parser.value(remoteTokenOption), out.remote, remoteError))
+    if (!parseRemoteOptions(parser.value(o.remote), parser.value(o.remoteBind),
+                            parser.value(o.remoteToken), out.remote, remoteError))
         return fault(remoteError);
-    out.remoteGiven = parser.isSet(remoteOption);
-    out.port = parser.value(portOption).toStdString();
-    out.fastLink = parser.isSet(fastLinkOption);
-    if (parser.isSet(fastLinkGapOption)) {
+    out.remoteGiven = parser.isSet(o.remote);
+    out.port = parser.value(o.port).toStdString();
+    out.fastLink = parser.isSet(o.fastLink);
+    if (parser.isSet(o.fastLinkGap)) {
         bool ok = false;
-        const int gap = parser.value(fastLinkGapOption).toInt(&ok);
+        const int gap = parser.value(o.fastLinkGap).toInt(&ok);
         if (!ok || gap < 0 || gap > 1000)
             return fault("--fast-link-gap takes milliseconds, 0 to 1000");
         out.fastLinkGap = gap;
     }
-    if (parser.isSet(typesOption)) {
+    if (parser.isSet(o.types)) {
         // The folder as the operator wrote it, made absolute: every later reload reads there.
-        const QString types = parser.value(typesOption);
+        const QString types = parser.value(o.types);
         if (!QFileInfo(types).isDir())
             return fault("--types " + types + ": no such folder");
         out.typesFolder = QDir(types).absolutePath().toStdString();
     }
-    out.noSettings = parser.isSet(noSettingsOption);
+    out.noSettings = parser.isSet(o.noSettings);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fault(QString("one setup file at a time, not %1: %2")

@@ -17,7 +17,7 @@ constexpr int kUsageExit = 2;
 constexpr const char *kNoSettingsVariable = "STUDIOCAM_NO_SETTINGS";
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, UsageError };
+    enum class Action { Run, Help, HelpAll, Version, UsageError };
     Action action = Action::Run;
     // Help and Version: the text for standard output. UsageError: what is wrong,
     // without the program's prefix (usageErrorText adds it).
@@ -38,6 +38,9 @@ struct CommandLine {
 // arguments: as QCoreApplication::arguments() gives them, the program first.
 // Needs an application object for its texts (a QCoreApplication will do).
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// --help-all: prints the options with the toolkit's own and ends the program.
+[[noreturn]] void printHelpAll();
 
 // The whole text of a usage error for standard error: one prefix, the fault,
 // then how to get help.

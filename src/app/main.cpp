@@ -23,8 +23,11 @@ int main(int argc, char *argv[])
     {
         const QCoreApplication reader(argc, argv);
         line = scc::parseCommandLine(QCoreApplication::arguments());
+        if (line.action == scc::CommandLine::Action::HelpAll)
+            scc::printHelpAll();
     }
     switch (line.action) {
+    case scc::CommandLine::Action::HelpAll:
     case scc::CommandLine::Action::Help:
     case scc::CommandLine::Action::Version:
         std::fputs(qPrintable(line.text), stdout);
