@@ -56,6 +56,11 @@ struct Options {
         "remote-token",
         "Every remote-control client must first send \"auth TOKEN\" with this token.",
         "token"};
+    QCommandLineOption remoteIdle{
+        "remote-idle",
+        "Close a remote-control client that has sent nothing for this many minutes "
+        "(0: never). Default: 10.",
+        "minutes"};
     QCommandLineOption noSettings{
         "no-settings",
         "Start with the default settings and remember nothing of this run (port, speed, "
@@ -69,7 +74,8 @@ struct Options {
             "installed types folder and of the user's types folder, or of the folder\n"
             "given with --types.");
         for (const QCommandLineOption *o : {&version, &port, &types, &fastLink, &fastLinkGap,
-                                            &remote, &remoteBind, &remoteToken, &noSettings})
+                                            &remote, &remoteBind, &remoteToken, &remoteIdle,
+                                            &noSettings})
             parser.addOption(*o);
         parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.",
                                      "[setup]");
@@ -116,9 +122,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     QString remoteError;
     if (!parseRemoteOptions(parser.value(o.remote), parser.value(o.remoteBind),
-                            parser.value(o.remoteToken), out.remote, remoteError))
+                            parser.value(o.remoteToken), out.remote, remoteError) ||
+        !parseRemoteIdle(parser.value(o.remoteIdle), out.remote, remoteError))
         return fault(remoteError);
-    out.remoteGiven = parser.isSet(o.remote);
     out.port = parser.value(o.port).toStdString();
     out.fastLink = parser.isSet(o.fastLink);
     if (parser.isSet(o.fastLinkGap)) {

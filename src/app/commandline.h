@@ -27,7 +27,6 @@ struct CommandLine {
     // and leaves what the station remembers in force.
     std::string port;         // empty: the port used last, else the first serial port
     std::string typesFolder;  // absolute; empty: the default folders
-    bool remoteGiven = false;
     RemoteSettings remote;
     bool fastLink = false;     // --fast-link: on; not given: as remembered
     int fastLinkGap = -1;      // milliseconds; below 0: not given

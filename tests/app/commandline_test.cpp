@@ -60,6 +60,7 @@ TEST(CommandLine, UsageErrors)
         {{"--remote-token", "t"}, "--remote-bind and --remote-token need --remote PORT"},
         {{"--types", "/scc-no-such-folder"}, "--types /scc-no-such-folder: no such folder"},
         {{"--fast-link-gap", "-1"}, "--fast-link-gap takes milliseconds, 0 to 1000"},
+        {{"--remote-idle", "x"}, "--remote-idle takes minutes 0..1440, not \"x\""},
     };
     for (const Case &c : cases) {
         const CommandLine line = parse(c.args);
