@@ -35,6 +35,7 @@
 #include "link/qtserialport.h"
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
+#include "program/program.h"
 
 using namespace scc;
 
@@ -46,15 +47,14 @@ public:
     void message(Icon, const std::string &text, const std::string &) override { shown.push_back(text); }
 };
 
-class NoPanel final : public MainPanelOps {
+// What the link settings change in the window: nothing here.
+class NoControls final : public MainControls {
 public:
-    void selectOption(OptGroup, int) override {}
-    void setLevel(LevelBar, int) override {}
-    void setLevelBox(LevelBar, const std::string &) override {}
-    int level(LevelBar) const override { return 0; }
-    void PGainDsp() override {}
-    void FilterDsp() override {}
-    void TallyDsp() override {}
+    void setAckTimersEnabled(bool) override {}
+    void setReadAllEnabled(bool) override {}
+    void setFilterLabelEnabled(bool) override {}
+    void setTallyFrameEnabled(bool) override {}
+    void setIdChecked(bool) override {}
 };
 
 // The port the link uses, counting the bytes that cross the line both ways.
@@ -233,25 +233,22 @@ int main(int argc, char **argv)
                 }
                 const std::string device = sim.readLine().trimmed().toStdString();
 
-                auto st = makeStore();
+                // The program as the window builds it, without the window.
                 CountingNotifier ui;
-                initialiseStore(*st);
+                NoControls controls;
+                Program program(ui, controls, nullptr, folder);
+                program.startUp();
+                Store *st = &program.store();
                 st->CommSpeed = std::to_string(speed);
-                FclFiles files(*st, ui, folder);
-                files.FclListSet();
                 st->CamInfo[1][0] = bench::fullSizeCode(0);
                 st->CamInfo[1][1] = "1";
-                files.reload();
+                program.files().reload();
                 st->EventEnable = 1;
                 st->CamNo = 1;
-                Link link(*st, ui);
-                LinkSender sender(*st, link, ui);
-                NoPanel panel;
-                AutoMessage autoMessage(*st, sender);
-                FuncMenu menu(*st, sender);
-                Dispatcher dispatcher(*st, panel, autoMessage);
-                dispatcher.setFuncMenu(&menu);
-                attachToLink(link, dispatcher);
+                Link &link = program.link();
+                LinkSender &sender = program.sender();
+                FuncMenu &menu = program.funcMenu();
+                Dispatcher &dispatcher = program.dispatcher();
                 QtSerialPort qport;
                 if (!qport.open(device, speed)) {
                     std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), qPrintable(qport.errorText()));
@@ -264,7 +261,7 @@ int main(int argc, char **argv)
                 wake.setTimerType(Qt::PreciseTimer);
                 QObject::connect(&wake, &QTimer::timeout, [&] { link.wake(); });
                 link.setWakeHandler([&](int ms) { wake.start(ms); });
-                link.setPort(&port);
+                program.usePort(&port);
                 link.ackTick();  // both wait counters idle, as in a program that has run a while
                 link.ansTick();
 

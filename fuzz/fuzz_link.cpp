@@ -22,10 +22,13 @@
 #include "panel/panel.h"
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
+#include "program/program.h"
 
 using namespace scc;
 
 namespace {
+
+const std::string kTypes = std::string(SCC_SOURCE_DIR) + "/data/types";
 
 // The largest partial frame: start, length 255, its data and one checksum byte.
 constexpr std::size_t kLongestPartial = 2 + 255 + 1;
@@ -75,54 +78,47 @@ struct Port final : SerialPort {
     std::string name() const override { return "fuzz"; }
 };
 
-// The command sink of every builder: SendCmd into the current link, refused
-// while a reply is being handled.
-struct Sink final : CommandSink {
-    World *world = nullptr;
-    void SendCmd(const std::string &hex) override;
-};
-
 struct World {
-    World()
-        : st(makeStore()), files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types"),
-          menu(*st, sink), autoMessage(*st, sink), panel(*st, sink, controls)
+    World() : st(makeStore())
     {
         port.world = this;
-        sink.world = this;
-        initialiseStore(*st);
-        files.FclListSet();
+        // The camera types are loaded once, into the store every input's
+        // program works on.
+        Program loader(*st, ui, controls, nullptr, kTypes);
+        loader.startUp();
         const char *types[kCameras] = {"S10", "S20", "S30", "S40", "S10", "S20", "", "S40"};
         for (int c = 1; c <= kCameras; ++c) {
             st->CamInfo[c][0] = types[c - 1];
             st->CamInfo[c][1] = std::to_string(c);
         }
-        files.reload();
-        panel.setFuncMenu(&menu);
-        panel.setNotifier(&ui);
+        loader.files().reload();
     }
 
-    // A fresh link and the live settings as after start-up, for every input.
+    // A fresh program, wired as the main window's, and the live settings as
+    // after start-up, for every input: its link and its dispatcher (which
+    // remembers which camera each request was for) start anew.
     void start()
     {
-        link = std::make_unique<Link>(*st, ui);
-        link->setPort(&port);
-        // Wired as the main window wires them; the dispatcher is new for every
-        // input, since it remembers which camera each request was for.
-        dispatcher = std::make_unique<Dispatcher>(*st, panel, autoMessage);
-        dispatcher->setFuncMenu(&menu);
-        attachToLink(*link, *dispatcher);
-        link->setReplyHandler([this](const Bytes &frame, int length) {
+        prog.reset();
+        prog = std::make_unique<Program>(*st, ui, controls, nullptr, kTypes);
+        Link &link = prog->link();
+        prog->usePort(&port);
+        Dispatcher &dispatcher = prog->dispatcher();
+        link.setReplyHandler([this, &link, &dispatcher](const Bytes &frame, int length) {
             FUZZ_CHECK(length >= 4 && static_cast<std::size_t>(length) == frame.size() &&
                            frame[1] + 4 == length && !SumCheck(frame),
                        "a bad frame reached the dispatcher");
-            inReply = true;
-            dispatcher->RecCmd(frame, length);
-            inReply = false;
+            // No reply makes the program queue a command.
+            const int queued = link.SendCnt();
+            const long refused = link.droppedPackets();
+            dispatcher.RecCmd(frame, length);
+            FUZZ_CHECK(link.SendCnt() == queued && link.droppedPackets() == refused,
+                       "a reply queued a command");
         });
-        link->setSendMonitor([](const std::string &text) {
+        link.setSendMonitor([](const std::string &text) {
             FUZZ_CHECK(text.size() % 3 == 0, "send monitor text");
         });
-        link->setReceiveMonitor([](const std::string &text) {
+        link.setReceiveMonitor([](const std::string &text) {
             FUZZ_CHECK(text.size() % 3 == 0, "receive monitor text");
         });
         port.pending.clear();
@@ -136,20 +132,20 @@ struct World {
             for (int c = 1; c <= kCameras; ++c)
                 st->FuncData[m][c].clear();
         initialiseStore(*st);
-        panel.InitSet();
+        prog->panel().InitSet();
         st->EventEnable = 1;
     }
 
     void check() const
     {
-        FUZZ_CHECK(link->SendCnt() >= 0 && link->SendCnt() <= Link::kQueueSize,
-                   "queue holds " + std::to_string(link->SendCnt()));
-        FUZZ_CHECK(link->RecBuff().size() <= kLongestPartial,
-                   "receive buffer holds " + std::to_string(link->RecBuff().size()));
-        FUZZ_CHECK(link->AckTimer() >= -1 && link->AckTimer() <= Link::kAckWait,
-                   "AckTimer " + std::to_string(link->AckTimer()));
-        FUZZ_CHECK(link->AnsTimer() >= -1 && link->AnsTimer() <= Link::kAnsWait,
-                   "AnsTimer " + std::to_string(link->AnsTimer()));
+        FUZZ_CHECK(prog->link().SendCnt() >= 0 && prog->link().SendCnt() <= Link::kQueueSize,
+                   "queue holds " + std::to_string(prog->link().SendCnt()));
+        FUZZ_CHECK(prog->link().RecBuff().size() <= kLongestPartial,
+                   "receive buffer holds " + std::to_string(prog->link().RecBuff().size()));
+        FUZZ_CHECK(prog->link().AckTimer() >= -1 && prog->link().AckTimer() <= Link::kAckWait,
+                   "AckTimer " + std::to_string(prog->link().AckTimer()));
+        FUZZ_CHECK(prog->link().AnsTimer() >= -1 && prog->link().AnsTimer() <= Link::kAnsWait,
+                   "AnsTimer " + std::to_string(prog->link().AnsTimer()));
         FUZZ_CHECK(st->CamNo >= 0 && st->CamNo <= kCameras, "CamNo " + std::to_string(st->CamNo));
     }
 
@@ -158,46 +154,41 @@ struct World {
     {
         for (int t = 40; t <= ms; t += 40) {
             clock += 40;
-            link->linkTick();
+            prog->link().linkTick();
             if (clock % 200 == 0 || clock % 200 == 120) // about every 100 ms
-                link->ackTick();
+                prog->link().ackTick();
             if (clock % 520 == 0)
-                link->ansTick();
+                prog->link().ansTick();
         }
     }
 
     void operate(std::uint8_t what)
     {
         switch (what % 8) {
-        case 0: ReadAll(*st, sink); break;
-        case 1: SendAll(*st, sink, menu); break;
-        case 2: PageSend(*st, menu); break;
-        case 3: autoMessage.Command8_Click(); break;
-        case 4: panel.selectCamera(what / 8 % (kCameras + 1)); break;
-        case 5: menu.List1_Click(what / 8 % 8 - 1); break;
-        case 6: panel.OptionClick(OptGroup::Bar, what / 8 % 2); break;
-        default: panel.SpinButton1_SpinUp(); break;
+        case 0: prog->readAll(); break;
+        case 1: prog->sendAll(); break;
+        case 2: prog->pageSend(); break;
+        case 3: prog->autoMessage().Command8_Click(); break;
+        case 4: prog->panel().selectCamera(what / 8 % (kCameras + 1)); break;
+        case 5: prog->funcMenu().List1_Click(what / 8 % 8 - 1); break;
+        case 6: prog->panel().OptionClick(OptGroup::Bar, what / 8 % 2); break;
+        default: prog->panel().SpinButton1_SpinUp(); break;
         }
+        // The operator's action ends when control returns to the event loop.
+        prog->sender().endAction();
     }
 
     Ui ui;
     Controls controls;
     Port port;
-    Sink sink;
     std::unique_ptr<Store> st;
-    FclFiles files;
-    FuncMenu menu;
-    AutoMessage autoMessage;
-    Panel panel;
-    std::unique_ptr<Link> link;
-    std::unique_ptr<Dispatcher> dispatcher;
-    bool inReply = false;
+    std::unique_ptr<Program> prog;
     long clock = 0;
 };
 
 void Port::write(const Bytes &bytes)
 {
-    const Link &link = *world->link;
+    const Link &link = world->prog->link();
     const bool handshakeByte = bytes.size() == 1 && (bytes[0] == ACK || bytes[0] == NAK);
     // The head leaves with the acknowledge prefix of the mode in force when it
     // is written, whatever it was queued with.
@@ -208,12 +199,6 @@ void Port::write(const Bytes &bytes)
                       unprefixed(bytes) == unprefixed(link.SendBuff(1)) &&
                       (bytes[0] == ACK) == (world->st->AckCheck != 0);
     FUZZ_CHECK(handshakeByte || head, "wrote" + monitorText(bytes) + ", neither ACK, NAK nor the head packet");
-}
-
-void Sink::SendCmd(const std::string &hex)
-{
-    FUZZ_CHECK(!world->inReply, "a reply queued the command " + hex);
-    scc::SendCmd(*world->st, *world->link, world->ui, hex);
 }
 
 } // namespace
@@ -231,25 +216,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::size_t n = in.next();
             for (std::size_t k = 0; k < n && in.more(); ++k)
                 w.port.pending.push_back(in.next());
-            w.link->linkTick();
+            w.prog->link().linkTick();
             break;
         }
-        case 2: w.link->linkTick(); break;
-        case 3: w.link->ackTick(); break;
-        case 4: w.link->ansTick(); break;
+        case 2: w.prog->link().linkTick(); break;
+        case 3: w.prog->link().ackTick(); break;
+        case 4: w.prog->link().ansTick(); break;
         case 5: w.operate(in.next()); break;
         case 6: {  // link settings: acknowledge checking, addressing, camera
             const std::uint8_t b = in.next();
             w.st->AckCheck = b & 1;
             w.st->IdCont = (b >> 1) & 1;
             if (b & 4)
-                w.panel.selectCamera((b >> 3) % (kCameras + 1));
+                w.prog->panel().selectCamera((b >> 3) % (kCameras + 1));
             break;
         }
         default: {  // time passes; the port may go away or come back
             const std::uint8_t b = in.next();
             if (b & 0x80)
-                w.link->setPort(w.link->port() ? nullptr : &w.port);
+                w.prog->usePort(w.prog->link().port() ? nullptr : &w.port);
             w.run(40 * (b & 0x3F));
             break;
         }

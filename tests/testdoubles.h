@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/interfaces.h"
+#include "core/startup.h"
 
 namespace scc::test {
 
@@ -78,6 +79,17 @@ private:
     }
 
     bool open_ = false;
+};
+
+// What the link settings change in the main window, kept.
+class FakeControls final : public MainControls {
+public:
+    bool ackTimers = true, readAll = true, filterLabel = true, tallyFrame = true, idChecked = false;
+    void setAckTimersEnabled(bool on) override { ackTimers = on; }
+    void setReadAllEnabled(bool on) override { readAll = on; }
+    void setFilterLabelEnabled(bool on) override { filterLabel = on; }
+    void setTallyFrameEnabled(bool on) override { tallyFrame = on; }
+    void setIdChecked(bool on) override { idChecked = on; }
 };
 
 // A serial line that the test drives by hand: bytes put into `incoming` are

@@ -11,16 +11,6 @@
 
 namespace scc::test {
 
-class FakeControls final : public MainControls {
-public:
-    bool ackTimers = true, readAll = true, filterLabel = true, tallyFrame = true, idChecked = false;
-    void setAckTimersEnabled(bool on) override { ackTimers = on; }
-    void setReadAllEnabled(bool on) override { readAll = on; }
-    void setFilterLabelEnabled(bool on) override { filterLabel = on; }
-    void setTallyFrameEnabled(bool on) override { tallyFrame = on; }
-    void setIdChecked(bool on) override { idChecked = on; }
-};
-
 class FakeFuncMenu final : public FuncMenuOps {
 public:
     std::vector<std::string> calls;

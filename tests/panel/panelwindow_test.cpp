@@ -20,6 +20,7 @@
 #include "link/frame.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
+#include "program/program.h"
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
 
@@ -34,21 +35,28 @@ protected:
     {
         scc::test::ensureApplication();
     }
-    // useLink: commands go through SendCmd and the link to the fake port;
-    // otherwise they are only recorded.
+    // useLink: the program's own panel, whose commands go through its sender
+    // and link to the fake port; otherwise a panel whose commands are only
+    // recorded.
     void build(bool useLink, bool showCamera = true)
     {
         st = makeStore();
         initialiseStore(*st);
-        link = std::make_unique<Link>(*st, ui);
-        link->setPort(&port);
+        program = std::make_unique<Program>(*st, ui, controls, nullptr, std::string());
+        link = &program->link();
+        program->usePort(&port);
         // The link's wait counters settle on their first ticks after start-up.
         link->ackTick();
         link->ansTick();
-        sender = std::make_unique<LinkSender>(*st, *link, ui);
-        CommandSink &out = useLink ? static_cast<CommandSink &>(*sender) : recorder;
-        panel = std::make_unique<Panel>(*st, out, controls);
-        autoMessage = std::make_unique<AutoMessage>(*st, out);
+        if (useLink) {
+            panel = &program->panel();
+            autoMessage = &program->autoMessage();
+        } else {
+            ownPanel = std::make_unique<Panel>(*st, recorder, controls);
+            ownAutoMessage = std::make_unique<AutoMessage>(*st, recorder);
+            panel = ownPanel.get();
+            autoMessage = ownAutoMessage.get();
+        }
         window = std::make_unique<PanelWindow>(*panel, *autoMessage);
         link->setSendMonitor(
             [this](const std::string &text) { window->setSendMonitor(QString::fromStdString(text)); });
@@ -109,10 +117,12 @@ protected:
     test::FakePort port;
     test::RecordingSink recorder;
     test::FakeControls controls;
-    std::unique_ptr<Link> link;
-    std::unique_ptr<LinkSender> sender;
-    std::unique_ptr<Panel> panel;
-    std::unique_ptr<AutoMessage> autoMessage;
+    std::unique_ptr<Program> program;
+    Link *link = nullptr;
+    std::unique_ptr<Panel> ownPanel;
+    std::unique_ptr<AutoMessage> ownAutoMessage;
+    Panel *panel = nullptr;
+    AutoMessage *autoMessage = nullptr;
     std::unique_ptr<PanelWindow> window;
 };
 

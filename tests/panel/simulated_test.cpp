@@ -13,6 +13,7 @@
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "protocol/dispatcher.h"
+#include "program/program.h"
 #include "sim/simport.h"
 
 using namespace scc;
@@ -23,8 +24,6 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
 {
     scc::test::ensureApplication();
 
-    auto st = makeStore();
-    initialiseStore(*st);
     test::RecordingNotifier ui;
     test::FakeControls controls;
     SimulatedPort port{SimLine(std::vector<std::string>{"1"})};
@@ -35,25 +34,25 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
     cam.setAnalog(0x2B, 0x0C00);  // level in the high byte, as the panel sends it
     cam.setAnalog(0x2E, 0xF000);
 
-    Link link(*st, ui);
-    link.setPort(&port);
-    LinkSender sender(*st, link, ui);
-    Panel panel(*st, sender, controls);
-    AutoMessage autoMessage(*st, sender);
-    Dispatcher dispatcher(*st, panel, autoMessage);
-    attachToLink(link, dispatcher);
-    PanelWindow window(panel, autoMessage);
+    Program program(ui, controls, nullptr, std::string());
+    Store *st = &program.store();
+    initialiseStore(*st);
+    program.usePort(&port);
+    Link &link = program.link();
+    LinkSender &sender = program.sender();
+    PanelWindow window(program.panel(), program.autoMessage());
 
     for (const char *request : {"2308", "2304", "2305", "332B", "332E"})
         sender.SendCmd(request);
     const long before = port.line().stats().packets;
-    // 40 ms link ticks, 100 ms acknowledge ticks, 500 ms answer ticks, 4 s in all.
-    for (int t = 1; t <= 100; ++t) {
-        port.line().advance(40);
-        link.linkTick();
-        if (t % 2 == 0)
+    // The program's link, acknowledge and answer ticks at their periods, 4 s in all.
+    for (int t = 20; t <= 4000; t += 20) {
+        port.line().advance(20);
+        if (t % Program::kLinkTickMs == 0)
+            link.linkTick();
+        if (t % Program::kAckTickMs == 0)
             link.ackTick();
-        if (t % 12 == 0)
+        if (t % Program::kAnswerTickMs == 0)
             link.ansTick();
     }
     EXPECT_TRUE(ui.texts().empty());

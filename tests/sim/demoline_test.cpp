@@ -18,22 +18,12 @@
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
 #include "protocol/panelbuilders.h"
+#include "program/program.h"
 #include "sim/simport.h"
 
 using namespace scc;
 
 namespace {
-
-class NoPanel final : public MainPanelOps {
-public:
-    void selectOption(OptGroup, int) override {}
-    void setLevel(LevelBar, int) override {}
-    void setLevelBox(LevelBar, const std::string &) override {}
-    int level(LevelBar) const override { return 0; }
-    void PGainDsp() override {}
-    void FilterDsp() override {}
-    void TallyDsp() override {}
-};
 
 class AutoView final : public AutoMessageView {
 public:
@@ -47,14 +37,14 @@ public:
 
 struct DemoLine : ::testing::Test {
     DemoLine()
-        : st(makeStore()), link(*st, ui), sender(*st, link, ui), autoMessage(*st, sender),
-          port(SimLine({"1", "2", "3", "4", "5", "6", "7", "8"})),
-          dispatcher(*st, panel, autoMessage)
+        : port(SimLine({"1", "2", "3", "4", "5", "6", "7", "8"})),
+          program(ui, controls, nullptr, std::string()), st(&program.store()),
+          link(program.link()), sender(program.sender()), autoMessage(program.autoMessage()),
+          dispatcher(program.dispatcher())
     {
         initialiseStore(*st);
         autoMessage.setView(&view);
-        link.setPort(&port);
-        attachToLink(link, dispatcher);
+        program.usePort(&port);
     }
     // Runs the program's timers for up to ms of line time, until done() holds and
     // the link and the line are idle.
@@ -62,13 +52,13 @@ struct DemoLine : ::testing::Test {
     {
         for (int t = 20; t <= ms; t += 20) {
             port.line().advance(20);
-            if (t % 40 == 0)
+            if (t % Program::kLinkTickMs == 0)
                 link.linkTick();
-            if (t % 100 == 0)
+            if (t % Program::kAckTickMs == 0)
                 link.ackTick();
-            if (t % 500 == 0)
+            if (t % Program::kAnswerTickMs == 0)
                 link.ansTick();
-            if (t > 500 && link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
+            if (t > Program::kAnswerTickMs && link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
                 !port.line().replyOutstanding() && done())
                 return true;
         }
@@ -76,15 +66,16 @@ struct DemoLine : ::testing::Test {
     }
     std::string live(int key) const { return st->MainData[key][st->CamNo][0]; }
 
-    std::unique_ptr<Store> st;
     test::RecordingNotifier ui;
-    Link link;
-    LinkSender sender;
-    NoPanel panel;
+    test::FakeControls controls;
     AutoView view;
-    AutoMessage autoMessage;
     SimulatedPort port;
-    Dispatcher dispatcher;
+    Program program;
+    Store *st;
+    Link &link;
+    LinkSender &sender;
+    AutoMessage &autoMessage;
+    Dispatcher &dispatcher;
 };
 
 TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)

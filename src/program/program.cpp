@@ -1,0 +1,116 @@
+#include "program.h"
+
+#include "bulk/bulk.h"
+
+namespace scc {
+
+Program::Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
+                 const std::string &typesFolder)
+    : Program(makeStore(), nullptr, ui, controls, labels, typesFolder)
+{
+}
+
+Program::Program(Store &store, Notifier &ui, MainControls &controls, CameraLabels *labels,
+                 const std::string &typesFolder)
+    : Program(nullptr, &store, ui, controls, labels, typesFolder)
+{
+}
+
+Program::Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
+                 CameraLabels *labels, const std::string &typesFolder)
+    : ui_(ui), controls_(controls), owned_(std::move(owned)), st_(store ? store : owned_.get()),
+      link_(*st_, ui), sender_(*st_, link_, ui),
+      linkMonitor_(link_), fcl_(*st_, ui, typesFolder), funcMenu_(*st_, sender_),
+      autoMessage_(*st_, sender_), panel_(*st_, sender_, controls),
+      dispatcher_(*st_, panel_, autoMessage_), cameraSet_(*st_, fcl_, &funcMenu_, labels)
+{
+    panel_.setFuncMenu(&funcMenu_);
+    panel_.setNotifier(&ui);
+    dispatcher_.setFuncMenu(&funcMenu_);
+    attachToLink(link_, dispatcher_);
+}
+
+void Program::startUp()
+{
+    initialiseStore(*st_);
+    fcl_.FclListSet();
+}
+
+void Program::startPanel()
+{
+    st_->AckCheck = 0;
+    SetAckCont(*st_, controls_, st_->AckCheck);
+    st_->IdCont = 0;
+    SetIDCont(*st_, controls_);
+    panel_.MainFormSet();
+}
+
+void Program::usePort(SerialPort *port)
+{
+    link_.setPort(port);
+    dispatcher_.forgetRequests();
+}
+
+bool Program::open(const std::string &path)
+{
+    const CsdLoadResult result = CsdLoad(*st_, path);
+    // Not a setup file: the setup stays as it was, and so does the file the
+    // next Save writes to.
+    if (result.opened && !result.recognised) {
+        ui_.message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
+        return false;
+    }
+    csd_.CsdFile = path;
+    if (!result.opened)
+        ui_.message(Icon::Exclamation,
+                    "The setup file " + csd_.CsdFile + " could not be read: " + result.reason);
+    else if (result.stoppedAtLine > 0)
+        ui_.message(Icon::Exclamation, "The setup file " + csd_.CsdFile +
+                                           " could not be read past line " +
+                                           std::to_string(result.stoppedAtLine) +
+                                           "; what comes before it has been loaded.");
+    fcl_.reload();
+    InitSet();
+    return true;
+}
+
+void Program::InitSet()
+{
+    // Link settings as the file gave them, then the camera labels and the
+    // camera set dialog, the panel and the function menu (shown, not sent).
+    SetAckCont(*st_, controls_, st_->AckCheck);
+    SetIDCont(*st_, controls_);
+    cameraSet_.showStore();
+    panel_.InitSet();
+}
+
+bool Program::save()
+{
+    const CsdSaveResult result = CsdSave(*st_, csd_.CsdFile);
+    if (!result.ok)
+        ui_.message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
+    return result.ok;
+}
+
+void Program::readAll()
+{
+    link_.beginBulk(Link::BulkKind::Reading, st_->CamNo);
+    ReadAll(*st_, sender_);
+    link_.endBulk();
+}
+
+void Program::sendAll()
+{
+    link_.beginBulk(Link::BulkKind::Sending, st_->CamNo);
+    SendAll(*st_, sender_, funcMenu_);
+    link_.endBulk();
+}
+
+void Program::pageSend()
+{
+    link_.beginBulk(Link::BulkKind::Sending, st_->CamNo);
+    PageSend(*st_, funcMenu_);
+    link_.endBulk();
+}
+
+} // namespace scc

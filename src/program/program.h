@@ -1,0 +1,115 @@
+#pragma once
+// The program without its windows: the data store, the link and the command
+// sink, the camera types, the function menu, the auto set-up, the panel logic,
+// the reply dispatcher, the camera set and the link monitor, built and wired
+// once. The main window, the fuzz targets, the benchmarks and the tests all
+// build this one object, so what they drive is what ships. Members are declared
+// in the order they depend on each other, so they go in the reverse order.
+//
+// It owns no timer and no port: the window's timers call the link's ticks at
+// the periods below, and the window chooses the port.
+#include <memory>
+#include <string>
+
+#include "core/interfaces.h"
+#include "core/startup.h"
+#include "core/store.h"
+#include "files/cameraset.h"
+#include "files/csdfile.h"
+#include "files/fclfiles.h"
+#include "funcmenu/funcmenu.h"
+#include "link/frame.h"
+#include "link/link.h"
+#include "link/linkmonitor.h"
+#include "panel/panel.h"
+#include "protocol/autosetup.h"
+#include "protocol/dispatcher.h"
+
+namespace scc {
+
+class Program {
+public:
+    // The periods of the program's timers, in milliseconds.
+    static constexpr int kLinkTickMs = 40;        // Timer1: Link::linkTick
+    static constexpr int kAckTickMs = 100;        // Timer2: Link::ackTick
+    static constexpr int kAnswerTickMs = 500;     // Timer3: Link::ansTick
+    static constexpr int kFilterPulseMs = 500;    // the panel's Timer4: a filter step pulse
+    static constexpr int kAutoMessageMs = 500;    // the auto set-up result's countdown
+
+    // ui shows the program's messages, controls are what the link settings
+    // change in the window, labels (may be null) show each camera's type and
+    // ID; the camera types are the "*.fcl" files of typesFolder.
+    Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
+            const std::string &typesFolder);
+    // The same over a store made and kept by the caller (makeStore), which
+    // outlives the program: a fuzz target makes a fresh program for every input
+    // over the camera types it loaded once.
+    Program(Store &store, Notifier &ui, MainControls &controls, CameraLabels *labels,
+            const std::string &typesFolder);
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Start-up, in order: the main keys and first values, the camera-type
+    // catalogue. Then (startPanel) acknowledge checking on, addressing off,
+    // and the panel groups of camera 1.
+    void startUp();
+    void startPanel();
+
+    // The port the link uses from now on, or nullptr for none. What was asked
+    // on the line before is never answered on this one.
+    void usePort(SerialPort *port);
+
+    // Opens a setup file: read it, reload the camera types it names and show
+    // it (link settings, camera labels and dialog, panel, function menu; shown,
+    // not sent). A file that is not a setup file is refused with its message
+    // and changes nothing: false then.
+    bool open(const std::string &path);
+    // After an open: the link settings, the camera set and the panel as the
+    // store now has them.
+    void InitSet();
+    // Saves the setup to csd().CsdFile; a failure is told. True when saved.
+    bool save();
+
+    // The bulk transfers of the selected camera, each counted as one transfer
+    // of the link: read all ("Camera to PC"), send all ("PC to Camera"), the
+    // function page shown ("1Page to CAM").
+    void readAll();
+    void sendAll();
+    void pageSend();
+
+    Store &store() { return *st_; }
+    const Store &store() const { return *st_; }
+    Link &link() { return link_; }
+    const Link &link() const { return link_; }
+    LinkSender &sender() { return sender_; }
+    LinkMonitor &linkMonitor() { return linkMonitor_; }
+    FclFiles &files() { return fcl_; }
+    FuncMenu &funcMenu() { return funcMenu_; }
+    AutoMessage &autoMessage() { return autoMessage_; }
+    Panel &panel() { return panel_; }
+    Dispatcher &dispatcher() { return dispatcher_; }
+    CameraSet &cameraSet() { return cameraSet_; }
+    CsdState &csd() { return csd_; }
+    const CsdState &csd() const { return csd_; }
+
+private:
+    Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
+            CameraLabels *labels, const std::string &typesFolder);
+
+    Notifier &ui_;
+    MainControls &controls_;
+    std::unique_ptr<Store> owned_;  // the store, when the program made it
+    Store *st_;
+    Link link_;
+    LinkSender sender_;
+    LinkMonitor linkMonitor_;
+    FclFiles fcl_;
+    FuncMenu funcMenu_;
+    AutoMessage autoMessage_;
+    Panel panel_;
+    Dispatcher dispatcher_;
+    CameraSet cameraSet_;
+    CsdState csd_;
+};
+
+} // namespace scc
