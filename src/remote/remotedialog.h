@@ -1,7 +1,8 @@
 #pragma once
 // Setup > "Remote Control...": switches the remote-control server on or off and
 // sets its port. The address and the token are those the program was started
-// with; nothing here is kept beyond the program's run.
+// with; the main window remembers the choice and the port for the next run
+// (never the token).
 #include <QDialog>
 
 #include "remote/options.h"
