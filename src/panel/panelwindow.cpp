@@ -46,7 +46,7 @@ constexpr const char *kLook = "look";
 constexpr const char *kFace = "face";
 
 // The focus ring every panel button shows while it has the keyboard's focus: a
-// 2 px blue line with a white one inside it, plain to see on any face colour.
+// 3 px blue line with a white one inside it, plain to see on any face colour.
 const QColor kFocusRing(0x10, 0x50, 0xe0);
 
 bool keyboardFocus(const QStyleOption *option)
@@ -60,10 +60,10 @@ void drawFocusRing(QPainter *painter, const QRect &rect)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(kFocusRing, 2));
-    painter->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 3, 3);
+    painter->setPen(QPen(kFocusRing, 3));
+    painter->drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
     painter->setPen(QPen(Qt::white, 1));
-    painter->drawRoundedRect(QRectF(rect).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+    painter->drawRoundedRect(QRectF(rect).adjusted(3.5, 3.5, -3.5, -3.5), 2, 2);
     painter->restore();
 }
 
