@@ -202,6 +202,8 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         w.SAVE->trigger();
         w.resize(700, 500);
         w.show();
+        w.Command5_Click();
+        w.functionWindow().move(30, 40);
         w.QUIT->trigger();
     }
     {
@@ -224,6 +226,9 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         EXPECT_TRUE(w.link().fastLink());
         EXPECT_FALSE(w.setupChanged()) << "the remembered link settings are the start-up state";
         EXPECT_EQ(w.size(), QSize(700, 500));
+        w.show();
+        w.Command5_Click();
+        EXPECT_EQ(w.functionWindow().pos(), QPoint(30, 40)) << "a side window where it was left";
         EXPECT_EQ(w.recentFiles(), QStringList{QFileInfo(setup).absoluteFilePath()});
         EXPECT_EQ(w.dialogStart(false), QFileInfo(setup).absolutePath());
         EXPECT_TRUE(w.CsdFile().empty()) << "the last setup is not reopened by itself";
