@@ -372,7 +372,7 @@ void RemoteServer::admit(Client &client)
 // operator's and the cameras' doing, what gone connections left to do.
 void RemoteServer::pass()
 {
-    if (!remote_)
+    if (!remote_ || answering_)
         return;
     {
         Walk walk(walking_);
@@ -428,7 +428,9 @@ bool RemoteServer::fill(Client &client)
 // until none has a line it may have carried out now.
 void RemoteServer::serve()
 {
-    if (!remote_)
+    // Never inside a line being carried out (an event loop run from inside a
+    // command): the next line would start before the one before had ended.
+    if (!remote_ || answering_)
         return;
     Walk walk(walking_);
     const std::size_t n = clients_.size();

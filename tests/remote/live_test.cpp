@@ -175,6 +175,7 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     options.remote.port = 0;  // any free port
     MainWindow w(options);
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
+    w.show();
     ASSERT_TRUE(w.remoteControl().server().isListening());
 
     // The operator closes every box a while after it opens.
