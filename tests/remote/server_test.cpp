@@ -159,7 +159,8 @@ TEST_F(RemoteServerTest, EveryClientHearsTheEvents)
 
 TEST_F(RemoteServerTest, TokenProtectedServerRefusesAWrongToken)
 {
-    server().setAuthDeadline(1500);
+    qint64 now = 0;
+    server().setClock([&] { return now; });
     listen("s3cret");
     Client wrong(port), none(port), right(port), silent(port);
     ASSERT_TRUE(wrong.connected() && none.connected() && right.connected() && silent.connected());
@@ -173,7 +174,8 @@ TEST_F(RemoteServerTest, TokenProtectedServerRefusesAWrongToken)
     EXPECT_EQ(w->store().CamNo, 5);
     // A connection that never sends the token is told why and dropped once its
     // time is up; the one that did is kept.
-    EXPECT_EQ(silent.line(4000), "ERR auth needed");
+    now += RemoteServer::kAuthMs + 1;
+    EXPECT_EQ(silent.line(), "ERR auth needed");
     EXPECT_TRUE(silent.closed());
     EXPECT_EQ(right.ask("get").rfind("camera=5 ", 0), 0u);
 }
