@@ -40,6 +40,7 @@
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
 #include "protocol/form6window.h"
+#include "program/program.h"
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
 
@@ -51,45 +52,44 @@ constexpr const char *kDemoCaption = "Simulated cameras (demo)";
 } // namespace
 
 MainWindow::MainWindow(const Options &options, QWidget *parent)
-    : QMainWindow(parent), options_(options), st_(makeStore())
+    : QMainWindow(parent), options_(options)
 {
     setObjectName("Form1");
     setWindowTitle(kWindowTitle);
     if (options_.settings)
         station_ = written_ = readStation(*options_.settings);
 
-    link_ = std::make_unique<Link>(*st_, *this);
-    sender_ = std::make_unique<LinkSender>(*st_, *link_, *this);
-    // An operator's action ends when control comes back to the event loop.
-    sender_->setActionHandler(
-        [this] { QTimer::singleShot(0, this, [this] { sender_->endAction(); }); });
-    linkMonitor_ = std::make_unique<LinkMonitor>(*link_);
-
     // The logic behind the windows, then the panel. The function menu, the
     // camera set dialog and the auto message window are made the first time
     // they are used (their logic keeps what they show until then), so the main
     // window comes up quickly.
-    fcl_ = options_.typesFolders.empty()
-               ? std::make_unique<FclFiles>(*st_, *this, options_.typesFolder)
-               : std::make_unique<FclFiles>(*st_, *this, options_.typesFolders);
-    funcMenu_ = std::make_unique<FuncMenu>(*st_, *sender_);
-    autoMessage_ = std::make_unique<AutoMessage>(*st_, *sender_);
-    panel_ = std::make_unique<Panel>(*st_, *sender_, *this);
-    panel_->setFuncMenu(funcMenu_.get());
-    panel_->setNotifier(this);
-    dispatcher_ = std::make_unique<Dispatcher>(*st_, *panel_, *autoMessage_);
-    dispatcher_->setFuncMenu(funcMenu_.get());
-    cameraSet_ = std::make_unique<CameraSet>(*st_, *fcl_, funcMenu_.get(), this);
+    program_ = options_.typesFolders.empty()
+                   ? std::make_unique<Program>(*this, *this, this, options_.typesFolder)
+                   : std::make_unique<Program>(*this, *this, this, options_.typesFolders);
+    st_ = &program_->store();
+    link_ = &program_->link();
+    sender_ = &program_->sender();
+    fcl_ = &program_->files();
+    funcMenu_ = &program_->funcMenu();
+    autoMessage_ = &program_->autoMessage();
+    panel_ = &program_->panel();
+    dispatcher_ = &program_->dispatcher();
+    cameraSet_ = &program_->cameraSet();
+    linkMonitor_ = &program_->linkMonitor();
+    csd_ = &program_->csd();
+    // An operator's action ends when control comes back to the event loop.
+    sender_->setActionHandler(
+        [this] { QTimer::singleShot(0, this, [this] { sender_->endAction(); }); });
 
     // On a screen too small for the panel the window fits the screen and the
     // panel scrolls; on a large one the window shows the whole panel.
-    panelScroll_ = new QScrollArea(this);
+    panelScroll_ = std::make_unique<QScrollArea>(this);
     panelScroll_->setObjectName("PanelScroll");
     panelScroll_->setFrameShape(QFrame::NoFrame);
     panelScroll_->setWidgetResizable(true);
-    panelWindow_ = new PanelWindow(*panel_, *autoMessage_, panelScroll_);
+    panelWindow_ = new PanelWindow(*panel_, *autoMessage_, panelScroll_.get());
     panelScroll_->setWidget(panelWindow_);
-    setCentralWidget(panelScroll_);
+    setCentralWidget(panelScroll_.get());
     autoMessage_->setView(this);
 
     link_->setSendMonitor([this](const std::string &text) {
@@ -119,7 +119,6 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         if (!modalOpen())
             link_->receive();
     });
-    attachToLink(*link_, *dispatcher_);
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
     connect(panelWindow_, &PanelWindow::openClicked, this, &MainWindow::CamFileOpen);
@@ -134,12 +133,11 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // Start-up, in order: the main keys, the camera-type catalogue, camera 1 and
     // scene 1, the first live values and gates, the port, the link tick,
     // acknowledge checking on, addressing off, the panel groups of camera 1.
-    initialiseStore(*st_);
+    program_->startUp();
     if (station_.speed == "19200") {
         st_->CommSpeed = station_.speed;
         Speed[1]->setChecked(true);
     }
-    fcl_->FclListSet();
     // A folder without camera types is said once, where the eye goes, without
     // a box; the Camera set dialog says it too.
     const std::string noTypes = cameraSet_->noTypesNote();
@@ -177,12 +175,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     });
     Timer1.start();
 
-    st_->AckCheck = static_cast<std::int16_t>(station_.ackCheck);
-    SetAckCont(*st_, *this, st_->AckCheck);
-    st_->IdCont = static_cast<std::int16_t>(station_.idCont);
-    SetIDCont(*st_, *this);
+    program_->startPanel(station_.ackCheck, station_.idCont);
     checkAck(st_->AckCheck);
-    panel_->MainFormSet();
     updateStatusLine();
 
     remote_ = std::make_unique<RemoteControl>(*this);
@@ -239,18 +233,7 @@ MainWindow::~MainWindow()
 {
     remote_.reset();
     stopTimers();
-    link_->setPort(nullptr);
-    delete linkMonitorWindow_;
-    linkMonitorWindow_ = nullptr;
-    // The windows go before the logic they show.
-    delete form2_;
-    delete form4_;
-    delete form6_;
-    delete panelWindow_;
-    form2_ = nullptr;
-    form4_ = nullptr;
-    form6_ = nullptr;
-    panelWindow_ = nullptr;
+    program_->usePort(nullptr);
 }
 
 CommandSink &MainWindow::sender() { return *sender_; }
@@ -392,10 +375,8 @@ void MainWindow::rebuildPortMenu()
 void MainWindow::choosePort(const std::string &requested)
 {
     const std::string device = requested.empty() ? defaultPortName() : requested;
-    link_->setPort(nullptr);
+    program_->usePort(nullptr);
     port_.reset();
-    // What was asked on the line before is never answered on this one.
-    dispatcher_->forgetRequests();
     portName_ = device;
     portLost_ = false;
     if (device != kDemoPort &&
@@ -407,7 +388,7 @@ void MainWindow::choosePort(const std::string &requested)
         auto sim = std::make_unique<SimulatedPort>();
         sim->setSpeed(speed);
         port_ = std::move(sim);
-        link_->setPort(port_.get());
+        program_->usePort(port_.get());
         if (remote_)
             remote_->server().post("port " + device);
         return;
@@ -445,7 +426,7 @@ void MainWindow::choosePort(const std::string &requested)
         });
     });
     port_ = std::move(real);
-    link_->setPort(port_.get());
+    program_->usePort(port_.get());
     if (remote_)
         remote_->server().post("port " + device);
 }
@@ -611,8 +592,8 @@ QString MainWindow::dialogStart(bool save) const
 {
     // Save As offers the current file; otherwise the folder used last (in an
     // earlier run too, where the settings are kept), else the working folder.
-    if (save && !csd_.CsdFile.empty())
-        return QString::fromStdString(csd_.CsdFile);
+    if (save && !csd_->CsdFile.empty())
+        return QString::fromStdString(csd_->CsdFile);
     return station_.lastFolder;
 }
 
@@ -664,7 +645,7 @@ bool MainWindow::setupChanged() const { return changes_.changed(*st_); }
 
 void MainWindow::updateTitle()
 {
-    const QString title = QString::fromStdString(setupTitle(csd_.CsdFile, setupChanged()));
+    const QString title = QString::fromStdString(setupTitle(csd_->CsdFile, setupChanged()));
     if (windowTitle() != title)
         setWindowTitle(title);
     // The Function window shows the menu of the selected camera.
@@ -680,9 +661,9 @@ bool MainWindow::settleChanges(const std::string &before)
     if (!setupChanged())
         return true;
     const std::string text = "The setup has unsaved changes.";
-    const std::string name = csd_.CsdFile.empty()
+    const std::string name = csd_->CsdFile.empty()
                                  ? std::string("a setup file")
-                                 : QFileInfo(QString::fromStdString(csd_.CsdFile)).fileName().toStdString();
+                                 : QFileInfo(QString::fromStdString(csd_->CsdFile)).fileName().toStdString();
     const std::string detail = "Save them to " + name + " before " + before + "?";
     messages_.push_back(text);
     details_.push_back(detail);
@@ -709,7 +690,7 @@ bool MainWindow::settleChanges(const std::string &before)
     }
     // Saved, or nothing goes on: a cancelled Save As or a failed save keeps the
     // setup and the program as they were.
-    return csd_.CsdFile.empty() ? CsdSave_New() : CsdSaveOk();
+    return csd_->CsdFile.empty() ? CsdSave_New() : CsdSaveOk();
 }
 
 StationSettings MainWindow::currentStation() const
@@ -751,7 +732,7 @@ void MainWindow::rememberStation(bool places)
         writeWindowPlace(settings, objectName(), saveGeometry());
         // A side window's place once it has one in this run.
         for (QWidget *window :
-             std::initializer_list<QWidget *>{form2_, form4_, form6_, linkMonitorWindow_})
+             std::initializer_list<QWidget *>{form2_.get(), form4_.get(), form6_.get(), linkMonitorWindow_.get()})
             if (window && window->property("placed").toBool())
                 writeWindowPlace(settings, window->objectName(), window->saveGeometry());
     }
@@ -793,24 +774,11 @@ void MainWindow::CamFileOpen()
 void MainWindow::openSetupFile(const std::string &path)
 {
     rememberFolder(path);
-    const CsdLoadResult result = CsdLoad(*st_, path);
-    // Not a setup file: the setup stays as it was, and so does the file the
-    // next Save writes to.
-    if (result.opened && !result.recognised) {
-        message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
+    const CsdLoadResult result = program_->open(path);
+    // Not a setup file: refused, and the setup stays as it was.
+    if (result.opened && !result.recognised)
         return;
-    }
-    csd_.CsdFile = path;
-    if (!result.opened)
-        message(Icon::Exclamation,
-                "The setup file " + csd_.CsdFile + " could not be read: " + result.reason);
-    else if (result.stoppedAtLine > 0)
-        message(Icon::Exclamation, "The setup file " + csd_.CsdFile +
-                                       " could not be read past line " +
-                                       std::to_string(result.stoppedAtLine) +
-                                       "; what comes before it has been loaded.");
-    fcl_->reload();
-    InitSet();
+    checkAck(st_->AckCheck);
     changes_.markUnchanged(*st_);
     if (result.opened)
         addRecent(path);
@@ -819,32 +787,26 @@ void MainWindow::openSetupFile(const std::string &path)
 
 void MainWindow::InitSet()
 {
-    // Link menus and settings as the file gave them, then the camera labels and
-    // the camera set dialog, the panel and the function menu (shown, not sent).
+    // Link menus as the store has them, then the program shows it.
     checkAck(st_->AckCheck);
-    SetAckCont(*st_, *this, st_->AckCheck);
-    SetIDCont(*st_, *this);
-    cameraSet_->showStore();
-    panel_->InitSet();
+    program_->InitSet();
 }
 
 bool MainWindow::CsdSaveOk()
 {
-    const CsdSaveResult result = scc::CsdSave(*st_, csd_.CsdFile);
-    if (!result.ok) {
-        message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
+    if (!program_->save()) {
         updateTitle();
         return false;
     }
     changes_.markUnchanged(*st_);
-    addRecent(csd_.CsdFile);
+    addRecent(csd_->CsdFile);
     updateTitle();
     return true;
 }
 
 void MainWindow::SAVE_Click()
 {
-    if (csd_.CsdFile.empty())
+    if (csd_->CsdFile.empty())
         CsdSave_New();
     else
         CsdSaveOk();
@@ -855,38 +817,32 @@ bool MainWindow::CsdSave_New()
     const QString path = fileDialog(true);
     if (path.isEmpty())
         return false;
-    csd_.CsdFile = withCsdExtension(path).toStdString();
-    rememberFolder(csd_.CsdFile);
+    csd_->CsdFile = withCsdExtension(path).toStdString();
+    rememberFolder(csd_->CsdFile);
     return CsdSaveOk();
 }
 
 // The bulk transfers' packets are counted as one transfer for the status line.
 void MainWindow::READ_Click()
 {
-    link_->beginBulk(Link::BulkKind::Reading, st_->CamNo);
-    ReadAll(*st_, *sender_);
-    link_->endBulk();
+    program_->readAll();
 }
 
 void MainWindow::SEND_Click()
 {
-    link_->beginBulk(Link::BulkKind::Sending, st_->CamNo);
-    SendAll(*st_, *sender_, *funcMenu_);
-    link_->endBulk();
+    program_->sendAll();
 }
 
 void MainWindow::Command3_Click()
 {
-    link_->beginBulk(Link::BulkKind::Sending, st_->CamNo);
-    PageSend(*st_, *funcMenu_);
-    link_->endBulk();
+    program_->pageSend();
 }
 
 void MainWindow::LinkMonitor_Click()
 {
     if (!linkMonitorWindow_)
-        linkMonitorWindow_ = new LinkMonitorWindow(*link_, *linkMonitor_, *this, this);
-    showSideWindow(linkMonitorWindow_);
+        linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(*link_, *linkMonitor_, *this, this);
+    showSideWindow(linkMonitorWindow_.get());
 }
 
 void MainWindow::buildStatusLine()
@@ -939,7 +895,7 @@ void MainWindow::updateStatusLine()
 FunctionWindow &MainWindow::functionWindow()
 {
     if (!form2_) {
-        form2_ = new FunctionWindow(*funcMenu_, this);  // shows what the menu holds
+        form2_ = std::make_unique<FunctionWindow>(*funcMenu_, this);  // shows what the menu holds
         form2_->setWindowTitle(QString::fromStdString(sideWindowTitle("Function", st_->CamNo)));
     }
     return *form2_;
@@ -948,14 +904,14 @@ FunctionWindow &MainWindow::functionWindow()
 CameraSetDialog &MainWindow::cameraSetDialog()
 {
     if (!form4_)
-        form4_ = new CameraSetDialog(*cameraSet_, this);  // shows the store's types and IDs
+        form4_ = std::make_unique<CameraSetDialog>(*cameraSet_, this);  // shows the store's types and IDs
     return *form4_;
 }
 
 Form6Window &MainWindow::autoMessageWindow()
 {
     if (!form6_) {
-        form6_ = new Form6Window(*autoMessage_, this);
+        form6_ = std::make_unique<Form6Window>(*autoMessage_, this);
         autoMessage_->setView(this);  // its first showing is placed here
     }
     return *form6_;

@@ -42,6 +42,7 @@ class LinkMonitorWindow;
 class LinkSender;
 class Panel;
 class PanelWindow;
+class Program;
 class QtSerialPort;
 class RemoteControl;
 
@@ -177,7 +178,7 @@ public:
     std::function<QString(bool save)> chooseFile;
     // Where the Open (save false) or Save As dialog starts; empty: the working folder.
     QString dialogStart(bool save) const;
-    const std::string &CsdFile() const { return csd_.CsdFile; }
+    const std::string &CsdFile() const { return csd_->CsdFile; }
 
     // Bulk transfers of the selected camera.
     void READ_Click();
@@ -186,7 +187,7 @@ public:
 
     // Setup > "Link Monitor...": shows the link monitor window.
     void LinkMonitor_Click();
-    LinkMonitorWindow *linkMonitorWindow() { return linkMonitorWindow_; }
+    LinkMonitorWindow *linkMonitorWindow() { return linkMonitorWindow_.get(); }
     LinkMonitor &linkMonitor() { return *linkMonitor_; }
 
     // The status line: port, link mode, packets waiting, bulk progress. Its
@@ -252,29 +253,33 @@ private:
     void rememberFolder(const std::string &path);
 
     Options options_;
-    std::unique_ptr<Store> st_;
-    std::unique_ptr<Link> link_;
-    std::unique_ptr<LinkSender> sender_;
+    // The program behind the windows; every window below shows part of it, so
+    // it is declared first and goes last. The pointers name its parts.
+    std::unique_ptr<Program> program_;
+    Store *st_ = nullptr;
+    Link *link_ = nullptr;
+    LinkSender *sender_ = nullptr;
+    FclFiles *fcl_ = nullptr;
+    FuncMenu *funcMenu_ = nullptr;
+    AutoMessage *autoMessage_ = nullptr;
+    Panel *panel_ = nullptr;
+    Dispatcher *dispatcher_ = nullptr;
+    CameraSet *cameraSet_ = nullptr;
+    LinkMonitor *linkMonitor_ = nullptr;
+    CsdState *csd_ = nullptr;
     std::unique_ptr<SerialPort> port_;
-    CsdState csd_;
     CsdChanges changes_;
     StationSettings station_;  // as remembered, updated as the operator goes
     StationSettings written_;  // as last written
     bool started_ = false;     // start-up has ended: the station is the operator's
-    std::unique_ptr<FclFiles> fcl_;
-    std::unique_ptr<FuncMenu> funcMenu_;
-    std::unique_ptr<AutoMessage> autoMessage_;
-    std::unique_ptr<Panel> panel_;
-    std::unique_ptr<Dispatcher> dispatcher_;
-    std::unique_ptr<CameraSet> cameraSet_;
     std::unique_ptr<RemoteControl> remote_;
-    QScrollArea *panelScroll_ = nullptr;    // central widget: the panel scrolls on a small screen
-    PanelWindow *panelWindow_ = nullptr;    // inside it
-    FunctionWindow *form2_ = nullptr;       // "Function"
-    CameraSetDialog *form4_ = nullptr;      // "Camera set"
-    Form6Window *form6_ = nullptr;          // "Auto Message"
-    LinkMonitorWindow *linkMonitorWindow_ = nullptr;  // "Link Monitor", made when first used
-    std::unique_ptr<LinkMonitor> linkMonitor_;
+    // The windows, each gone before the program it shows.
+    std::unique_ptr<QScrollArea> panelScroll_;  // central widget: the panel scrolls on a small screen
+    PanelWindow *panelWindow_ = nullptr;        // inside it
+    std::unique_ptr<FunctionWindow> form2_;     // "Function"
+    std::unique_ptr<CameraSetDialog> form4_;    // "Camera set"
+    std::unique_ptr<Form6Window> form6_;        // "Auto Message"
+    std::unique_ptr<LinkMonitorWindow> linkMonitorWindow_;  // "Link Monitor", made when first used
     NoPort noPort_;
     std::string portName_;
     bool portLost_ = false;  // the port in portName_ was open and failed

@@ -6,21 +6,27 @@ namespace scc {
 
 Program::Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
                  const std::string &typesFolder)
-    : Program(makeStore(), nullptr, ui, controls, labels, typesFolder)
+    : Program(makeStore(), nullptr, ui, controls, labels, std::vector<std::string>{typesFolder})
+{
+}
+
+Program::Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
+                 const std::vector<std::string> &typesFolders)
+    : Program(makeStore(), nullptr, ui, controls, labels, typesFolders)
 {
 }
 
 Program::Program(Store &store, Notifier &ui, MainControls &controls, CameraLabels *labels,
                  const std::string &typesFolder)
-    : Program(nullptr, &store, ui, controls, labels, typesFolder)
+    : Program(nullptr, &store, ui, controls, labels, std::vector<std::string>{typesFolder})
 {
 }
 
 Program::Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
-                 CameraLabels *labels, const std::string &typesFolder)
+                 CameraLabels *labels, const std::vector<std::string> &typesFolders)
     : ui_(ui), controls_(controls), owned_(std::move(owned)), st_(store ? store : owned_.get()),
       link_(*st_, ui), sender_(*st_, link_, ui),
-      linkMonitor_(link_), fcl_(*st_, ui, typesFolder), funcMenu_(*st_, sender_),
+      linkMonitor_(link_), fcl_(*st_, ui, typesFolders), funcMenu_(*st_, sender_),
       autoMessage_(*st_, sender_), panel_(*st_, sender_, controls),
       dispatcher_(*st_, panel_, autoMessage_), cameraSet_(*st_, fcl_, &funcMenu_, labels)
 {
@@ -36,11 +42,11 @@ void Program::startUp()
     fcl_.FclListSet();
 }
 
-void Program::startPanel()
+void Program::startPanel(int ackCheck, int idCont)
 {
-    st_->AckCheck = 0;
+    st_->AckCheck = static_cast<std::int16_t>(ackCheck);
     SetAckCont(*st_, controls_, st_->AckCheck);
-    st_->IdCont = 0;
+    st_->IdCont = static_cast<std::int16_t>(idCont);
     SetIDCont(*st_, controls_);
     panel_.MainFormSet();
 }
@@ -51,14 +57,14 @@ void Program::usePort(SerialPort *port)
     dispatcher_.forgetRequests();
 }
 
-bool Program::open(const std::string &path)
+CsdLoadResult Program::open(const std::string &path)
 {
     const CsdLoadResult result = CsdLoad(*st_, path);
     // Not a setup file: the setup stays as it was, and so does the file the
     // next Save writes to.
     if (result.opened && !result.recognised) {
         ui_.message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
-        return false;
+        return result;
     }
     csd_.CsdFile = path;
     if (!result.opened)
@@ -71,7 +77,7 @@ bool Program::open(const std::string &path)
                                            "; what comes before it has been loaded.");
     fcl_.reload();
     InitSet();
-    return true;
+    return result;
 }
 
 void Program::InitSet()

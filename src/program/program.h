@@ -10,6 +10,7 @@
 // the periods below, and the window chooses the port.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/interfaces.h"
 #include "core/startup.h"
@@ -38,9 +39,12 @@ public:
 
     // ui shows the program's messages, controls are what the link settings
     // change in the window, labels (may be null) show each camera's type and
-    // ID; the camera types are the "*.fcl" files of typesFolder.
+    // ID; the camera types are the "*.fcl" files of typesFolder, or of the
+    // typesFolders in turn.
     Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
             const std::string &typesFolder);
+    Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
+            const std::vector<std::string> &typesFolders);
     // The same over a store made and kept by the caller (makeStore), which
     // outlives the program: a fuzz target makes a fresh program for every input
     // over the camera types it loaded once.
@@ -50,10 +54,11 @@ public:
     Program &operator=(const Program &) = delete;
 
     // Start-up, in order: the main keys and first values, the camera-type
-    // catalogue. Then (startPanel) acknowledge checking on, addressing off,
-    // and the panel groups of camera 1.
+    // catalogue. Then (startPanel) the acknowledge checking and addressing the
+    // station starts with (on and off unless remembered otherwise), and the
+    // panel groups of camera 1.
     void startUp();
-    void startPanel();
+    void startPanel(int ackCheck = 0, int idCont = 0);
 
     // The port the link uses from now on, or nullptr for none. What was asked
     // on the line before is never answered on this one.
@@ -61,9 +66,10 @@ public:
 
     // Opens a setup file: read it, reload the camera types it names and show
     // it (link settings, camera labels and dialog, panel, function menu; shown,
-    // not sent). A file that is not a setup file is refused with its message
-    // and changes nothing: false then.
-    bool open(const std::string &path);
+    // not sent). A file that cannot be read, or only in part, is told and what
+    // was read is kept. A file that is not a setup file (opened and not
+    // recognised) is refused with its message and changes nothing.
+    CsdLoadResult open(const std::string &path);
     // After an open: the link settings, the camera set and the panel as the
     // store now has them.
     void InitSet();
@@ -94,7 +100,7 @@ public:
 
 private:
     Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
-            CameraLabels *labels, const std::string &typesFolder);
+            CameraLabels *labels, const std::vector<std::string> &typesFolders);
 
     Notifier &ui_;
     MainControls &controls_;
