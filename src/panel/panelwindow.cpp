@@ -17,6 +17,7 @@
 
 #include "core/windowhelpers.h"
 #include "core/modalgate.h"
+#include "panel/panelgroups.h"
 
 namespace scc {
 
@@ -364,13 +365,14 @@ StepControl::StepControl(const QString &what, QWidget *parent) : QWidget(parent)
 
 // ---------------------------------------------------------------- the panel
 
-QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameName, OptGroup g,
-                                    const char *groupName,
-                                    std::initializer_list<std::pair<int, const char *>> options,
-                                    QButtonGroup *&out, int columns)
+QGroupBox *PanelWindow::optionGroup(OptGroup g, QButtonGroup *&out)
 {
+    const PanelGroup &group = panelGroup(g);
+    const QString caption = group.caption;
+    const char *groupName = group.groupName;
+    const int columns = group.columns;
     auto *frame = new QGroupBox(caption, this);
-    frame->setObjectName(frameName);
+    frame->setObjectName(group.frameName);
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setHorizontalSpacing(4);
@@ -378,8 +380,9 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
     out = new QButtonGroup(frame);
     out->setObjectName(groupName);
     out->setExclusive(true);
-    int n = 0;
-    for (const auto &[index, text] : options) {
+    for (int n = 0; n < group.count; ++n) {
+        const int index = group.options[static_cast<std::size_t>(n)].index;
+        const QString text = group.options[static_cast<std::size_t>(n)].caption;
         auto *b = new QPushButton(text, frame);
         b->setObjectName(QString("%1_%2").arg(groupName).arg(index));
         b->setCheckable(true);
@@ -388,7 +391,6 @@ QGroupBox *PanelWindow::optionGroup(const QString &caption, const char *frameNam
         b->setAccessibleDescription(caption);
         out->addButton(b, index);
         grid->addWidget(b, n / columns, n % columns);
-        ++n;
     }
     groups_[static_cast<int>(g)] = out;
     connect(out, &QButtonGroup::idToggled, this, [this, g](int id, bool checked) {
@@ -444,14 +446,10 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     setObjectName("Panel");
 
     // ---- mode switches (left column)
-    Frame6 = optionGroup("BARS", "Frame6", OptGroup::Bar, "OptBar", {{0, "OFF"}, {1, "ON"}},
-                         OptBar, 2);
-    Frame5 = optionGroup("DTL", "Frame5", OptGroup::Dtl, "OptDtl", {{0, "ON"}, {1, "OFF"}},
-                         OptDtl, 2);
-    Frame3 = optionGroup("SHUTTER", "Frame3", OptGroup::Sht, "OptSht", {{0, "OFF"}, {1, "ON"}},
-                         OptSht, 2);
-    Frame2 = optionGroup("GAIN", "Frame2", OptGroup::Gain, "OptGain",
-                         {{0, "LOW"}, {1, "MID"}, {2, "HIGH"}}, OptGain, 3);
+    Frame6 = optionGroup(OptGroup::Bar, OptBar);
+    Frame5 = optionGroup(OptGroup::Dtl, OptDtl);
+    Frame3 = optionGroup(OptGroup::Sht, OptSht);
+    Frame2 = optionGroup(OptGroup::Gain, OptGain);
     {
         auto *grid = static_cast<QGridLayout *>(Frame2->layout());
         static const char *what[3] = {"LOW gain", "MID gain", "HIGH gain"};
@@ -471,12 +469,9 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         connect(SpinButton1, &StepControl::spinDown, this,
                 [this] { panel_.SpinButton1_SpinDown(); });
     }
-    Frame1 = optionGroup("WHT BAL", "Frame1", OptGroup::White, "OptWhite",
-                         {{0, "PRESET"}, {1, "MEMORY"}, {2, "AUTO"}}, OptWhite, 3);
-    Frame4 = optionGroup("IRIS", "Frame4", OptGroup::Iris, "OptIris",
-                         {{0, "MANUAL"}, {1, "REMOTE"}, {2, "AUTO"}}, OptIris, 3);
-    Frame12 = optionGroup("MONITOR SEL", "Frame12", OptGroup::Monsel, "OptMonsel",
-                          {{1, "R"}, {2, "G"}, {4, "B"}, {16, "ENCR"}}, OptMonsel, 4);
+    Frame1 = optionGroup(OptGroup::White, OptWhite);
+    Frame4 = optionGroup(OptGroup::Iris, OptIris);
+    Frame12 = optionGroup(OptGroup::Monsel, OptMonsel);
     keepPlaceWhenHidden(Frame12);
 
     auto *left = new QVBoxLayout;

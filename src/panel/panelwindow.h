@@ -122,10 +122,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QGroupBox *optionGroup(const QString &caption, const char *frameName, OptGroup g,
-                           const char *groupName,
-                           std::initializer_list<std::pair<int, const char *>> options,
-                           QButtonGroup *&out, int columns);
+    // The frame and buttons of a mode switch group, as the panel's groups table has it.
+    QGroupBox *optionGroup(OptGroup g, QButtonGroup *&out);
     QWidget *levelColumn(LevelBar b, const char *barName, const char *boxName,
                          const QString &what, const QString &boxStyle, QScrollBar *&barOut,
                          QLabel *&boxOut);

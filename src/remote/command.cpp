@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "core/store.h"
+#include "panel/panelgroups.h"
+
 namespace scc {
 
 namespace {
@@ -145,20 +148,20 @@ RemoteParse level(RemoteCommand c, std::string_view target, std::string_view val
         return fail(remote_error::kOutOfRange);
     c.bar = group->bars[static_cast<std::size_t>(bar - 1)];
 
-    long max = 127;
+    long max = kLevelMax;
     int sign = 1;
     if (value.front() == '+' || value.front() == '-') {
         c.relative = true;
         sign = value.front() == '-' ? -1 : 1;
         value.remove_prefix(1);
-        max = 255;
+        max = kLevelMax - kLevelMin;
     } else if (value.front() == '=') {
         value.remove_prefix(1);
         if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
             sign = value.front() == '-' ? -1 : 1;
             value.remove_prefix(1);
         }
-        max = sign < 0 ? 128 : 127;
+        max = sign < 0 ? -kLevelMin : kLevelMax;
     }
     const auto n = digits(value);
     if (!n)
@@ -173,15 +176,19 @@ RemoteParse level(RemoteCommand c, std::string_view target, std::string_view val
 
 const std::vector<RemoteOptionGroup> &remoteOptionGroups()
 {
-    static const std::vector<RemoteOptionGroup> groups = {
-        {"BARS", OptGroup::Bar, {{0, "OFF"}, {1, "ON"}}},
-        {"DTL", OptGroup::Dtl, {{0, "ON"}, {1, "OFF"}}},
-        {"SHUTTER", OptGroup::Sht, {{0, "OFF"}, {1, "ON"}}},
-        {"GAIN", OptGroup::Gain, {{0, "LOW"}, {1, "MID"}, {2, "HIGH"}}},
-        {"WHT BAL", OptGroup::White, {{0, "PRESET"}, {1, "MEMORY"}, {2, "AUTO"}}},
-        {"IRIS", OptGroup::Iris, {{0, "MANUAL"}, {1, "REMOTE"}, {2, "AUTO"}}},
-        {"MONITOR SEL", OptGroup::Monsel, {{1, "R"}, {2, "G"}, {4, "B"}, {16, "ENCR"}}},
-    };
+    // The panel's own groups and captions.
+    static const std::vector<RemoteOptionGroup> groups = [] {
+        std::vector<RemoteOptionGroup> out;
+        for (const PanelGroup &g : kPanelGroups) {
+            RemoteOptionGroup r{g.caption, g.group, {}};
+            for (int k = 0; k < g.count; ++k) {
+                const PanelOption &o = g.options[static_cast<std::size_t>(k)];
+                r.options.emplace_back(o.index, o.caption);
+            }
+            out.push_back(std::move(r));
+        }
+        return out;
+    }();
     return groups;
 }
 
@@ -241,12 +248,12 @@ RemoteParse parseCommand(std::string_view line)
             c.number = 0;
             return {c, {}};
         }
-        return ranged(c, w[1], 1, 8, verb->usage);
+        return ranged(c, w[1], 1, kCameras, verb->usage);
     case RemoteVerb::Scene:
     case RemoteVerb::Store:
-        return ranged(c, w[1], 1, 4, verb->usage);
+        return ranged(c, w[1], 1, kScenes, verb->usage);
     case RemoteVerb::Copy:
-        return ranged(c, w[1], 1, 8, verb->usage);
+        return ranged(c, w[1], 1, kCameras, verb->usage);
     case RemoteVerb::Option:
         return option(c, w[1], w[2]);
     case RemoteVerb::Level:
