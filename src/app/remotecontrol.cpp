@@ -32,9 +32,9 @@ int MainWindowRemote::option(OptGroup group) const { return w_.panel().option(gr
 int MainWindowRemote::level(LevelBar bar) const { return w_.panel().level(bar); }
 bool MainWindowRemote::groupShown(PanelFrame frame) const
 {
-    // CALL works only while the TALLY/CALL group is enabled (acknowledge checking on).
+    // CALL works only while the TALLY/CALL group is enabled, by the panel's rule.
     return w_.panel().frameVisible(frame) &&
-           (frame != PanelFrame::Tally || w_.store().AckCheck == 0);
+           (frame != PanelFrame::Tally || tallyUsable(selectedAckMode(w_.store())));
 }
 bool MainWindowRemote::copyPressed() const { return w_.panel().camCopy(); }
 bool MainWindowRemote::storePressed() const { return w_.panel().scnStore(); }

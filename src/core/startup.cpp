@@ -30,7 +30,7 @@ void SetAckCont(const Store &st, MainControls &window, int mode)
         window.setAckTimersEnabled(true);
         window.setReadAllEnabled(true);
         window.setFilterLabelEnabled(true);
-        if (st.FormCtlTally[st.slot()] == 1)
+        if (tallyUsable(mode) && st.FormCtlTally[st.slot()] == 1)
             window.setTallyFrameEnabled(true);
     } else if (mode == 1) {
         window.setAckTimersEnabled(false);
@@ -39,6 +39,8 @@ void SetAckCont(const Store &st, MainControls &window, int mode)
         window.setFilterLabelEnabled(false);
     }
 }
+
+int selectedAckMode(const Store &st) { return st.CamNo >= 1 ? st.AckCheck : 1; }
 
 void SetIDCont(const Store &st, MainControls &window)
 {

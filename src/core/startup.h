@@ -28,6 +28,12 @@ void initialiseStore(Store &st);
 
 // Applies acknowledge mode 0 (on) or 1 (off); any other value does nothing.
 void SetAckCont(const Store &st, MainControls &window, int mode);
+// The mode the selected camera's controls follow: the acknowledge setting for
+// camera 1..8, direct (1) for GROUP, where nothing is acknowledged.
+int selectedAckMode(const Store &st);
+// In this mode the TALLY/CALL group is enabled (for a camera type that has it),
+// and so CALL can be used.
+constexpr bool tallyUsable(int mode) { return mode == 0; }
 // Shows IdCont as the check mark of "Camera ID on"; values other than 0/1 do nothing.
 void SetIDCont(const Store &st, MainControls &window);
 

@@ -429,7 +429,7 @@ void Panel::Option9_Click(int c)
         menu_->DataFuncDsp();
     }
     st_.EventEnable = 1;
-    SetAckCont(st_, controls_, c >= 1 ? st_.AckCheck : 1);
+    SetAckCont(st_, controls_, selectedAckMode(st_));
 }
 
 // The live set of the camera just selected comes from its current scene: the
@@ -510,7 +510,7 @@ void Panel::copyCamera(int c)
     // The link settings follow the camera now selected, as a click on it sets
     // them: a copy from GROUP would otherwise leave the handshake without its
     // time-outs, and a copy to GROUP leave read all and the time-outs on.
-    SetAckCont(st_, controls_, c >= 1 ? st_.AckCheck : 1);
+    SetAckCont(st_, controls_, selectedAckMode(st_));
 }
 
 void Panel::CamCopy_Click(bool pressed)
