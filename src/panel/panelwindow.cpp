@@ -4,20 +4,16 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QShortcut>
-#include <QStyleOptionButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 #include "core/windowhelpers.h"
 #include "core/modalgate.h"
 #include "panel/panelgroups.h"
+#include "panel/panelwindowstyle.h"
 
 namespace scc {
 
@@ -37,218 +33,9 @@ QString css(Rgb c)
     return QString("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
 }
 
-// How the panel's own buttons are drawn, chosen by the button's "look"
-// property: "toggle" for the mode switches, COPY and STORE (a lit amber face when
-// selected), "colour" for the camera and scene buttons (the face colour the panel
-// gives them, in the "face" property). Any other button is drawn by the
-// application's style. Drawn here rather than by style sheets, which cost a good
-// part of the start-up.
-constexpr const char *kLook = "look";
-constexpr const char *kFace = "face";
-
-// The focus ring every panel button shows while it has the keyboard's focus: a
-// 3 px blue line with a white one inside it, plain to see on any face colour.
-const QColor kFocusRing(0x10, 0x50, 0xe0);
-
-bool keyboardFocus(const QStyleOption *option)
-{
-    return (option->state & QStyle::State_HasFocus) &&
-           (option->state & QStyle::State_KeyboardFocusChange);
-}
-
-void drawFocusRing(QPainter *painter, const QRect &rect)
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(kFocusRing, 3));
-    painter->drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
-    painter->setPen(QPen(Qt::white, 1));
-    painter->drawRoundedRect(QRectF(rect).adjusted(3.5, 3.5, -3.5, -3.5), 2, 2);
-    painter->restore();
-}
-
-class PanelButtonStyle final : public QProxyStyle {
-public:
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget) const override
-    {
-        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-        const QString look = widget ? widget->property(kLook).toString() : QString();
-        if (element != CE_PushButton || !button || look.isEmpty()) {
-            QProxyStyle::drawControl(element, option, painter, widget);
-            if (element == CE_PushButton && keyboardFocus(option))
-                drawFocusRing(painter, option->rect);
-            return;
-        }
-        const bool on = button->state & State_On;
-        const bool enabled = button->state & State_Enabled;
-        QBrush face;
-        QColor border(0x6b, 0x6b, 0x6b), text(Qt::black);
-        qreal width = 1;
-        if (look == QLatin1String("toggle")) {
-            if (on) {
-                face = QColor(0xf2, 0xa9, 0x00);
-                border = QColor(0x7a, 0x52, 0x00);
-                width = 2;
-            } else {
-                QLinearGradient shade(0, option->rect.top(), 0, option->rect.bottom());
-                shade.setColorAt(0, QColor(0xf4, 0xf4, 0xf4));
-                shade.setColorAt(1, QColor(0xd6, 0xd6, 0xd6));
-                face = shade;
-                text = QColor(0x20, 0x20, 0x20);
-            }
-            if (!enabled)
-                text = QColor(0x8a, 0x8a, 0x8a);
-        } else {
-            face = widget->property(kFace).value<QColor>();
-            if (on) {
-                border = QColor(0x20, 0x20, 0x20);
-                width = 3;
-            }
-        }
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(border, width));
-        painter->setBrush(face);
-        const qreal half = width / 2;
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 3, 3);
-        if (on) {
-            QFont bold = painter->font();
-            bold.setBold(true);
-            painter->setFont(bold);
-        }
-        QStyleOptionButton label(*button);
-        label.palette.setColor(QPalette::ButtonText, text);
-        label.state &= ~State_HasFocus;  // the ring shows the focus
-        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
-        painter->restore();
-        if (keyboardFocus(option))
-            drawFocusRing(painter, option->rect);
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget) const override
-    {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_ToolButton && keyboardFocus(option))
-            drawFocusRing(painter, option->rect);
-    }
-
-    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
-                           const QWidget *widget) const override
-    {
-        if (type != CT_PushButton || !widget || widget->property(kLook).toString().isEmpty())
-            return QProxyStyle::sizeFromContents(type, option, contents, widget);
-        // The caption with 6 px beside and 2 px above and below it, at least 22 px
-        // high, inside a 1 px border.
-        return QSize(contents.width() + 2 * 6 + 2, std::max(contents.height(), 22) + 2 * 2 + 2);
-    }
-};
-
-// The one instance, kept by the application (it outlives every window).
-QStyle *panelButtonStyle()
-{
-    static QPointer<PanelButtonStyle> style;
-    if (!style) {
-        style = new PanelButtonStyle;
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
-
-// Gives a button the panel's focus ring (and, below, a push button one of the
-// panel's looks).
-void setPanelStyle(QAbstractButton *button)
-{
-    if (button->style() != panelButtonStyle())
-        button->setStyle(panelButtonStyle());
-}
-
-// Gives a push button one of the panel's looks.
-void setLook(QPushButton *button, const char *look)
-{
-    button->setProperty(kLook, QString::fromLatin1(look));
-    button->setStyle(panelButtonStyle());
-}
-
 } // namespace
 
-LevelScrollBar::LevelScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
-{
-    setInvertedAppearance(true);
-    // Keys and the wheel raise the level going up.
-    setInvertedControls(false);
-}
-
-// The scroll bar's own mouse handling steps the value down for the top arrow
-// and the track above the thumb, which with the high end at the top would move
-// the thumb away from where the operator clicked. Those clicks are turned into
-// the opposite actions (held down, they repeat); the thumb drag stays the bar's.
-void LevelScrollBar::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QScrollBar::mousePressEvent(event);
-        return;
-    }
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    const QStyle::SubControl hit =
-        style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, event->position().toPoint(), this);
-    SliderAction action = SliderNoAction;
-    switch (hit) {
-    case QStyle::SC_ScrollBarSubLine: action = SliderSingleStepAdd; break;
-    case QStyle::SC_ScrollBarAddLine: action = SliderSingleStepSub; break;
-    case QStyle::SC_ScrollBarSubPage: action = SliderPageStepAdd; break;
-    case QStyle::SC_ScrollBarAddPage: action = SliderPageStepSub; break;
-    default: break;
-    }
-    if (action == SliderNoAction) {
-        QScrollBar::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    stepping_ = true;
-    setRepeatAction(action, 500, 50);
-    triggerAction(action);
-}
-
-void LevelScrollBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (stepping_) {
-        stepping_ = false;
-        setRepeatAction(SliderNoAction);
-        event->accept();
-        return;
-    }
-    QScrollBar::mouseReleaseEvent(event);
-}
-
 namespace {
-
-// A short line beside a level bar that marks the middle of its travel.
-class CentreMark : public QWidget {
-public:
-    explicit CentreMark(QScrollBar *bar, QWidget *parent = nullptr) : QWidget(parent), bar_(bar)
-    {
-        setFixedWidth(8);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(QColor(40, 40, 40), 2));
-        const int y = bar_->geometry().center().y() - geometry().top();
-        p.drawLine(0, y, width(), y);
-        p.setPen(QPen(QColor(120, 120, 120), 1));
-        p.drawLine(width() / 2, 4, width() / 2, height() - 4);
-    }
-
-private:
-    QScrollBar *bar_;
-};
 
 // Room for a caption drawn bold (as a selected toggle draws it) and its padding.
 int boldWidth(QWidget *w, const QString &text)
@@ -272,96 +59,7 @@ QLabel *valueBox(const char *name, const QString &what, const QString &style, QW
     return box;
 }
 
-// The pictures of the file and line buttons, drawn here: looking them up in the
-// desktop's icon theme costs more at start-up than the rest of the panel.
-enum class Picture { Open, Save, ReadAll, SendAll };
-
-QPixmap drawPicture(Picture what, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    switch (what) {
-    case Picture::Open: {
-        // A folder, its flap open.
-        p.setPen(QPen(QColor(150, 100, 20), 1));
-        p.setBrush(QColor(230, 170, 60));
-        p.drawRoundedRect(QRectF(2.5, 5.5, 8, 4), 1, 1);
-        p.drawRect(QRectF(2.5, 7.5, 19, 13));
-        p.setBrush(QColor(250, 205, 100));
-        const QPointF flap[] = {{5.5, 11.5}, {22.5, 11.5}, {20.5, 20.5}, {2.5, 20.5}};
-        p.drawPolygon(flap, 4);
-        break;
-    }
-    case Picture::Save: {
-        // A diskette: body, label and shutter.
-        p.setPen(QPen(QColor(30, 50, 90), 1));
-        p.setBrush(QColor(60, 100, 170));
-        p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(5.5, 2.5, 13, 8));
-        p.setBrush(QColor(200, 200, 210));
-        p.drawRect(QRectF(7.5, 14.5, 9, 7));
-        break;
-    }
-    case Picture::ReadAll:
-    case Picture::SendAll: {
-        // A green disc with a white arrow: down reads from the camera, up sends.
-        p.setPen(QPen(QColor(20, 110, 30), 1));
-        p.setBrush(QColor(50, 170, 60));
-        p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        const bool down = what == Picture::ReadAll;
-        const double tip = down ? 19 : 5, base = down ? 12 : 12, tail = down ? 5 : 19;
-        const QPointF arrow[] = {{12, tip}, {5.5, base}, {9.5, base}, {9.5, tail},
-                                 {14.5, tail}, {14.5, base}, {18.5, base}};
-        p.drawPolygon(arrow, 7);
-        break;
-    }
-    }
-    return pixmap;
-}
-
-QIcon pictureIcon(Picture what)
-{
-    QIcon icon;
-    for (int size : {24, 48})
-        icon.addPixmap(drawPicture(what, size));
-    return icon;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- step control
-
-StepControl::StepControl(const QString &what, QWidget *parent) : QWidget(parent)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    up = new QToolButton(this);
-    up->setObjectName("up");
-    up->setArrowType(Qt::UpArrow);
-    up->setAccessibleName(what + " up");
-    up->setToolTip(what + " up");
-    down = new QToolButton(this);
-    down->setObjectName("down");
-    down->setArrowType(Qt::DownArrow);
-    down->setAccessibleName(what + " down");
-    down->setToolTip(what + " down");
-    for (QToolButton *b : {up, down}) {
-        b->setFixedSize(30, 20);
-        b->setAutoRepeat(false);
-        b->setFocusPolicy(Qt::StrongFocus);
-        layout->addWidget(b);
-    }
-    setAccessibleName(what);
-    connect(up, &QToolButton::clicked, this, &StepControl::spinUp);
-    connect(down, &QToolButton::clicked, this, &StepControl::spinDown);
-}
 
 // ---------------------------------------------------------------- the panel
 
@@ -440,12 +138,9 @@ QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *b
     return column;
 }
 
-PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent)
-    : QWidget(parent), panel_(panel), auto_(autoMessage)
+// The left column: the mode switches.
+QVBoxLayout *PanelWindow::buildModeSwitches()
 {
-    setObjectName("Panel");
-
-    // ---- mode switches (left column)
     Frame6 = optionGroup(OptGroup::Bar, OptBar);
     Frame5 = optionGroup(OptGroup::Dtl, OptDtl);
     Frame3 = optionGroup(OptGroup::Sht, OptSht);
@@ -479,8 +174,12 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     for (QGroupBox *g : {Frame6, Frame5, Frame3, Frame2, Frame1, Frame4, Frame12})
         left->addWidget(g);
     left->addStretch(1);
+    return left;
+}
 
-    // ---- level bars (middle)
+// The middle: the level bars.
+QHBoxLayout *PanelWindow::buildLevels()
+{
     const QString blackOnWhite = "QLabel { background: white; color: black; }";
     auto single = [this](QGroupBox *&frame, const char *caption, const char *name) {
         frame = new QGroupBox(caption, this);
@@ -523,8 +222,12 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     levels->addWidget(Frame9, 1);
     levels->addWidget(Frame11, 2);
     levels->addWidget(Frame13, 2);
+    return levels;
+}
 
-    // ---- right column: auto, filter, tally, scenes, function buttons
+// The right column: auto, filter, tally, scenes, function buttons.
+QVBoxLayout *PanelWindow::buildRightColumn()
+{
     Frame15 = new QGroupBox("AUTO", this);
     Frame15->setObjectName("Frame15");
     {
@@ -659,8 +362,12 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         right->addLayout(buttons);
     }
     right->addStretch(1);
+    return right;
+}
 
-    // ---- camera select (top)
+// The top: camera select, scenes' store and copy.
+void PanelWindow::buildCameraSelect()
+{
     Frame14 = new QGroupBox("CAMERA SELECT", this);
     Frame14->setObjectName("Frame14");
     {
@@ -721,8 +428,11 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         connect(CamCopy, &QPushButton::toggled, this,
                 [this](bool on) { panel_.CamCopy_Click(on); });
     }
+}
 
-    // ---- link strip (bottom)
+// The bottom: the file and transfer buttons and the link monitors.
+void PanelWindow::buildFileStrip()
+{
     Frame18 = new QFrame(this);
     Frame18->setObjectName("Frame18");
     Frame18->setAccessibleName("File and line");
@@ -776,6 +486,18 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
         l->addWidget(monitor(Label11, "Label11", "Recieve Data", "Last data received"));
         l->addStretch(1);
     }
+}
+
+PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent)
+    : QWidget(parent), panel_(panel), auto_(autoMessage)
+{
+    setObjectName("Panel");
+
+    QVBoxLayout *left = buildModeSwitches();
+    QHBoxLayout *levels = buildLevels();
+    QVBoxLayout *right = buildRightColumn();
+    buildCameraSelect();
+    buildFileStrip();
 
     // Groups that share a caption say what they hold.
     Frame2->setAccessibleDescription("Gain range and step");

@@ -14,37 +14,13 @@
 #include <array>
 
 #include "panel/panel.h"
+#include "panel/panelwindowwidgets.h"
 #include "protocol/autosetup.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
+
 namespace scc {
-
-// A level bar: a vertical scroll bar with its high end (127) at the top, as on a
-// camera control panel. The top arrow, a click above the thumb, the Up and Page
-// Up keys and the wheel turned up all raise the level and move the thumb up.
-class LevelScrollBar : public QScrollBar {
-    Q_OBJECT
-public:
-    explicit LevelScrollBar(QWidget *parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    bool stepping_ = false;  // an arrow or the track is held down
-};
-
-// A two-arrow step control: the arrow with the raised triangle steps up.
-class StepControl : public QWidget {
-    Q_OBJECT
-public:
-    StepControl(const QString &what, QWidget *parent = nullptr);
-    QToolButton *up = nullptr;
-    QToolButton *down = nullptr;
-signals:
-    void spinUp();
-    void spinDown();
-};
 
 class PanelWindow : public QWidget, public PanelView {
     Q_OBJECT
@@ -122,6 +98,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's parts, one for each part of the panel.
+    QVBoxLayout *buildModeSwitches();
+    QHBoxLayout *buildLevels();
+    QVBoxLayout *buildRightColumn();
+    void buildCameraSelect();
+    void buildFileStrip();
     // The frame and buttons of a mode switch group, as the panel's groups table has it.
     QGroupBox *optionGroup(OptGroup g, QButtonGroup *&out);
     QWidget *levelColumn(LevelBar b, const char *barName, const char *boxName,

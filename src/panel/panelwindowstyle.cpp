@@ -1,0 +1,213 @@
+#include "panelwindowstyle.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOptionButton>
+
+namespace scc {
+
+namespace {
+
+// How the panel's own buttons are drawn, chosen by the button's "look"
+// property: "toggle" for the mode switches, COPY and STORE (a lit amber face when
+// selected), "colour" for the camera and scene buttons (the face colour the panel
+// gives them, in the "face" property). Any other button is drawn by the
+// application's style. Drawn here rather than by style sheets, which cost a good
+// part of the start-up.
+constexpr const char *kLook = "look";
+
+// The focus ring every panel button shows while it has the keyboard's focus: a
+// 3 px blue line with a white one inside it, plain to see on any face colour.
+const QColor kFocusRing(0x10, 0x50, 0xe0);
+
+bool keyboardFocus(const QStyleOption *option)
+{
+    return (option->state & QStyle::State_HasFocus) &&
+           (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+void drawFocusRing(QPainter *painter, const QRect &rect)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(kFocusRing, 3));
+    painter->drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    painter->setPen(QPen(Qt::white, 1));
+    painter->drawRoundedRect(QRectF(rect).adjusted(3.5, 3.5, -3.5, -3.5), 2, 2);
+    painter->restore();
+}
+
+class PanelButtonStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        const QString look = widget ? widget->property(kLook).toString() : QString();
+        if (element != CE_PushButton || !button || look.isEmpty()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            if (element == CE_PushButton && keyboardFocus(option))
+                drawFocusRing(painter, option->rect);
+            return;
+        }
+        const bool on = button->state & State_On;
+        const bool enabled = button->state & State_Enabled;
+        QBrush face;
+        QColor border(0x6b, 0x6b, 0x6b), text(Qt::black);
+        qreal width = 1;
+        if (look == QLatin1String("toggle")) {
+            if (on) {
+                face = QColor(0xf2, 0xa9, 0x00);
+                border = QColor(0x7a, 0x52, 0x00);
+                width = 2;
+            } else {
+                QLinearGradient shade(0, option->rect.top(), 0, option->rect.bottom());
+                shade.setColorAt(0, QColor(0xf4, 0xf4, 0xf4));
+                shade.setColorAt(1, QColor(0xd6, 0xd6, 0xd6));
+                face = shade;
+                text = QColor(0x20, 0x20, 0x20);
+            }
+            if (!enabled)
+                text = QColor(0x8a, 0x8a, 0x8a);
+        } else {
+            face = widget->property(kFace).value<QColor>();
+            if (on) {
+                border = QColor(0x20, 0x20, 0x20);
+                width = 3;
+            }
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(border, width));
+        painter->setBrush(face);
+        const qreal half = width / 2;
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 3, 3);
+        if (on) {
+            QFont bold = painter->font();
+            bold.setBold(true);
+            painter->setFont(bold);
+        }
+        QStyleOptionButton label(*button);
+        label.palette.setColor(QPalette::ButtonText, text);
+        label.state &= ~State_HasFocus;  // the ring shows the focus
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        painter->restore();
+        if (keyboardFocus(option))
+            drawFocusRing(painter, option->rect);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ToolButton && keyboardFocus(option))
+            drawFocusRing(painter, option->rect);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type != CT_PushButton || !widget || widget->property(kLook).toString().isEmpty())
+            return QProxyStyle::sizeFromContents(type, option, contents, widget);
+        // The caption with 6 px beside and 2 px above and below it, at least 22 px
+        // high, inside a 1 px border.
+        return QSize(contents.width() + 2 * 6 + 2, std::max(contents.height(), 22) + 2 * 2 + 2);
+    }
+};
+
+// The one instance, kept by the application (it outlives every window).
+QStyle *panelButtonStyle()
+{
+    static QPointer<PanelButtonStyle> style;
+    if (!style) {
+        style = new PanelButtonStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+} // namespace
+
+// Gives a button the panel's focus ring (and, below, a push button one of the
+// panel's looks).
+void setPanelStyle(QAbstractButton *button)
+{
+    if (button->style() != panelButtonStyle())
+        button->setStyle(panelButtonStyle());
+}
+
+// Gives a push button one of the panel's looks.
+void setLook(QPushButton *button, const char *look)
+{
+    button->setProperty(kLook, QString::fromLatin1(look));
+    button->setStyle(panelButtonStyle());
+}
+
+
+namespace {
+
+QPixmap drawPicture(Picture what, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    switch (what) {
+    case Picture::Open: {
+        // A folder, its flap open.
+        p.setPen(QPen(QColor(150, 100, 20), 1));
+        p.setBrush(QColor(230, 170, 60));
+        p.drawRoundedRect(QRectF(2.5, 5.5, 8, 4), 1, 1);
+        p.drawRect(QRectF(2.5, 7.5, 19, 13));
+        p.setBrush(QColor(250, 205, 100));
+        const QPointF flap[] = {{5.5, 11.5}, {22.5, 11.5}, {20.5, 20.5}, {2.5, 20.5}};
+        p.drawPolygon(flap, 4);
+        break;
+    }
+    case Picture::Save: {
+        // A diskette: body, label and shutter.
+        p.setPen(QPen(QColor(30, 50, 90), 1));
+        p.setBrush(QColor(60, 100, 170));
+        p.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 2.5, 13, 8));
+        p.setBrush(QColor(200, 200, 210));
+        p.drawRect(QRectF(7.5, 14.5, 9, 7));
+        break;
+    }
+    case Picture::ReadAll:
+    case Picture::SendAll: {
+        // A green disc with a white arrow: down reads from the camera, up sends.
+        p.setPen(QPen(QColor(20, 110, 30), 1));
+        p.setBrush(QColor(50, 170, 60));
+        p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const bool down = what == Picture::ReadAll;
+        const double tip = down ? 19 : 5, base = down ? 12 : 12, tail = down ? 5 : 19;
+        const QPointF arrow[] = {{12, tip}, {5.5, base}, {9.5, base}, {9.5, tail},
+                                 {14.5, tail}, {14.5, base}, {18.5, base}};
+        p.drawPolygon(arrow, 7);
+        break;
+    }
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QIcon pictureIcon(Picture what)
+{
+    QIcon icon;
+    for (int size : {24, 48})
+        icon.addPixmap(drawPicture(what, size));
+    return icon;
+}
+
+
+} // namespace scc

@@ -1,0 +1,27 @@
+#pragma once
+// How the panel's buttons look: the panel's own small style (the toggles, the
+// camera and scene buttons, the focus ring of every panel button), and the
+// pictures of the file and line buttons.
+#include <QIcon>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace scc {
+
+// The property that holds a "colour" button's face colour (a QColor).
+constexpr const char *kFace = "face";
+
+// Gives a button the panel's focus ring.
+void setPanelStyle(QAbstractButton *button);
+// Gives a push button one of the panel's looks: "toggle" for the mode
+// switches, COPY and STORE, "colour" for the camera and scene buttons, whose
+// face colour is their "face" property.
+void setLook(QPushButton *button, const char *look);
+
+// The pictures of the file and line buttons, drawn here: looking them up in the
+// desktop's icon theme costs more at start-up than the rest of the panel.
+enum class Picture { Open, Save, ReadAll, SendAll };
+QIcon pictureIcon(Picture what);
+
+} // namespace scc

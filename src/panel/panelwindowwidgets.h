@@ -1,0 +1,65 @@
+#pragma once
+// The panel's own controls: the level bar, the two-arrow step control and the
+// mark beside a level bar.
+#include <QPainter>
+#include <QScrollBar>
+#include <QString>
+#include <QWidget>
+
+class QToolButton;
+
+namespace scc {
+
+// A level bar: a vertical scroll bar with its high end (127) at the top, as on a
+// camera control panel. The top arrow, a click above the thumb, the Up and Page
+// Up keys and the wheel turned up all raise the level and move the thumb up.
+class LevelScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit LevelScrollBar(QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool stepping_ = false;  // an arrow or the track is held down
+};
+
+// A two-arrow step control: the arrow with the raised triangle steps up.
+class StepControl : public QWidget {
+    Q_OBJECT
+public:
+    StepControl(const QString &what, QWidget *parent = nullptr);
+    QToolButton *up = nullptr;
+    QToolButton *down = nullptr;
+signals:
+    void spinUp();
+    void spinDown();
+};
+
+// A short line beside a level bar that marks the middle of its travel.
+class CentreMark : public QWidget {
+public:
+    explicit CentreMark(QScrollBar *bar, QWidget *parent = nullptr) : QWidget(parent), bar_(bar)
+    {
+        setFixedWidth(8);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(QColor(40, 40, 40), 2));
+        const int y = bar_->geometry().center().y() - geometry().top();
+        p.drawLine(0, y, width(), y);
+        p.setPen(QPen(QColor(120, 120, 120), 1));
+        p.drawLine(width() / 2, 4, width() / 2, height() - 4);
+    }
+
+private:
+    QScrollBar *bar_;
+};
+
+} // namespace scc
