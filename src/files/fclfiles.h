@@ -22,37 +22,10 @@
 
 #include "core/interfaces.h"
 #include "core/store.h"
+#include "files/fclreader.h"
+#include "files/itemdirectories.h"
 
 namespace scc {
-
-// The longest line a function list file may have, without its line end. Real
-// lines are a few dozen characters; a longer one is not read.
-constexpr std::size_t kLongestLine = 4096;
-
-// Reads a text file as bytes (one byte per character, no codec) and hands each
-// line, ending in LF or CR LF, to each(line, tooLong); a last line without an
-// ending counts too. A line longer than kLongestLine is handed over empty, with
-// tooLong set. Returns false when the file cannot be opened or read.
-bool forEachLine(const std::string &path,
-                 const std::function<void(std::string_view line, bool tooLong)> &each);
-// The lines of the sections named `section` (as a header names it: its text up
-// to and including the first "]"), numbered as forEachLine counts every line of
-// the file, handed to each(number, line, tooLong) as forEachLine hands them over.
-// Header lines and the lines of other sections are not handed over; those
-// outside the section are passed over without being looked at one by one, so a
-// large file is scanned for one small section quickly. A header line that is
-// too long leaves the section as it was.
-bool forEachLineOfSection(
-    const std::string &path, std::string_view section,
-    const std::function<void(long number, std::string_view line, bool tooLong)> &each);
-// The lines of a file as above, without the lines that are too long.
-bool readLines(const std::string &path, std::vector<std::string> &lines);
-
-// Adds a code to the scene-item / plain-item directory unless it is there; at
-// 300 codes the error message is shown and the code is not added. A new entry
-// starts with empty values.
-void FScnItemSet(Store &st, Notifier &ui, const std::string &code);
-void FuncItemSet(Store &st, Notifier &ui, const std::string &code);
 
 // Message shown when a function list file named by a slot cannot be read.
 std::string unreadableFilesMessage(const std::vector<std::string> &names);
