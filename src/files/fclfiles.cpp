@@ -406,35 +406,41 @@ void FclFiles::clearSlot(int d)
     e = Extent{0, 0, 0, 0};
 }
 
-bool FclFiles::loadSlot(int d, const std::string &name)
-{
-    Report report(name);
-    Extent &extent = extent_[d];
+// What reading one file into a definition slot keeps from one line to the next.
+struct FclFiles::SlotReading {
+    SlotReading(int slot, const std::string &name, Extent &e) : d(slot), report(name), extent(e) {}
+    int d;
+    Report report;
+    Extent &extent;
     std::string section;
-    std::string line;
-    long number = 0;
-    int f = 0, i = 0, p = 0;
+    long number = 0;          // of the line being read
+    int f = 0, i = 0, p = 0;  // function (or shutter entry), item and parameter so far
     // Lines under a function or item that was dropped (at its limit, refused, or
     // for want of its fields) are dropped with it rather than given to the one
     // before.
     bool functionDropped = false, itemDropped = false;
+};
 
+bool FclFiles::loadSlot(int d, const std::string &name)
+{
+    SlotReading r(d, name, extent_[d]);
+    std::string line;
     const std::string &folder = slotFolder_[d].empty() ? folders_.front() : slotFolder_[d];
     const bool read = forEachLine(pathOf(folder, name).u8string(), [&](std::string_view text,
                                                                        bool tooLong) {
-        ++number;
+        ++r.number;
         if (tooLong) {
             // The catalogue has told those of its own section.
-            if (section != "[camera type]")
-                report.refuse(Report::TooLong, number);
+            if (r.section != "[camera type]")
+                r.report.refuse(Report::TooLong, r.number);
             return;
         }
         if (text.empty())
             return;
         const bool header = text[0] == '[';
-        const bool formControl = section == "[form control]";
-        const bool functionMenu = section == "[function menu]";
-        const bool shutter = section == "[variable shutter]";
+        const bool formControl = r.section == "[form control]";
+        const bool functionMenu = r.section == "[function menu]";
+        const bool shutter = r.section == "[variable shutter]";
         if (!header && !formControl && !functionMenu && !shutter)
             return;  // a section this loader does not read: not even copied
         // Lines that hold nothing for their section (comments above all) go the
@@ -447,158 +453,186 @@ bool FclFiles::loadSlot(int d, const std::string &name)
         line.assign(text);
         std::replace(line.begin(), line.end(), '\t', ' ');
         if (header) {
-            section = sectionOf(line);
-            f = 0;
-            functionDropped = itemDropped = false;
+            r.section = sectionOf(line);
+            r.f = 0;
+            r.functionDropped = r.itemDropped = false;
             return;
         }
         std::string_view key, value;
         splitLine(line, key, value);
-
         if (formControl) {
-            if (key == "GAIN=")
-                st_.FormCtlGain[d] = firstDigit(value);
-            else if (key == "IRIS=")
-                st_.FormCtlIris[d] = firstDigit(value);
-            else if (key == "TALLY=")
-                st_.FormCtlTally[d] = firstDigit(value);
-            else if (key == "FILTER=")
-                st_.FormCtlFilter[d] = firstDigit(value);
-            else if (key == "MONITOR=")
-                st_.FormCtlMonitor[d] = firstDigit(value);
-            else if (key == "LENS=")
-                st_.FormCtlLens[d] = firstDigit(value);
+            readFormControl(r, key, value);
         } else if (functionMenu) {
             const char kind = line[0];
-            if (kind == 'F') {
-                itemDropped = false;
-                if (key.empty()) {
-                    functionDropped = true;
-                    return;
-                }
-                if (f + 1 > kFunctions) {
-                    ++report.over[Report::Functions];
-                    f = kFunctions;
-                    functionDropped = true;
-                    return;
-                }
-                ++f;
-                functionDropped = false;
-                extent.functions = std::max(extent.functions, f);
-                st_.FuncList[d][f][0] = std::string(key.substr(0, key.size() - 1));
-                st_.FuncList[d][f][1] = std::string(value);
-                st_.FuncList[d][0][0] = numText(f);
-                st_.ItemList[d][f][0][0].clear();
-                i = 0;
-            } else if (kind == 'M' || kind == 'A' || kind == 'S' || kind == 'T') {
-                if (functionDropped)
-                    return;
-                if (key.size() < 4) { // fewer than three characters before the "="
-                    itemDropped = true;
-                    return;
-                }
-                const std::string code = withoutBlanks(value);
-                // A setup file starts a line with the code and ends it at "=" or
-                // at a line end: such a code would not read back as itself.
-                if (!code.empty() && code[0] == '[') {
-                    report.refuse(Report::CodeHeader, number);
-                    itemDropped = true;
-                    return;
-                }
-                if (holdsAny(code, "=\r")) {
-                    report.refuse(Report::CodeSeparator, number);
-                    itemDropped = true;
-                    return;
-                }
-                if (i + 1 > kItems) {
-                    ++report.over[Report::Items];
-                    i = kItems;
-                    itemDropped = true;
-                    return;
-                }
-                ++i;
-                itemDropped = false;
-                extent.items = std::max(extent.items, i);
-                auto &item = st_.ItemList[d][f][i];
-                item[0] = std::string(1, kind);
-                item[1] = std::string(key.substr(2, key.size() - 3));
-                item[2] = code;
-                st_.ItemList[d][f][0][0] = numText(i);
-                auto &params = st_.ItemParam[d][f][i];
-                params[0][0].clear();
-                for (int k = 1; k <= 4; ++k)
-                    params[k][1].clear();
-                if (st_.FuncList[d][f][0] == "FS") {
-                    if (addSceneItem(st_, code) == Added::Full)
-                        ++report.over[Report::SceneItems];
-                } else if (st_.FuncList[d][f][0] == "F") {
-                    if (addPlainItem(st_, code) == Added::Full)
-                        ++report.over[Report::PlainItems];
-                }
-                p = 0;
-            } else if (kind == '+') {
-                if (functionDropped || itemDropped || key.empty())
-                    return;
-                const std::string setting = withoutBlanks(value);
-                const bool analog = st_.ItemList[d][f][i][0] == "A";
-                // The value becomes an item value, one of a list in a setup file.
-                if (!analog && holdsAny(setting, ",\r")) {
-                    report.refuse(Report::ValueSeparator, number);
-                    return;
-                }
-                if (p + 1 > kParams) {
-                    ++report.over[Report::Params];
-                    p = kParams;
-                    return;
-                }
-                ++p;
-                const std::string paramName = trimBlanks(key.substr(1, key.size() - 2));
-                auto &params = st_.ItemParam[d][f][i];
-                if (analog) {
-                    extent.params = std::max(extent.params, 4);
-                    if (paramName == "SIZE")
-                        params[1][1] = setting;
-                    else if (paramName == "MIN")
-                        params[2][1] = setting;
-                    else if (paramName == "MAX")
-                        params[3][1] = setting;
-                    else if (paramName == "STEP")
-                        params[4][1] = setting;
-                } else {
-                    extent.params = std::max(extent.params, p);
-                    params[p][0] = paramName;
-                    params[p][1] = setting;
-                    params[0][0] = numText(p);
-                }
-            }
+            if (kind == 'F')
+                readFunction(r, key, value);
+            else if (kind == 'M' || kind == 'A' || kind == 'S' || kind == 'T')
+                readItem(r, kind, key, value);
+            else if (kind == '+')
+                readParam(r, key, value);
         } else if (shutter) {
-            if (key.empty())
-                return;
-            const std::string setting = withoutBlanks(value);
-            // An "S" item stores the value, one of a list in a setup file.
-            if (holdsAny(setting, ",\r")) {
-                report.refuse(Report::ValueSeparator, number);
-                return;
-            }
-            if (f + 1 > kShutter) {
-                ++report.over[Report::Shutter];
-                f = kShutter;
-                return;
-            }
-            ++f;
-            extent.shutter = std::max(extent.shutter, f);
-            const auto blank = key.find(' ');
-            const std::string_view entryName =
-                blank == std::string_view::npos ? key.substr(0, key.size() - 1)
-                                                : key.substr(blank + 1, key.size() - 1 - (blank + 1));
-            st_.ShtData[d][f][0] = std::string(entryName);
-            st_.ShtData[d][f][1] = setting;
-            st_.ShtData[d][0][0] = numText(f);
+            readShutter(r, key, value);
         }
     });
     if (read)
-        report.tell(ui_);
+        r.report.tell(ui_);
     return read;
+}
+
+// [form control]: which of the panel's optional groups and schemes the type has.
+void FclFiles::readFormControl(SlotReading &r, std::string_view key, std::string_view value)
+{
+    if (key == "GAIN=")
+        st_.FormCtlGain[r.d] = firstDigit(value);
+    else if (key == "IRIS=")
+        st_.FormCtlIris[r.d] = firstDigit(value);
+    else if (key == "TALLY=")
+        st_.FormCtlTally[r.d] = firstDigit(value);
+    else if (key == "FILTER=")
+        st_.FormCtlFilter[r.d] = firstDigit(value);
+    else if (key == "MONITOR=")
+        st_.FormCtlMonitor[r.d] = firstDigit(value);
+    else if (key == "LENS=")
+        st_.FormCtlLens[r.d] = firstDigit(value);
+}
+
+// [function menu] "F...": a function of the menu.
+void FclFiles::readFunction(SlotReading &r, std::string_view key, std::string_view value)
+{
+    r.itemDropped = false;
+    if (key.empty()) {
+        r.functionDropped = true;
+        return;
+    }
+    if (r.f + 1 > kFunctions) {
+        ++r.report.over[Report::Functions];
+        r.f = kFunctions;
+        r.functionDropped = true;
+        return;
+    }
+    ++r.f;
+    r.functionDropped = false;
+    r.extent.functions = std::max(r.extent.functions, r.f);
+    st_.FuncList[r.d][r.f][0] = std::string(key.substr(0, key.size() - 1));
+    st_.FuncList[r.d][r.f][1] = std::string(value);
+    st_.FuncList[r.d][0][0] = numText(r.f);
+    st_.ItemList[r.d][r.f][0][0].clear();
+    r.i = 0;
+}
+
+// [function menu] "M", "A", "S", "T": an item of the current function.
+void FclFiles::readItem(SlotReading &r, char kind, std::string_view key, std::string_view value)
+{
+    if (r.functionDropped)
+        return;
+    if (key.size() < 4) { // fewer than three characters before the "="
+        r.itemDropped = true;
+        return;
+    }
+    const std::string code = withoutBlanks(value);
+    // A setup file starts a line with the code and ends it at "=" or
+    // at a line end: such a code would not read back as itself.
+    if (!code.empty() && code[0] == '[') {
+        r.report.refuse(Report::CodeHeader, r.number);
+        r.itemDropped = true;
+        return;
+    }
+    if (holdsAny(code, "=\r")) {
+        r.report.refuse(Report::CodeSeparator, r.number);
+        r.itemDropped = true;
+        return;
+    }
+    if (r.i + 1 > kItems) {
+        ++r.report.over[Report::Items];
+        r.i = kItems;
+        r.itemDropped = true;
+        return;
+    }
+    ++r.i;
+    r.itemDropped = false;
+    r.extent.items = std::max(r.extent.items, r.i);
+    auto &item = st_.ItemList[r.d][r.f][r.i];
+    item[0] = std::string(1, kind);
+    item[1] = std::string(key.substr(2, key.size() - 3));
+    item[2] = code;
+    st_.ItemList[r.d][r.f][0][0] = numText(r.i);
+    auto &params = st_.ItemParam[r.d][r.f][r.i];
+    params[0][0].clear();
+    for (int k = 1; k <= 4; ++k)
+        params[k][1].clear();
+    if (st_.FuncList[r.d][r.f][0] == "FS") {
+        if (addSceneItem(st_, code) == Added::Full)
+            ++r.report.over[Report::SceneItems];
+    } else if (st_.FuncList[r.d][r.f][0] == "F") {
+        if (addPlainItem(st_, code) == Added::Full)
+            ++r.report.over[Report::PlainItems];
+    }
+    r.p = 0;
+}
+
+// [function menu] "+": a parameter of the current item.
+void FclFiles::readParam(SlotReading &r, std::string_view key, std::string_view value)
+{
+    if (r.functionDropped || r.itemDropped || key.empty())
+        return;
+    const std::string setting = withoutBlanks(value);
+    const bool analog = st_.ItemList[r.d][r.f][r.i][0] == "A";
+    // The value becomes an item value, one of a list in a setup file.
+    if (!analog && holdsAny(setting, ",\r")) {
+        r.report.refuse(Report::ValueSeparator, r.number);
+        return;
+    }
+    if (r.p + 1 > kParams) {
+        ++r.report.over[Report::Params];
+        r.p = kParams;
+        return;
+    }
+    ++r.p;
+    const std::string paramName = trimBlanks(key.substr(1, key.size() - 2));
+    auto &params = st_.ItemParam[r.d][r.f][r.i];
+    if (analog) {
+        r.extent.params = std::max(r.extent.params, 4);
+        if (paramName == "SIZE")
+            params[1][1] = setting;
+        else if (paramName == "MIN")
+            params[2][1] = setting;
+        else if (paramName == "MAX")
+            params[3][1] = setting;
+        else if (paramName == "STEP")
+            params[4][1] = setting;
+    } else {
+        r.extent.params = std::max(r.extent.params, r.p);
+        params[r.p][0] = paramName;
+        params[r.p][1] = setting;
+        params[0][0] = numText(r.p);
+    }
+}
+
+// [variable shutter]: an entry of the shutter list.
+void FclFiles::readShutter(SlotReading &r, std::string_view key, std::string_view value)
+{
+    if (key.empty())
+        return;
+    const std::string setting = withoutBlanks(value);
+    // An "S" item stores the value, one of a list in a setup file.
+    if (holdsAny(setting, ",\r")) {
+        r.report.refuse(Report::ValueSeparator, r.number);
+        return;
+    }
+    if (r.f + 1 > kShutter) {
+        ++r.report.over[Report::Shutter];
+        r.f = kShutter;
+        return;
+    }
+    ++r.f;
+    r.extent.shutter = std::max(r.extent.shutter, r.f);
+    const auto blank = key.find(' ');
+    const std::string_view entryName =
+        blank == std::string_view::npos ? key.substr(0, key.size() - 1)
+                                        : key.substr(blank + 1, key.size() - 1 - (blank + 1));
+    st_.ShtData[r.d][r.f][0] = std::string(entryName);
+    st_.ShtData[r.d][r.f][1] = setting;
+    st_.ShtData[r.d][0][0] = numText(r.f);
 }
 
 } // namespace scc

@@ -83,7 +83,15 @@ public:
 
 private:
     struct Report;
+    struct SlotReading;
+    // Reads the file of a slot, one function per section (and per kind of line
+    // in the function menu) over what the reading keeps from line to line.
     bool loadSlot(int d, const std::string &name);
+    void readFormControl(SlotReading &r, std::string_view key, std::string_view value);
+    void readFunction(SlotReading &r, std::string_view key, std::string_view value);
+    void readItem(SlotReading &r, char kind, std::string_view key, std::string_view value);
+    void readParam(SlotReading &r, std::string_view key, std::string_view value);
+    void readShutter(SlotReading &r, std::string_view key, std::string_view value);
     void clearSlot(int d);
 
     Store &st_;
