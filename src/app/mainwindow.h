@@ -80,6 +80,7 @@ public:
     ~MainWindow() override;
 
     Store &store() { return *st_; }
+    Program &program() { return *program_; }
     Link &link() { return *link_; }
     CommandSink &sender();
     // The same, with its grouping of an operator action's commands.

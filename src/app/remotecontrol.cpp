@@ -1,5 +1,7 @@
 #include "app/remotecontrol.h"
 
+#include "program/program.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -101,13 +103,13 @@ void MainWindowRemote::pageToCamera()
 void MainWindowRemote::beginAction(const std::string &client)
 {
     w_.linkSender().endAction();
-    mark_ = w_.messages().size();
+    w_.program().beginMessages();
     client_ = client;
     bulk_ = false;
     backlog_.begin();
     w_.setMessageHandler([this](const std::string &text, const std::string &) {
         // Once per command, as its answer.
-        if (w_.messages().size() == mark_ + 1 && told_)
+        if (w_.program().messagesTold() == 1 && told_)
             told_(client_, text);
     });
 }
@@ -117,8 +119,7 @@ std::string MainWindowRemote::endAction()
     w_.linkSender().endAction();
     w_.setMessageHandler({});
     backlog_.end(bulk_);
-    const auto &told = w_.messages();
-    return told.size() > mark_ ? told[mark_] : std::string();
+    return w_.program().firstMessage();
 }
 
 RemoteControl::RemoteControl(MainWindow &window)

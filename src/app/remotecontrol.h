@@ -62,7 +62,6 @@ private:
     MainWindow &w_;
     Told told_;
     RemoteBacklog backlog_;
-    std::size_t mark_ = 0;
     std::string client_;
     bool bulk_ = false;  // the command is a bulk transfer
 };

@@ -24,16 +24,22 @@ Program::Program(Store &store, Notifier &ui, MainControls &controls, CameraLabel
 
 Program::Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
                  CameraLabels *labels, const std::vector<std::string> &typesFolders)
-    : ui_(ui), controls_(controls), owned_(std::move(owned)), st_(store ? store : owned_.get()),
-      link_(*st_, ui), sender_(*st_, link_, ui),
-      linkMonitor_(link_), fcl_(*st_, ui, typesFolders), funcMenu_(*st_, sender_),
+    : relay_(ui), ui_(relay_), controls_(controls), owned_(std::move(owned)),
+      st_(store ? store : owned_.get()), link_(*st_, relay_), sender_(*st_, link_, relay_),
+      linkMonitor_(link_), fcl_(*st_, relay_, typesFolders), funcMenu_(*st_, sender_),
       autoMessage_(*st_, sender_), panel_(*st_, sender_, controls),
       dispatcher_(*st_, panel_, autoMessage_), cameraSet_(*st_, fcl_, &funcMenu_, labels)
 {
     panel_.setFuncMenu(&funcMenu_);
-    panel_.setNotifier(&ui);
+    panel_.setNotifier(&relay_);
     dispatcher_.setFuncMenu(&funcMenu_);
     attachToLink(link_, dispatcher_);
+}
+
+void Program::beginMessages()
+{
+    relay_.told = 0;
+    relay_.first.clear();
 }
 
 void Program::startUp()

@@ -83,6 +83,13 @@ public:
     void sendAll();
     void pageSend();
 
+    // The messages the program's parts tell from now on are counted, and the
+    // first is kept: a remote command answers with the reason it failed.
+    void beginMessages();
+    // Messages told since beginMessages(), and the text of the first ("" for none).
+    int messagesTold() const { return relay_.told; }
+    const std::string &firstMessage() const { return relay_.first; }
+
     Store &store() { return *st_; }
     const Store &store() const { return *st_; }
     Link &link() { return link_; }
@@ -102,6 +109,44 @@ private:
     Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
             CameraLabels *labels, const std::vector<std::string> &typesFolders);
 
+    // What every part of the program tells goes through here to the window's
+    // notifier, counted on the way.
+    struct Relay final : Notifier {
+        explicit Relay(Notifier &to) : ui(to) {}
+        using Notifier::message;
+        void message(Icon icon, const std::string &text, const std::string &detail) override
+        {
+            note(text);
+            ui.message(icon, text, detail);
+        }
+        bool ask(Icon icon, const std::string &text, const std::string &detail,
+                 const std::string &alternative) override
+        {
+            note(text);
+            return ui.ask(icon, text, detail, alternative);
+        }
+        bool askLive(Icon icon, const std::string &text, const std::string &detail,
+                     const std::function<std::string()> &alternative) override
+        {
+            note(text);
+            return ui.askLive(icon, text, detail, alternative);
+        }
+        void notice(Icon icon, const std::string &text, const std::string &detail) override
+        {
+            note(text);
+            ui.notice(icon, text, detail);
+        }
+        void note(const std::string &text)
+        {
+            if (told++ == 0)
+                first = text;
+        }
+        Notifier &ui;
+        int told = 0;
+        std::string first;
+    };
+
+    Relay relay_;
     Notifier &ui_;
     MainControls &controls_;
     std::unique_ptr<Store> owned_;  // the store, when the program made it
