@@ -2,6 +2,9 @@
 // The one QApplication of a widget test executable, made on first use and never
 // destroyed: it has to outlive every widget and Qt's own statics.
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
@@ -30,6 +33,24 @@ inline bool runUntil(const std::function<bool()> &done, int ms = 4000)
         QThread::msleep(1);
     }
     return true;
+}
+
+// Where a part of a scroll bar (an arrow, the thumb) is drawn, in the bar's own
+// coordinates.
+inline QRect scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    opt.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
 } // namespace scc::test

@@ -53,18 +53,7 @@ void idle(int ms)
 
 QPoint topArrow(QScrollBar *bar)
 {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.upsideDown = bar->invertedAppearance();
-    opt.subControls = QStyle::SC_All;
-    return bar->style()
-        ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar)
-        .center();
+    return test::scrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center();
 }
 
 // A level bar arrow and a function item arrow, each held down by a real press

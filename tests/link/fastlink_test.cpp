@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "core/store.h"
+#include "linebytes.h"
 #include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
 
 using namespace scc;
+using namespace scc::test;
 using scc::test::RecordingNotifier;
 using scc::test::FakePort;
 
@@ -22,16 +24,6 @@ namespace {
 using Writes = std::vector<Bytes>;
 using Clock = std::chrono::steady_clock;
 
-const Bytes kAck{0x06};
-const Bytes kNak{0x15};
-const Bytes kGoodReply{0x02, 0x01, 0xF5, 0x09, 0xFF};
-const Bytes kBadReply{0x02, 0x01, 0xF6, 0x09, 0xFF};
-
-Bytes operator+(Bytes a, const Bytes &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class FastLinkTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/store.h"
+#include "linebytes.h"
 #include "testdoubles.h"
 #include "link/frame.h"
 #include "link/link.h"
@@ -16,21 +17,12 @@
 #include "link/linkstatus.h"
 
 using namespace scc;
+using namespace scc::test;
 using scc::test::RecordingNotifier;
 using scc::test::FakePort;
 
 namespace {
 
-const Bytes kAck{0x06};
-const Bytes kNak{0x15};
-const Bytes kGoodReply{0x02, 0x01, 0xF5, 0x09, 0xFF};
-const Bytes kBadReply{0x02, 0x01, 0xF6, 0x09, 0xFF};
-
-Bytes operator+(Bytes a, const Bytes &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class LinkTest : public ::testing::Test {
 protected:

@@ -187,22 +187,7 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
 {
     build(false);
     QScrollBar *bar = window->VrMblk;
-    auto thumbTop = [bar] {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        opt.upsideDown = bar->invertedAppearance();
-        opt.subControls = QStyle::SC_All;
-        return bar->style()
-            ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar)
-            .top();
-    };
+    auto thumbTop = [bar] { return test::scrollBarPart(bar, QStyle::SC_ScrollBarSlider).top(); };
     auto click = [bar](int y) {
         const QPointF at(bar->width() / 2.0, y);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
