@@ -141,9 +141,9 @@ Result transfer(Link &link, Dispatcher &dispatcher, CountingPort &port, bool rea
     QObject::connect(&t2, &QTimer::timeout, [&] { link.ackTick(); });
     QObject::connect(&t3, &QTimer::timeout, [&] { link.ansTick(); });
     QObject::connect(&deadline, &QTimer::timeout, [&] { loop.quit(); });
-    t1.start(40);
-    t2.start(100);
-    t3.start(500);
+    t1.start(Program::kLinkTickMs);
+    t2.start(Program::kAckTickMs);
+    t3.start(Program::kAnswerTickMs);
     deadline.setSingleShot(true);
     deadline.start(60000);
     link.receive();  // with Fast Link the first packet leaves now

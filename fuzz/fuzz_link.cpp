@@ -149,15 +149,19 @@ struct World {
         FUZZ_CHECK(st->CamNo >= 0 && st->CamNo <= kCameras, "CamNo " + std::to_string(st->CamNo));
     }
 
-    // ms of line time on the program's timers, 40 ms at a time.
+    // ms of line time on the program's timers, one link tick at a time; the
+    // acknowledge and answer ticks come in the link tick in which their period
+    // runs out.
     void run(int ms)
     {
-        for (int t = 40; t <= ms; t += 40) {
-            clock += 40;
+        constexpr int step = Program::kLinkTickMs;
+        auto due = [this](int period) { return clock / period != (clock - step) / period; };
+        for (int t = step; t <= ms; t += step) {
+            clock += step;
             prog->link().linkTick();
-            if (clock % 200 == 0 || clock % 200 == 120) // about every 100 ms
+            if (due(Program::kAckTickMs))
                 prog->link().ackTick();
-            if (clock % 520 == 0)
+            if (due(Program::kAnswerTickMs))
                 prog->link().ansTick();
         }
     }
@@ -235,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::uint8_t b = in.next();
             if (b & 0x80)
                 w.prog->usePort(w.prog->link().port() ? nullptr : &w.port);
-            w.run(40 * (b & 0x3F));
+            w.run(Program::kLinkTickMs * (b & 0x3F));
             break;
         }
         }

@@ -131,8 +131,9 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     buildStatusLine();
 
     // Start-up, in order: the main keys, the camera-type catalogue, camera 1 and
-    // scene 1, the first live values and gates, the port, the link tick,
-    // acknowledge checking on, addressing off, the panel groups of camera 1.
+    // scene 1, the first live values and gates, the port, the link tick, the
+    // acknowledge checking and addressing (on and off unless remembered
+    // otherwise), the panel groups of camera 1.
     program_->startUp();
     if (station_.speed == "19200") {
         st_->CommSpeed = station_.speed;
@@ -156,9 +157,9 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     Timer1.setObjectName("Timer1");
     Timer2.setObjectName("Timer2");
     Timer3.setObjectName("Timer3");
-    Timer1.setInterval(40);
-    Timer2.setInterval(100);
-    Timer3.setInterval(500);
+    Timer1.setInterval(Program::kLinkTickMs);
+    Timer2.setInterval(Program::kAckTickMs);
+    Timer3.setInterval(Program::kAnswerTickMs);
     connect(&Timer1, &QTimer::timeout, this, [this] {
         if (!modalOpen())
             link_->linkTick();

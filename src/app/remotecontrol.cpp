@@ -133,11 +133,7 @@ RemoteControl::RemoteControl(MainWindow &window)
     // remote bulk transfer is still waiting and this is another one: the
     // operator's click never waits long behind remote work. And while the
     // transmit queue is half full, so a script never fills it.
-    server_->setHold([this](RemoteLoad load) {
-        const RemoteBacklog &backlog = target_.backlog();
-        return w_.link().SendCnt() > Link::kQueueSize / 2 || backlog.full() ||
-               (load == RemoteLoad::Bulk && backlog.bulkWaiting());
-    });
+    server_->setHold([this](RemoteLoad load) { return target_.backlog().holds(load); });
     w_.link().setBulkEndHandler([this](Link::BulkKind kind, int) {
         server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
     });

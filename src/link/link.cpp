@@ -274,24 +274,13 @@ void Link::linkTick()
         // a camera that does not answer costs no more than without Fast Link.
         if (replyAwaited_ && ++replyWaitTicks_ >= kReplyWaitTicks)
             replyAwaited_ = false;
-        fastRead();
+        readPort();
         consume();
         fastSend();
         return;
     }
 
-    // A port that fails while it is asked may be taken away by its owner at
-    // once, so it is looked at again before it is read.
-    const std::size_t waiting = port_ ? port_->bytesWaiting() : 0;
-    if (waiting >= 1 && port_) {
-        Bytes in = port_->readAll();
-        if (!in.empty()) {
-            if (monRec_)
-                monRec_(monitorText(in));
-            recBuff_.insert(recBuff_.end(), in.begin(), in.end());
-        }
-    }
-
+    readPort();
     consume();
 
     // Without an open port nothing is written, so nothing may start waiting for
@@ -418,9 +407,10 @@ void Link::setFastLink(bool on)
     replyAwaited_ = false;
 }
 
-void Link::fastRead()
+void Link::readPort()
 {
-    // As in the tick: a port that fails while it is asked may be gone after.
+    // A port that fails while it is asked may be taken away by its owner at
+    // once, so it is looked at again before it is read.
     const std::size_t waiting = port_ ? port_->bytesWaiting() : 0;
     if (waiting == 0 || !port_)
         return;
@@ -452,25 +442,21 @@ void Link::fastSend()
     ackTimer_ = kAckWait;
 }
 
-void Link::receive()
-{
-    if (!fast_ || !handshakeMode())
-        return;
-    BusyGuard guard(busy_);
-    if (!guard.entered())
-        return;
-    fastRead();
-    consume(false);
-    fastSend();
-}
+void Link::receive() { fastEvent(true); }
 
-void Link::wake()
+void Link::wake() { fastEvent(false); }
+
+void Link::fastEvent(bool bytesCame)
 {
     if (!fast_ || !handshakeMode())
         return;
     BusyGuard guard(busy_);
     if (!guard.entered())
         return;
+    if (bytesCame) {
+        readPort();
+        consume(false);
+    }
     fastSend();
 }
 

@@ -68,6 +68,10 @@ public:
     // Room for two read alls or send alls of the largest camera type (17 fixed
     // requests and 20 functions of 12 items each) with commands to spare.
     static constexpr int kQueueSize = 1024;
+    // The periods the owner's timers call linkTick, ackTick and ansTick at.
+    static constexpr int kLinkTickMs = 40;
+    static constexpr int kAckTickMs = 100;
+    static constexpr int kAnswerTickMs = 500;
     static constexpr int kAckWait = 10;   // acknowledge ticks (100 ms each)
     static constexpr int kAnsWait = 50;   // answer ticks (500 ms each)
     // A head packet that the camera answers with NAK this many times in a row is
@@ -238,8 +242,12 @@ private:
     // tick: a link tick, which counts how long a partial frame has waited;
     // bytes handled as they arrive (Fast Link) do not.
     void consume(bool tick = true);
-    // Fast Link: reads what the port has waiting and notes when it came.
-    void fastRead();
+    // Reads what the port has waiting into the receive buffer, shows it on the
+    // receive monitor and notes when it came (Fast Link's gap counts from it).
+    void readPort();
+    // Fast Link: bytes came (read and handle them) or the gap may have passed;
+    // then the head packet leaves if its turn has come.
+    void fastEvent(bool bytesCame);
     // Fast Link: writes the head packet when nothing is out or awaited and the
     // gap behind the last byte received has passed.
     void fastSend();

@@ -32,6 +32,8 @@ constexpr int kOptGroups = 7;
 constexpr int kLevelBars = 7;
 constexpr int kLevelMin = -128;
 constexpr int kLevelMax = 127;
+// The period of the panel window's Timer4, which ends a filter step pulse.
+constexpr int kFilterPulseMs = 500;
 
 // How the panel logic repaints its window. Every call reports a state the logic
 // already holds; the window shows it without running any handler.

@@ -523,7 +523,7 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
 
     setKeyboard();
 
-    Timer4.setInterval(500);
+    Timer4.setInterval(kFilterPulseMs);
     connect(&Timer4, &QTimer::timeout, this, [this] {
         if (!modalOpen())
             panel_.Timer4_Timer();

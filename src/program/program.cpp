@@ -24,7 +24,7 @@ Program::Program(Store &store, Notifier &ui, MainControls &controls, CameraLabel
 
 Program::Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
                  CameraLabels *labels, const std::vector<std::string> &typesFolders)
-    : relay_(ui), ui_(relay_), controls_(controls), owned_(std::move(owned)),
+    : relay_(ui), controls_(controls), owned_(std::move(owned)),
       st_(store ? store : owned_.get()), link_(*st_, relay_), sender_(*st_, link_, relay_),
       linkMonitor_(link_), fcl_(*st_, relay_, typesFolders), funcMenu_(*st_, sender_),
       autoMessage_(*st_, sender_), panel_(*st_, sender_, controls),
@@ -69,15 +69,15 @@ CsdLoadResult Program::open(const std::string &path)
     // Not a setup file: the setup stays as it was, and so does the file the
     // next Save writes to.
     if (result.opened && !result.recognised) {
-        ui_.message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
+        relay_.message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
         return result;
     }
     csd_.CsdFile = path;
     if (!result.opened)
-        ui_.message(Icon::Exclamation,
+        relay_.message(Icon::Exclamation,
                     "The setup file " + csd_.CsdFile + " could not be read: " + result.reason);
     else if (result.stoppedAtLine > 0)
-        ui_.message(Icon::Exclamation, "The setup file " + csd_.CsdFile +
+        relay_.message(Icon::Exclamation, "The setup file " + csd_.CsdFile +
                                            " could not be read past line " +
                                            std::to_string(result.stoppedAtLine) +
                                            "; what comes before it has been loaded.");
@@ -100,7 +100,7 @@ bool Program::save()
 {
     const CsdSaveResult result = CsdSave(*st_, csd_.CsdFile);
     if (!result.ok)
-        ui_.message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
+        relay_.message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
     return result.ok;
 }
 

@@ -31,11 +31,11 @@ namespace scc {
 class Program {
 public:
     // The periods of the program's timers, in milliseconds.
-    static constexpr int kLinkTickMs = 40;        // Timer1: Link::linkTick
-    static constexpr int kAckTickMs = 100;        // Timer2: Link::ackTick
-    static constexpr int kAnswerTickMs = 500;     // Timer3: Link::ansTick
-    static constexpr int kFilterPulseMs = 500;    // the panel's Timer4: a filter step pulse
-    static constexpr int kAutoMessageMs = 500;    // the auto set-up result's countdown
+    static constexpr int kLinkTickMs = Link::kLinkTickMs;      // Timer1: Link::linkTick
+    static constexpr int kAckTickMs = Link::kAckTickMs;        // Timer2: Link::ackTick
+    static constexpr int kAnswerTickMs = Link::kAnswerTickMs;  // Timer3: Link::ansTick
+    static constexpr int kFilterPulseMs = scc::kFilterPulseMs;  // the panel's Timer4
+    static constexpr int kAutoMessageMs = scc::kAutoMessageMs;  // the auto message countdown
 
     // ui shows the program's messages, controls are what the link settings
     // change in the window, labels (may be null) show each camera's type and
@@ -147,7 +147,6 @@ private:
     };
 
     Relay relay_;
-    Notifier &ui_;
     MainControls &controls_;
     std::unique_ptr<Store> owned_;  // the store, when the program made it
     Store *st_;

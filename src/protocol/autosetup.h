@@ -29,6 +29,9 @@ public:
     virtual void setTimerEnabled(bool on) = 0;            // the window's Timer1
 };
 
+// The period of the auto message window's Timer1, which counts a result down.
+constexpr int kAutoMessageMs = 500;
+
 class AutoMessage {
 public:
     AutoMessage(Store &st, CommandSink &out) : st_(st), out_(out) {}

@@ -34,7 +34,7 @@ Form6Window::Form6Window(AutoMessage &logic, QWidget *parent)
     layout->addWidget(Label1);
     layout->addWidget(Label2);
 
-    Timer1.setInterval(500);
+    Timer1.setInterval(kAutoMessageMs);
     connect(&Timer1, &QTimer::timeout, this, [this] {
         if (!modalOpen())
             logic_.Timer1_Timer();

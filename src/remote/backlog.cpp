@@ -14,6 +14,12 @@ int RemoteBacklog::packetMs(std::size_t bytes, int baud, bool fast, int gapMs)
     return static_cast<int>(ticks * kTickMs);
 }
 
+bool RemoteBacklog::holds(RemoteLoad load) const
+{
+    return link_.SendCnt() > Link::kQueueSize / 2 || full() ||
+           (load == RemoteLoad::Bulk && bulkWaiting());
+}
+
 void RemoteBacklog::begin() { mark_ = link_.appendedPackets(); }
 
 void RemoteBacklog::end(bool bulk)

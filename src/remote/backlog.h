@@ -12,15 +12,16 @@
 
 #include "core/store.h"
 #include "link/link.h"
+#include "remote/remote.h"
 
 namespace scc {
 
 class RemoteBacklog {
 public:
     static constexpr int kLimitMs = 1000;
-    // The link writes at most one packet per tick of its 40 ms timer (but with
-    // Fast Link in handshake mode).
-    static constexpr int kTickMs = 40;
+    // The link writes at most one packet per tick of its timer (but with Fast
+    // Link in handshake mode).
+    static constexpr int kTickMs = Link::kLinkTickMs;
 
     RemoteBacklog(const Link &link, const Store &st) : link_(link), st_(st) {}
 
@@ -34,6 +35,10 @@ public:
     bool bulkWaiting() const;
     // The next command of a client waits.
     bool full() const { return lineMs() >= kLimitMs; }
+    // A client's next line, of that load, waits: remote commands hold about a
+    // second of the line already, the transmit queue is half full (so a script
+    // never fills it), or it is a bulk transfer while another one's packets wait.
+    bool holds(RemoteLoad load) const;
 
     // Line time of one packet of that many bytes at the line's speed: its bytes
     // and the camera's acknowledge, in whole link ticks; with Fast Link (fast)

@@ -9,6 +9,7 @@
 
 #include "fakes.h"
 #include "remote/backlog.h"
+#include "testdoubles.h"
 #include "remote/remote.h"
 
 using namespace scc;
@@ -407,6 +408,44 @@ TEST(RemoteBacklogTime, OfOnePacket)
     for (const auto &c : cases)
         EXPECT_EQ(RemoteBacklog::packetMs(c.bytes, c.baud, c.fast, c.gap), c.ms)
             << c.bytes << " bytes at " << c.baud;
+}
+
+// When a client's next line waits: a half-full transmit queue holds every
+// command; a remote bulk transfer still waiting holds the next bulk transfer
+// only; about a second of remote packets holds every command.
+TEST(RemoteBacklogHold, WhenTheNextLineWaits)
+{
+    auto st = makeStore();
+    st->CommSpeed = "9600";
+    test::RecordingNotifier ui;
+    test::FakePort port;
+    Link link(*st, ui);
+    link.setPort(&port);
+    RemoteBacklog backlog(link, *st);
+    const Bytes packet{0x02, 0x02, 0x23, 0x01, 0xD9, 0xFF};
+    auto queue = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(link.append(packet, 1), Link::Append::Queued);
+    };
+    EXPECT_FALSE(backlog.holds(RemoteLoad::Command));
+    EXPECT_FALSE(backlog.holds(RemoteLoad::Bulk));
+
+    backlog.begin();  // a remote read of a few packets
+    queue(3);
+    backlog.end(true);
+    EXPECT_FALSE(backlog.holds(RemoteLoad::Command));
+    EXPECT_TRUE(backlog.holds(RemoteLoad::Bulk));
+
+    backlog.begin();  // remote commands worth a second of the line
+    queue(RemoteBacklog::kLimitMs / RemoteBacklog::kTickMs);
+    backlog.end(false);
+    EXPECT_TRUE(backlog.holds(RemoteLoad::Command));
+
+    link.discardQueue();
+    EXPECT_FALSE(backlog.holds(RemoteLoad::Command));
+    EXPECT_FALSE(backlog.holds(RemoteLoad::Bulk));
+    queue(Link::kQueueSize / 2 + 1);  // the operator's own packets
+    EXPECT_TRUE(backlog.holds(RemoteLoad::Command));
 }
 
 } // namespace
