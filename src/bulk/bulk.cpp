@@ -1,5 +1,6 @@
 #include "bulk/bulk.h"
 
+#include "core/gatescope.h"
 #include "core/numform.h"
 #include "funcmenu/funcmenu.h"
 #include "panel/panel.h"
@@ -125,9 +126,9 @@ void SendAll(Store &st, CommandSink &out, FuncMenu &menu)
     // anyway).
     if (menu.functionCount() != functions)
         menu.FuncListDsp();
+    const GateScope open(st.EventEnable, kGateOpen);
     for (int f = 1; f <= functions; ++f) {
         menu.selectFunction(f - 1);   // shows the page with the gate closed
-        st.EventEnable = 1;
         menu.DataFuncDsp();           // every item hands its live value on
     }
     menu.selectFunction(0);
@@ -135,7 +136,7 @@ void SendAll(Store &st, CommandSink &out, FuncMenu &menu)
 
 void PageSend(Store &st, FuncMenu &menu)
 {
-    st.EventEnable = 1;
+    const GateScope open(st.EventEnable, kGateOpen);
     menu.DataFuncDsp();
 }
 

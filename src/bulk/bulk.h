@@ -40,12 +40,12 @@ void MainSend(const Store &st, CommandSink &out);
 // "&PC to Camerao" (menu SEND) and the picture button Command13: MainSend, then
 // every function page of the selected camera's type redrawn with the gate open
 // so that each item's live value is sent; the function menu is left showing the
-// first function. The gate is left open.
+// first function. The gate is open while it runs and given back as found.
 void SendAll(Store &st, CommandSink &out, FuncMenu &menu);
 
 // "1Page to CAM" (Command3): the page of the function selected in the function
 // menu (the first when none is) redrawn with the gate open, so its items are
-// sent. The gate is left open.
+// sent. The gate is open while it runs and given back as found.
 void PageSend(Store &st, FuncMenu &menu);
 
 } // namespace scc

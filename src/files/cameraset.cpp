@@ -1,5 +1,7 @@
 #include "cameraset.h"
 
+#include "core/gatescope.h"
+
 namespace scc {
 
 CameraSet::CameraSet(Store &st, FclFiles &files, FuncMenuOps *menu, CameraLabels *labels)
@@ -45,10 +47,9 @@ void CameraSet::Command1_Click()
 {
     files_.reload();
     if (menu_) {
-        st_.EventEnable = 0;
+        const GateScope closed(st_.EventEnable, kGateClosed);
         menu_->FuncListDsp();
         menu_->DataFuncDsp();
-        st_.EventEnable = 1;
     }
     if (view_)
         view_->hideDialog();

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/gatescope.h"
 #include "core/numform.h"
 #include "funcmenu/stepping.h"
 #include "protocol/funcbuilders.h"
@@ -72,9 +73,8 @@ void FuncMenu::AnsItemDsp(const std::string &key)
 void FuncMenu::List1_Click(int position)
 {
     selected_ = (position >= 0 && position < functionCount()) ? position : -1;
-    st_.EventEnable = 0;
+    const GateScope closed(st_.EventEnable, kGateClosed);
     DataFuncDsp();
-    st_.EventEnable = 1;
 }
 
 void FuncMenu::selectFunction(int position)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/gatescope.h"
 #include "core/numform.h"
 #include "panel/panelrules.h"
 #include "protocol/panelbuilders.h"
@@ -321,7 +322,7 @@ void Panel::InitSet()
     for (int c = 1; c <= kCameras; ++c)
         if (view_)
             view_->showCameraLabels(c, st_.CamInfo[c][0], st_.CamInfo[c][1]);
-    st_.EventEnable = 0;
+    const GateScope closed(st_.EventEnable, kGateClosed);
     // A COPY or STORE still armed would turn the selections below into a copy or
     // a store over the values just loaded: both are released without their
     // release handling, and the selections only show.
@@ -338,7 +339,6 @@ void Panel::InitSet()
             view_->showScnStore(false);
     }
     selectCamera(st_.CamNo);
-    st_.EventEnable = 0;
     selectScene(st_.ScnNo[st_.CamNo]);
     ScnDataChange(0, st_.ScnNo[st_.CamNo]);
     MainDsp();
@@ -346,7 +346,6 @@ void Panel::InitSet()
         menu_->FuncListDsp();
         menu_->DataFuncDsp();
     }
-    st_.EventEnable = 1;
 }
 
 void Panel::ScnDataChange(int dst, int src)
@@ -410,25 +409,26 @@ void Panel::Option9_Click(int c)
         copyCamera(c);
         return;
     }
-    st_.EventEnable = 0;
-    const int old = st_.CamNo;
-    if (old >= 0 && old <= kCameras) {
-        setCameraColour(old, kGreyColour);
-        setSceneColour(st_.ScnNo[old], kGreyColour);
-    }
-    setCameraColour(c, kSelectColour);
-    setSceneColour(st_.ScnNo[c], kSelectColour);
+    {
+        const GateScope closed(st_.EventEnable, kGateClosed);
+        const int old = st_.CamNo;
+        if (old >= 0 && old <= kCameras) {
+            setCameraColour(old, kGreyColour);
+            setSceneColour(st_.ScnNo[old], kGreyColour);
+        }
+        setCameraColour(c, kSelectColour);
+        setSceneColour(st_.ScnNo[c], kSelectColour);
 
-    markScene(st_.ScnNo[c]);
+        markScene(st_.ScnNo[c]);
 
-    st_.CamNo = static_cast<std::int16_t>(c);
-    reloadLive(c);
-    MainDsp();
-    if (menu_) {
-        menu_->FuncListDsp();
-        menu_->DataFuncDsp();
+        st_.CamNo = static_cast<std::int16_t>(c);
+        reloadLive(c);
+        MainDsp();
+        if (menu_) {
+            menu_->FuncListDsp();
+            menu_->DataFuncDsp();
+        }
     }
-    st_.EventEnable = 1;
     SetAckCont(st_, controls_, selectedAckMode(st_));
 }
 
@@ -455,9 +455,8 @@ void Panel::reloadLive(int c)
 // colours change).
 void Panel::markScene(int scene)
 {
-    st_.ScnEventEnable = 0;
+    const GateScope held(st_.ScnEventEnable, kGateClosed);
     selectScene(scene);
-    st_.ScnEventEnable = 1;
 }
 
 void Panel::copyCamera(int c)

@@ -1,5 +1,6 @@
 #include "itemreplies.h"
 
+#include "core/gatescope.h"
 #include "core/numform.h"
 #include "protocol/maskfield.h"
 
@@ -35,10 +36,8 @@ void redraw(Store &st, FuncMenuOps *menu, int camera, const std::string &key)
 {
     if (!menu || camera != st.CamNo)
         return;
-    const auto gate = st.EventEnable;
-    st.EventEnable = 0;
+    const GateScope closed(st.EventEnable, kGateClosed);
     menu->AnsItemDsp(key);
-    st.EventEnable = gate;
 }
 
 } // namespace

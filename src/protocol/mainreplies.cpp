@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/gatescope.h"
 #include "core/numform.h"
 #include "protocol/maskfield.h"
 
@@ -120,7 +121,7 @@ bool validTarget(int camera) { return camera >= 0 && camera <= kCameras; }
 void RecModeMain(Store &st, MainPanelOps &panel, int camera, const std::string &d1,
                  const std::string &d2, const std::string &d3)
 {
-    st.EventEnable = 0;
+    const GateScope closed(st.EventEnable, kGateClosed);
     if (validTarget(camera)) {
         Target t{st, panel, camera};
         // The gain scheme of the camera that answered, not of the one shown.
@@ -132,7 +133,6 @@ void RecModeMain(Store &st, MainPanelOps &panel, int camera, const std::string &
         if (t.shown())
             panel.PGainDsp();
     }
-    st.EventEnable = 1;
 }
 
 void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string &d1,
@@ -141,7 +141,7 @@ void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string
     long long v = hexValue(d3) & 0xFF;
     if (v > 127)
         v -= 256;
-    st.EventEnable = 0;
+    const GateScope closed(st.EventEnable, kGateClosed);
     if (d1 == "32" && validTarget(camera)) {
         Target t{st, panel, camera};
         struct Row { const char *reg; int key; LevelBar bar; int irisMode; };
@@ -164,7 +164,6 @@ void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string
             break;
         }
     }
-    st.EventEnable = 1;
 }
 
 } // namespace scc

@@ -2,8 +2,8 @@
 // The main decoders: mode replies (22, 2A) and analog replies (32) of the panel's
 // registers are stored as live settings of the camera that was asked (the
 // dispatcher says which) and, while that camera is the selected one, shown on
-// the panel with the event gate closed, so nothing is sent back. Both leave the
-// gate at 1.
+// the panel with the event gate closed, so nothing is sent back. Both give the
+// gate back as they found it (open, in the running program).
 #include <string>
 
 #include "core/store.h"

@@ -291,7 +291,7 @@ TEST_F(BulkTest, SendAllSendsEveryPageAndLeavesTheFirstFunctionShown)
     EXPECT_EQ(menu.selected(), 0);
     EXPECT_EQ(menu.itemName(1), "Gamma");
     EXPECT_EQ(menu.itemValue(1), "ON");
-    EXPECT_EQ(st->EventEnable, 1);
+    EXPECT_EQ(st->EventEnable, 0) << "the gate is given back as it was found";
     // The live values are sent, not changed.
     EXPECT_EQ(st->FuncData[1][1], "01");
     EXPECT_EQ(st->FScnData[1][1][0], " 256");
@@ -313,7 +313,7 @@ TEST_F(BulkTest, PageSendSendsTheSelectedPageOrTheFirst)
     st->EventEnable = 0;
     PageSend(*st, menu);
     EXPECT_EQ(sink.sent, page1);
-    EXPECT_EQ(st->EventEnable, 1);
+    EXPECT_EQ(st->EventEnable, 0) << "the gate is given back as it was found";
 
     menu.selectFunction(1);
     sink.sent.clear();

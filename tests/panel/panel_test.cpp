@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/gatescope.h"
 #include "core/numform.h"
 #include "core/startup.h"
 #include "fakes.h"
@@ -563,6 +564,31 @@ public:
 private:
     const Store &st_;
 };
+
+TEST_F(PanelLogic, ARefreshInsideARefreshLeavesTheGateAsItWas)
+{
+    GateNotingMenu gateMenu(*st);
+    panel->setFuncMenu(&gateMenu);
+    st->MainData[kSht][2][1] = " 0";
+    {
+        // An outer refresh has closed the gate; selecting a camera is a refresh
+        // of its own inside it.
+        const GateScope outer(st->EventEnable, kGateClosed);
+        panel->selectCamera(2);
+        EXPECT_EQ(st->EventEnable, 0);
+        // What the outer refresh shows next is not sent.
+        panel->selectOption(OptGroup::Sht, 1);
+        EXPECT_EQ(st->MainData[kSht][2][0], " 0");
+    }
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(gateMenu.gates, std::vector<int>{0});
+    EXPECT_EQ(st->EventEnable, 1);
+    // At the top the selection opens the gate again behind it.
+    panel->selectCamera(3);
+    EXPECT_EQ(st->EventEnable, 1);
+    panel->selectOption(OptGroup::Sht, 1);
+    EXPECT_EQ(sink.sent, Sent{"200501FE"});
+}
 
 TEST_F(PanelLogic, InitSetWithCopyOrStoreArmedOnlyShowsTheLoadedValues)
 {

@@ -1,5 +1,6 @@
 // The reply dispatcher and the main decoders: the stored values, what the panel
-// is asked to show, and that the gate is closed while it is shown and 1 after.
+// is asked to show, and that the gate is closed while it is shown and given back
+// as it was found after.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,7 +79,7 @@ TEST_F(Decoders, ModeRepliesStoreSelectAndRedrawTheGainLabels)
     for (const Row &r : rows) {
         panel->calls.clear();
         panel->gate.clear();
-        st->EventEnable = 0;
+        st->EventEnable = 1;
         mode("22", r.d2, r.d3);
         EXPECT_EQ(live(r.key), r.stored) << r.d2 << " " << r.d3;
         EXPECT_EQ(panel->calls, r.calls) << r.d2 << " " << r.d3;
@@ -183,7 +184,7 @@ TEST_F(Decoders, AnalogRepliesMoveTheBarAndBox)
         SetUp();
         st->MainData[kIris][3][0] = std::string(" ") + std::to_string(r.iris);
         st->MainData[r.key][3][0] = "-";
-        st->EventEnable = 0;
+        st->EventEnable = 1;
         RecAnalogMain(*st, *panel, st->CamNo, r.d1, r.d2, r.d3);
         const std::string at = std::string(r.d1) + " " + r.d2 + " " + r.d3;
         EXPECT_EQ(live(r.key), r.stored) << at;
@@ -191,6 +192,17 @@ TEST_F(Decoders, AnalogRepliesMoveTheBarAndBox)
         EXPECT_TRUE(gateClosedThroughout()) << at;
         EXPECT_EQ(st->EventEnable, 1) << at;
     }
+}
+
+TEST_F(Decoders, ARefreshThatHasClosedTheGateFindsItClosedAfterAReply)
+{
+    st->EventEnable = 0;
+    mode("22", "08", "01");
+    RecAnalogMain(*st, *panel, st->CamNo, "32", "2B", "0C");
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 1", "PGainDsp",
+                                                      "level Mblk 12", "box Mblk 12"}));
+    EXPECT_TRUE(gateClosedThroughout());
+    EXPECT_EQ(st->EventEnable, 0);
 }
 
 // Builds a reply frame with its checksum.
