@@ -104,7 +104,7 @@ struct Result {
 // program's three link timers, and with Fast Link the port's ready-read and the
 // gap's wake-up, until the last packet has left and, for a read all, every
 // reply has come (or 60 s pass).
-Result transfer(Link &link, Dispatcher &dispatcher, CountingPort &port, bool reading,
+Result transfer(Link &link, CountingPort &port, bool reading,
                 const std::function<void()> &queue)
 {
     Result r;
@@ -117,12 +117,18 @@ Result transfer(Link &link, Dispatcher &dispatcher, CountingPort &port, bool rea
             loop.quit();
         }
     };
-    link.setReplyHandler([&](const Bytes &packet, int length) {
+    // Told after the program's dispatcher.
+    struct Watch final : LinkListener {
+        std::function<void()> reply, end;
+        void replyReceived(const Bytes &, int) override { reply(); }
+        void bulkEnded(Link::BulkKind, int) override { end(); }
+    } watch;
+    watch.reply = [&] {
         ++r.replies;
-        dispatcher.RecCmd(packet, length);
         check();
-    });
-    link.setBulkEndHandler([&](Link::BulkKind, int) { ended = true; });
+    };
+    watch.end = [&] { ended = true; };
+    link.subscribe(&watch);
     const long droppedBefore = link.droppedPackets();
     const long bytesBefore = port.written + port.read;
     const double cpuBefore = cpuMs();
@@ -151,7 +157,7 @@ Result transfer(Link &link, Dispatcher &dispatcher, CountingPort &port, bool rea
     r.ms = clock.nsecsElapsed() / 1e6;
     r.cpuMs = cpuMs() - cpuBefore;
     r.bytes = port.written + port.read - bytesBefore;
-    link.setBulkEndHandler({});
+    link.unsubscribe(&watch);
     return r;
 }
 
@@ -248,7 +254,6 @@ int main(int argc, char **argv)
                 Link &link = program.link();
                 LinkSender &sender = program.sender();
                 FuncMenu &menu = program.funcMenu();
-                Dispatcher &dispatcher = program.dispatcher();
                 QtSerialPort qport;
                 if (!qport.open(device, speed)) {
                     std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), qPrintable(qport.errorText()));
@@ -260,7 +265,12 @@ int main(int argc, char **argv)
                 wake.setSingleShot(true);
                 wake.setTimerType(Qt::PreciseTimer);
                 QObject::connect(&wake, &QTimer::timeout, [&] { link.wake(); });
-                link.setWakeHandler([&](int ms) { wake.start(ms); });
+                struct Driver final : LinkListener {
+                    QTimer *wake;
+                    void wakeRequested(int ms) override { wake->start(ms); }
+                } driver;
+                driver.wake = &wake;
+                link.subscribe(&driver);
                 program.usePort(&port);
                 link.ackTick();  // both wait counters idle, as in a program that has run a while
                 link.ansTick();
@@ -272,7 +282,7 @@ int main(int argc, char **argv)
                     link.setFastLink(row.fast);
                     link.setFastGap(row.gap);
                     st->IdCont = row.addressed ? 1 : 0;
-                    results[i].push_back(transfer(link, dispatcher, port, row.reading, [&] {
+                    results[i].push_back(transfer(link, port, row.reading, [&] {
                         if (row.reading)
                             ReadAll(*st, sender);
                         else

@@ -109,10 +109,21 @@ void receptionThroughput()
         Link link(*st, ui);
         StreamPort port;
         link.setPort(&port);
-        long handed = 0;
-        link.setReplyHandler([&](const Bytes &, int) { ++handed; });
-        if (monitored)  // as the main window has it: the read is formatted
-            link.setReceiveMonitor([](const std::string &) {});
+        // As the main window has it when monitored: the read is formatted.
+        struct Counting final : LinkListener {
+            long handed = 0;
+            bool monitored = false;
+            std::string shown;
+            void replyReceived(const Bytes &, int) override { ++handed; }
+            void bytesRead(const Bytes &bytes) override
+            {
+                if (monitored)
+                    shown = monitorText(bytes);
+            }
+        } counting;
+        counting.monitored = monitored;
+        long &handed = counting.handed;
+        link.subscribe(&counting);
         link.ackTick();
         link.ansTick();
 

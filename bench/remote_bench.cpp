@@ -47,7 +47,7 @@ bool runUntil(const std::function<bool()> &done, int ms)
 }
 
 // The moment the link writes a given packet.
-class FrameWatch final : public LinkObserver {
+class FrameWatch final : public LinkListener {
 public:
     void linkEvent(const LinkEvent &event) override
     {
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     }
     Link &link = w.link();
     FrameWatch watch;
-    link.setObserver(&watch);
+    link.subscribe(&watch);
     runUntil([&] { return link.SendCnt() == 0; }, 30000);
 
     Client other(server.port());
@@ -177,6 +177,6 @@ int main(int argc, char **argv)
                 most(floodedGet));
     std::printf("packets waiting on the line under the flood: at most %d; flood answered %ld of 1000 meanwhile\n",
                 waitingMost, floodAnswered);
-    link.setObserver(nullptr);
+    link.unsubscribe(&watch);
     return 0;
 }

@@ -78,6 +78,38 @@ struct Port final : SerialPort {
     std::string name() const override { return "fuzz"; }
 };
 
+// Told by the link after the program's own listeners.
+struct Watch final : LinkListener {
+    const Link *link = nullptr;
+    int queued = 0;
+    long refused = 0;
+    void linkEvent(const LinkEvent &event) override
+    {
+        // A good reply is told here before the dispatcher has it.
+        if (event.kind == LinkEvent::Kind::Reply) {
+            queued = link->SendCnt();
+            refused = link->droppedPackets();
+        }
+    }
+    void replyReceived(const Bytes &frame, int length) override
+    {
+        FUZZ_CHECK(length >= 4 && static_cast<std::size_t>(length) == frame.size() &&
+                       frame[1] + 4 == length && !SumCheck(frame),
+                   "a bad frame reached the dispatcher");
+        // No reply makes the program queue a command.
+        FUZZ_CHECK(link->SendCnt() == queued && link->droppedPackets() == refused,
+                   "a reply queued a command");
+    }
+    void bytesWritten(const Bytes &bytes) override
+    {
+        FUZZ_CHECK(monitorText(bytes).size() == 3 * bytes.size(), "send monitor text");
+    }
+    void bytesRead(const Bytes &bytes) override
+    {
+        FUZZ_CHECK(monitorText(bytes).size() == 3 * bytes.size(), "receive monitor text");
+    }
+};
+
 struct World {
     World() : st(makeStore())
     {
@@ -103,24 +135,8 @@ struct World {
         prog = std::make_unique<Program>(*st, ui, controls, nullptr, kTypes);
         Link &link = prog->link();
         prog->usePort(&port);
-        Dispatcher &dispatcher = prog->dispatcher();
-        link.setReplyHandler([this, &link, &dispatcher](const Bytes &frame, int length) {
-            FUZZ_CHECK(length >= 4 && static_cast<std::size_t>(length) == frame.size() &&
-                           frame[1] + 4 == length && !SumCheck(frame),
-                       "a bad frame reached the dispatcher");
-            // No reply makes the program queue a command.
-            const int queued = link.SendCnt();
-            const long refused = link.droppedPackets();
-            dispatcher.RecCmd(frame, length);
-            FUZZ_CHECK(link.SendCnt() == queued && link.droppedPackets() == refused,
-                       "a reply queued a command");
-        });
-        link.setSendMonitor([](const std::string &text) {
-            FUZZ_CHECK(text.size() % 3 == 0, "send monitor text");
-        });
-        link.setReceiveMonitor([](const std::string &text) {
-            FUZZ_CHECK(text.size() % 3 == 0, "receive monitor text");
-        });
+        watch.link = &link;
+        link.subscribe(&watch);
         port.pending.clear();
         for (int k = 1; k <= kMainKeys; ++k)
             for (auto &row : st->MainData[k])
@@ -185,6 +201,7 @@ struct World {
     Ui ui;
     Controls controls;
     Port port;
+    Watch watch;
     std::unique_ptr<Store> st;
     std::unique_ptr<Program> prog;
     long clock = 0;

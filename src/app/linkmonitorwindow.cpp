@@ -103,12 +103,12 @@ LinkMonitorWindow::LinkMonitorWindow(Link &link, LinkMonitor &monitor, Notifier 
 
 LinkMonitorWindow::~LinkMonitorWindow()
 {
-    link_.setObserver(nullptr);
+    link_.unsubscribe(&monitor_);
 }
 
 void LinkMonitorWindow::showEvent(QShowEvent *event)
 {
-    link_.setObserver(&monitor_);
+    link_.subscribe(&monitor_);
     refresh();
     refresh_.start();
     QWidget::showEvent(event);
@@ -121,7 +121,7 @@ void LinkMonitorWindow::hideEvent(QHideEvent *event)
     // the window system) the window is still open: the monitor goes on
     // recording, so its history has no gap when the window comes back.
     if (!event->spontaneous())
-        link_.setObserver(nullptr);
+        link_.unsubscribe(&monitor_);
     QWidget::hideEvent(event);
 }
 

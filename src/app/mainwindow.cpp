@@ -51,6 +51,26 @@ constexpr const char *kDemoPort = "demo";
 constexpr const char *kDemoCaption = "Simulated cameras (demo)";
 } // namespace
 
+class MainWindow::LinkView final : public LinkListener {
+public:
+    explicit LinkView(MainWindow &w) : w_(w) { w_.link_->subscribe(this); }
+    ~LinkView() override { w_.link_->unsubscribe(this); }
+    void bytesWritten(const Bytes &bytes) override
+    {
+        w_.monSend_ = bytes;
+        w_.monSendNew_ = true;
+    }
+    void bytesRead(const Bytes &bytes) override
+    {
+        w_.monRec_ = bytes;
+        w_.monRecNew_ = true;
+    }
+    void wakeRequested(int delayMs) override { w_.FastWake.start(delayMs); }
+
+private:
+    MainWindow &w_;
+};
+
 MainWindow::MainWindow(const Options &options, QWidget *parent)
     : QMainWindow(parent), options_(options)
 {
@@ -92,14 +112,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     setCentralWidget(panelScroll_.get());
     autoMessage_->setView(this);
 
-    link_->setSendMonitor([this](const std::string &text) {
-        monSend_ = QString::fromStdString(text);
-        monSendNew_ = true;
-    });
-    link_->setReceiveMonitor([this](const std::string &text) {
-        monRec_ = QString::fromStdString(text);
-        monRecNew_ = true;
-    });
+    linkView_ = std::make_unique<LinkView>(*this);
     if (options_.fastLinkGap >= 0)
         link_->setFastGap(options_.fastLinkGap);
     else if (station_.fastLinkGap >= 0)
@@ -111,7 +124,6 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         if (!modalOpen())
             link_->wake();
     });
-    link_->setWakeHandler([this](int ms) { FastWake.start(ms); });
     FastPoll.setObjectName("FastPoll");
     FastPoll.setInterval(1);
     FastPoll.setTimerType(Qt::PreciseTimer);
@@ -1069,9 +1081,9 @@ void MainWindow::pollDemoLine()
 void MainWindow::showMonitors()
 {
     if (monSendNew_ && panelWindow_)
-        panelWindow_->setSendMonitor(monSend_);
+        panelWindow_->setSendMonitor(QString::fromStdString(monitorText(monSend_)));
     if (monRecNew_ && panelWindow_)
-        panelWindow_->setReceiveMonitor(monRec_);
+        panelWindow_->setReceiveMonitor(QString::fromStdString(monitorText(monRec_)));
     monSendNew_ = monRecNew_ = false;
 }
 

@@ -37,6 +37,7 @@ class Form6Window;
 class FuncMenu;
 class FunctionWindow;
 class Link;
+class LinkListener;
 class LinkMonitor;
 class LinkMonitorWindow;
 class LinkSender;
@@ -257,6 +258,10 @@ private:
     // The program behind the windows; every window below shows part of it, so
     // it is declared first and goes last. The pointers name its parts.
     std::unique_ptr<Program> program_;
+    // The window on the link (the monitor labels' bytes, Fast Link's wake
+    // requests); goes before the program.
+    class LinkView;
+    std::unique_ptr<LinkListener> linkView_;
     Store *st_ = nullptr;
     Link *link_ = nullptr;
     LinkSender *sender_ = nullptr;
@@ -313,8 +318,8 @@ private:
     // link tick: a fast transfer writes far more often than a label can usefully
     // be redrawn.
     void showMonitors();
-    QString monSend_;
-    QString monRec_;
+    Bytes monSend_;
+    Bytes monRec_;
     bool monSendNew_ = false;
     bool monRecNew_ = false;
 

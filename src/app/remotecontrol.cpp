@@ -134,9 +134,7 @@ RemoteControl::RemoteControl(MainWindow &window)
     // operator's click never waits long behind remote work. And while the
     // transmit queue is half full, so a script never fills it.
     server_->setHold([this](RemoteLoad load) { return target_.backlog().holds(load); });
-    w_.link().setBulkEndHandler([this](Link::BulkKind kind, int) {
-        server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
-    });
+    w_.link().subscribe(this);
     w_.autoMessage().setResultHandler([this](bool white, const std::string &text) {
         server_->post(std::string(white ? "auto white " : "auto black ") + text);
     });
@@ -155,9 +153,14 @@ RemoteControl::RemoteControl(MainWindow &window)
 
 RemoteControl::~RemoteControl()
 {
-    w_.link().setBulkEndHandler({});
+    w_.link().unsubscribe(this);
     w_.autoMessage().setResultHandler({});
     delete dialog_;
+}
+
+void RemoteControl::bulkEnded(Link::BulkKind kind, int)
+{
+    server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
 }
 
 bool RemoteControl::start(const RemoteSettings &settings)

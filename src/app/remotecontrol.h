@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "link/link.h"
 #include "remote/backlog.h"
 #include "remote/options.h"
 #include "remote/remote.h"
@@ -66,7 +67,8 @@ private:
     bool bulk_ = false;  // the command is a bulk transfer
 };
 
-class RemoteControl {
+// Subscribed to the link for the end of each bulk transfer, told to clients.
+class RemoteControl final : private LinkListener {
 public:
     // How long a remote command's mistake stays in the status line.
     static constexpr int kStatusMs = 20000;
@@ -87,6 +89,7 @@ public:
 
 private:
     void tell(const std::string &client, const std::string &text);
+    void bulkEnded(Link::BulkKind kind, int camera) override;
 
     MainWindow &w_;
     MainWindowRemote target_;

@@ -8,8 +8,8 @@ namespace scc {
 
 namespace {
 
-// What the observer is shown of the link's one-byte answers and of its verdicts,
-// made once so that the link builds nothing for an observer that is not there.
+// What listeners are shown of the link's one-byte answers and of its verdicts,
+// made once so that the link builds nothing per event.
 const Bytes kAckByte{ACK};
 const Bytes kNakByte{NAK};
 const Bytes kNothing;
@@ -46,6 +46,51 @@ std::string monitorText(const Bytes &bytes)
 }
 
 Link::Link(Store &st, Notifier &ui) : st_(st), ui_(ui) {}
+
+void Link::subscribe(LinkListener *listener)
+{
+    if (listener && !subscribed(listener))
+        listeners_.push_back(listener);
+}
+
+void Link::unsubscribe(LinkListener *listener)
+{
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end())
+        return;
+    // While listeners are being told the list keeps its places; the gap is
+    // closed when the telling is over.
+    if (telling_ > 0)
+        *it = nullptr;
+    else
+        listeners_.erase(it);
+}
+
+bool Link::subscribed(const LinkListener *listener) const
+{
+    return listener &&
+           std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+}
+
+template <typename F> void Link::tell(F &&f)
+{
+    ++telling_;
+    // By index: a listener may subscribe another (the list grows) or leave.
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        if (LinkListener *listener = listeners_[i])
+            f(*listener);
+    if (--telling_ == 0)
+        listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr),
+                         listeners_.end());
+}
+
+void Link::observe(LinkEvent::Kind kind, const Bytes &bytes, int camera, int count)
+{
+    if (listeners_.empty())
+        return;
+    const LinkEvent event{kind, bytes, camera, count};
+    tell([&](LinkListener &l) { l.linkEvent(event); });
+}
 
 void Link::setPort(SerialPort *port) { port_ = port; }
 
@@ -94,8 +139,7 @@ void Link::endBulk()
     if (b.done >= b.total) {
         const Bulk ended = b;
         bulks_.pop_back();
-        if (bulkEnd_)
-            bulkEnd_(ended.kind, ended.camera);
+        tell([&](LinkListener &l) { l.bulkEnded(ended.kind, ended.camera); });
     }
 }
 
@@ -118,8 +162,7 @@ void Link::leaves(const Entry &e)
         if (!it->open && it->done >= it->total) {
             const Bulk ended = *it;
             bulks_.erase(it);
-            if (bulkEnd_)
-                bulkEnd_(ended.kind, ended.camera);
+            tell([&](LinkListener &l) { l.bulkEnded(ended.kind, ended.camera); });
         }
         return;
     }
@@ -155,8 +198,7 @@ void Link::CommOut(const Bytes &bytes)
     if (!hasPort())
         return;
     port_->write(bytes);
-    if (monSend_)
-        monSend_(monitorText(bytes));
+    tell([&](LinkListener &l) { l.bytesWritten(bytes); });
 }
 
 Bytes Link::asSentNow(const Bytes &packet) const
@@ -190,8 +232,8 @@ void Link::sendHead(LinkEvent::Kind kind)
     const Bytes wire = asSentNow(head.packet);
     CommOut(wire);
     observe(kind, wire, head.camera);
-    if (sent_)
-        sent_(wire, head.camera);
+    const bool repeated = lastSentRepeated_;
+    tell([&](LinkListener &l) { l.packetSent(wire, head.camera, repeated); });
 }
 
 std::string Link::headText() const
@@ -224,8 +266,10 @@ bool Link::tellTimeout(const char *text, const std::string &detail, int behind)
 
 void Link::giveUpHead(const std::string &why)
 {
-    if (givenUp_ && !queue_.empty())
-        givenUp_(queue_.front().packet, queue_.front().camera);
+    if (!queue_.empty()) {
+        const Entry &head = queue_.front();
+        tell([&](LinkListener &l) { l.packetGivenUp(head.packet, head.camera); });
+    }
     const long discards = discards_;
     // The head is dropped whatever the operator chooses: it is not counted.
     const bool discard = tellTimeout("No Acknowledge", why, 1);
@@ -296,10 +340,10 @@ void Link::consume(bool tick)
     using Kind = LinkEvent::Kind;
     std::size_t pos = 0;  // bytes of recBuff_ consumed so far
     bool consumedAny = false;
-    // Stray bytes are told to the observer as one run, not byte by byte.
+    // Stray bytes are told to the listeners as one run, not byte by byte.
     std::size_t strayFrom = std::string::npos;
     auto endStrays = [&] {
-        if (strayFrom != std::string::npos && observer_)
+        if (strayFrom != std::string::npos && !listeners_.empty())
             observe(Kind::Stray, Bytes(recBuff_.begin() + static_cast<long>(strayFrom),
                                        recBuff_.begin() + static_cast<long>(pos)));
         strayFrom = std::string::npos;
@@ -333,15 +377,13 @@ void Link::consume(bool tick)
                     // hold the queue for ever.
                     if (ansTimer_ <= 0)
                         ansTimer_ = kAnsWait;
-                    if (badReply_)
-                        badReply_(frame, static_cast<int>(length));
+                    tell([&](LinkListener &l) { l.replyRejected(frame, static_cast<int>(length)); });
                     CommOut(kNakByte);
                     observe(Kind::NakSent, kNakByte);
                 } else {
                     ++counters_.replies;
                     observe(Kind::Reply, frame);
-                    if (recCmd_)
-                        recCmd_(frame, static_cast<int>(length));
+                    tell([&](LinkListener &l) { l.replyReceived(frame, static_cast<int>(length)); });
                     ansTimer_ = -1;
                     replyAwaited_ = false;
                     CommOut(kAckByte);
@@ -394,8 +436,7 @@ void Link::consume(bool tick)
             return;
         // Give it up: drop its start byte and scan on from the next byte.
         partialTicks_ = 0;
-        if (observer_)
-            observe(Kind::PartialDropped, Bytes{recBuff_.front()});
+        observe(Kind::PartialDropped, Bytes{recBuff_.front()});
         recBuff_.erase(recBuff_.begin());
         consumedAny = true;
     }
@@ -419,8 +460,7 @@ void Link::readPort()
         return;
     received_ = true;
     lastReceived_ = now();
-    if (monRec_)
-        monRec_(monitorText(in));
+    tell([&](LinkListener &l) { l.bytesRead(in); });
     recBuff_.insert(recBuff_.end(), in.begin(), in.end());
 }
 
@@ -431,10 +471,9 @@ void Link::fastSend()
     if (received_ && fastGap_.count() > 0) {
         const auto since = now() - lastReceived_;
         if (since < fastGap_) {
-            if (wake_) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(fastGap_ - since);
-                wake_(std::max(1, static_cast<int>(left.count())));
-            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(fastGap_ - since);
+            const int delay = std::max(1, static_cast<int>(left.count()));
+            tell([&](LinkListener &l) { l.wakeRequested(delay); });
             return;
         }
     }
@@ -486,8 +525,7 @@ void Link::ansTick()
         if (ansTimer_ == 0) {
             ++counters_.answerTimeouts;
             observe(LinkEvent::Kind::AnswerTimeout, kNothing);
-            if (answerLost_)
-                answerLost_();
+            tell([](LinkListener &l) { l.answerLost(); });
             std::string detail = "A reply failed its check, and no good repeat came within 25 s.";
             if (lastSentCamera_ >= 1)
                 detail += " The last command went to camera " + std::to_string(lastSentCamera_) + ".";

@@ -16,11 +16,16 @@
 // received, instead of on the next tick. The owner then also calls receive()
 // when the port has bytes and wake() when the link asked for it; the ticks keep
 // running the time-outs and send whatever the events left waiting.
+//
+// Whoever wants to know what the link does subscribes a LinkListener; every
+// subscriber is told, in the order they subscribed, and subscribing never
+// replaces another.
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/interfaces.h"
 #include "core/store.h"
@@ -30,7 +35,9 @@ namespace scc {
 // " 02 02 23 01 D9 FF": a blank before each byte as two upper-case hex digits.
 std::string monitorText(const Bytes &bytes);
 
-// One thing the link did or saw, as told to a LinkObserver.
+class LinkListener;
+
+// One thing the link did or saw, as told to LinkListener::linkEvent.
 struct LinkEvent {
     enum class Kind {
         Sent,            // a queued packet written for the first time
@@ -54,15 +61,6 @@ struct LinkEvent {
     int count;           // Discarded: packets; AckReceived/NakReceived: 1 when awaited
 };
 
-// Sees every write and every unit read on the line (a frame, an acknowledge, a
-// run of stray bytes) and the link's verdicts. Attached only while someone looks:
-// without one the link pays a pointer test per event.
-class LinkObserver {
-public:
-    virtual ~LinkObserver() = default;
-    virtual void linkEvent(const LinkEvent &event) = 0;
-};
-
 class Link {
 public:
     // Room for two read alls or send alls of the largest camera type (17 fixed
@@ -79,10 +77,6 @@ public:
     static constexpr int kNakLimit = 10;
     // A partial frame still incomplete after this many link ticks (1 s) is given up.
     static constexpr int kPartialFrameTicks = 25;
-
-    using ReplyHandler = std::function<void(const Bytes &frame, int length)>;
-    using MonitorHandler = std::function<void(const std::string &text)>;
-    using SentHandler = std::function<void(const Bytes &packet, int camera)>;
 
     enum class Append { Queued, Full, NoPort };
 
@@ -116,30 +110,12 @@ public:
     // True while a port is set and open.
     bool hasPort() const;
 
-    // RecCmd: every good reply, called before its ACK is written.
-    void setReplyHandler(ReplyHandler handler) { recCmd_ = std::move(handler); }
-    // MonSend / MonRec: the text of the last write and of the last read.
-    void setSendMonitor(MonitorHandler handler) { monSend_ = std::move(handler); }
-    void setReceiveMonitor(MonitorHandler handler) { monRec_ = std::move(handler); }
-    // Told of every queued packet as it leaves (its first sending and each repeat
-    // on NAK), with the bytes as written and the camera it was framed for:
-    // replies carry no address, so whoever decodes them needs to know which
-    // camera was asked. A packet written with the acknowledge prefix is answered
-    // by no camera.
-    void setSentHandler(SentHandler handler) { sent_ = std::move(handler); }
-    // Told of a packet that left and is given up without its ACK (no acknowledge
-    // within the wait, or the NAK limit): the camera did not take it, so nothing
-    // answers it.
-    void setGivenUpHandler(SentHandler handler) { givenUp_ = std::move(handler); }
-    // Told of every reply frame that failed its check and was answered with NAK:
-    // its repeat is awaited.
-    void setBadReplyHandler(ReplyHandler handler) { badReply_ = std::move(handler); }
-    // Told when the wait for the repeat of a rejected reply ran out ("No Answer
-    // from Camera"): nothing asked before it is answered any more.
-    void setAnswerLostHandler(std::function<void()> handler) { answerLost_ = std::move(handler); }
-    // The link monitor, or nullptr.
-    void setObserver(LinkObserver *observer) { observer_ = observer; }
-    LinkObserver *observer() const { return observer_; }
+    // Adds a listener (told after those added before it); one already
+    // subscribed is not added twice. Safe from within a listener's call.
+    void subscribe(LinkListener *listener);
+    // Takes it away; from within a listener's call it is told nothing more.
+    void unsubscribe(LinkListener *listener);
+    bool subscribed(const LinkListener *listener) const;
 
     // Appends a packet framed for camera (1..8, 0 for GROUP) to the queue.
     // Refused, and only counted, when the queue is full or no port is open; the
@@ -154,10 +130,6 @@ public:
     void endBulk();
     // The oldest bulk transfer with packets still waiting.
     std::optional<BulkProgress> bulkProgress() const;
-    // Called when a bulk transfer is over: its last packet has left the queue
-    // (written, given up or discarded), or it queued none.
-    using BulkEndHandler = std::function<void(BulkKind kind, int camera)>;
-    void setBulkEndHandler(BulkEndHandler handler) { bulkEnd_ = std::move(handler); }
 
     // Drops every waiting packet and ends both waits; returns how many packets
     // were dropped.
@@ -183,12 +155,9 @@ public:
     // The port has bytes: in Fast Link and handshake mode they are read and
     // handled now, and the next packet leaves when its turn has come.
     void receive();
-    // Called back by the owner after the delay a WakeHandler was given.
+    // Called back by the owner after the delay of a wake request
+    // (LinkListener::wakeRequested).
     void wake();
-    // Asked when a packet waits only for the gap to pass: call wake() in that
-    // many milliseconds (at least 1).
-    using WakeHandler = std::function<void(int delayMs)>;
-    void setWakeHandler(WakeHandler handler) { wake_ = std::move(handler); }
     // The time the gap is measured on; the steady clock unless a test sets one.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -262,11 +231,9 @@ private:
     Bytes asSentNow(const Bytes &packet) const;
     // The packet of entry e has left the queue.
     void leaves(const Entry &e);
-    void observe(LinkEvent::Kind kind, const Bytes &bytes, int camera = -1, int count = 0)
-    {
-        if (observer_)
-            observer_->linkEvent(LinkEvent{kind, bytes, camera, count});
-    }
+    // Calls f(listener) for every listener subscribed, in order.
+    template <typename F> void tell(F &&f);
+    void observe(LinkEvent::Kind kind, const Bytes &bytes, int camera = -1, int count = 0);
     // "No Acknowledge" for the head packet, with why; then the head is dropped
     // and, when the operator chose so, everything behind it.
     void giveUpHead(const std::string &why);
@@ -279,15 +246,8 @@ private:
     Store &st_;
     Notifier &ui_;
     SerialPort *port_ = nullptr;
-    ReplyHandler recCmd_;
-    MonitorHandler monSend_;
-    MonitorHandler monRec_;
-    SentHandler sent_;
-    SentHandler givenUp_;
-    ReplyHandler badReply_;
-    std::function<void()> answerLost_;
-    LinkObserver *observer_ = nullptr;
-    BulkEndHandler bulkEnd_;
+    std::vector<LinkListener *> listeners_;  // null where one left while being told
+    int telling_ = 0;                        // listener calls under way
 
     std::deque<Entry> queue_;
     int lastSentCamera_ = -1;
@@ -311,12 +271,51 @@ private:
 
     bool fast_ = false;
     std::chrono::milliseconds fastGap_{kFastGapMs};
-    WakeHandler wake_;
     Clock clock_;
     bool replyAwaited_ = false;  // a read request was acknowledged, its reply not yet here
     int replyWaitTicks_ = 0;     // link ticks the reply has been awaited
     bool received_ = false;      // bytes have come since the link was made
     std::chrono::steady_clock::time_point lastReceived_{};
+};
+
+// Everything the link tells, each call a no-op unless overridden: a listener
+// takes what it needs. Subscribed with Link::subscribe.
+class LinkListener {
+public:
+    virtual ~LinkListener() = default;
+    // RecCmd: every good reply (the whole frame, its length), before its ACK is
+    // written.
+    virtual void replyReceived(const Bytes & /*frame*/, int /*length*/) {}
+    // Every reply frame that failed its check and was answered with NAK: its
+    // repeat is awaited.
+    virtual void replyRejected(const Bytes & /*frame*/, int /*length*/) {}
+    // Every queued packet as it leaves (its first sending and, repeated, each
+    // repeat on NAK), with the bytes as written and the camera it was framed
+    // for: replies carry no address, so whoever decodes them needs to know
+    // which camera was asked. A packet written with the acknowledge prefix is
+    // answered by no camera.
+    virtual void packetSent(const Bytes & /*packet*/, int /*camera*/, bool /*repeated*/) {}
+    // A packet that left and is given up without its ACK (no acknowledge within
+    // the wait, or the NAK limit): the camera did not take it, so nothing
+    // answers it.
+    virtual void packetGivenUp(const Bytes & /*packet*/, int /*camera*/) {}
+    // The wait for the repeat of a rejected reply ran out ("No Answer from
+    // Camera"), or the line it was awaited on was left: nothing asked before it
+    // is answered any more.
+    virtual void answerLost() {}
+    // MonSend / MonRec: the bytes of every write to the port and every read.
+    virtual void bytesWritten(const Bytes & /*bytes*/) {}
+    virtual void bytesRead(const Bytes & /*bytes*/) {}
+    // A bulk transfer is over: its last packet has left the queue (written,
+    // given up or discarded), or it queued none.
+    virtual void bulkEnded(Link::BulkKind /*kind*/, int /*camera*/) {}
+    // Fast Link: call Link::wake() in delayMs milliseconds (0: as soon as
+    // control is back in the event loop). Only the link's driver honours it.
+    virtual void wakeRequested(int /*delayMs*/) {}
+    // Every write and every unit read on the line (a frame, an acknowledge, a
+    // run of stray bytes) and the link's verdicts, as the link monitor records
+    // them.
+    virtual void linkEvent(const LinkEvent & /*event*/) {}
 };
 
 } // namespace scc

@@ -2,8 +2,8 @@
 // The link monitor's record: every write and read on the line, one line each
 // (a frame is one line), time-stamped, with its direction and bytes in hex, and
 // the link's counters. Its history is bounded. It sees the line only while it is
-// attached to the link as its observer (while its window is open), so a closed
-// monitor costs nothing.
+// subscribed to the link (while its window is open), so a closed monitor costs
+// nothing.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -14,7 +14,7 @@
 
 namespace scc {
 
-class LinkMonitor final : public LinkObserver {
+class LinkMonitor final : public LinkListener {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     static constexpr std::size_t kDefaultLines = 10000;

@@ -28,12 +28,11 @@ Program::Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainC
       st_(store ? store : owned_.get()), link_(*st_, relay_), sender_(*st_, link_, relay_),
       linkMonitor_(link_), fcl_(*st_, relay_, typesFolders), funcMenu_(*st_, sender_),
       autoMessage_(*st_, sender_), panel_(*st_, sender_, controls),
-      dispatcher_(*st_, panel_, autoMessage_), cameraSet_(*st_, fcl_, &funcMenu_, labels)
+      dispatcher_(*st_, panel_, autoMessage_), dispatcherLink_(link_, dispatcher_), cameraSet_(*st_, fcl_, &funcMenu_, labels)
 {
     panel_.setFuncMenu(&funcMenu_);
     panel_.setNotifier(&relay_);
     dispatcher_.setFuncMenu(&funcMenu_);
-    attachToLink(link_, dispatcher_);
 }
 
 void Program::beginMessages()

@@ -158,6 +158,7 @@ private:
     AutoMessage autoMessage_;
     Panel panel_;
     Dispatcher dispatcher_;
+    DispatcherLink dispatcherLink_;  // the dispatcher subscribed to the link
     CameraSet cameraSet_;
     CsdState csd_;
 };

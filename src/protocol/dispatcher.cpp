@@ -146,18 +146,17 @@ void Dispatcher::RecCmd(const Bytes &packet, int length)
     }
 }
 
-void attachToLink(Link &link, Dispatcher &dispatcher)
+DispatcherLink::DispatcherLink(Link &link, Dispatcher &dispatcher) : link_(link), d_(dispatcher)
 {
-    link.setReplyHandler([&dispatcher](const Bytes &packet, int length) { dispatcher.RecCmd(packet, length); });
-    link.setSentHandler([&dispatcher, &link](const Bytes &packet, int camera) {
-        // The packet as written: its prefix is the mode it left in.
-        dispatcher.noteSent(packet, camera, link.lastSentRepeated(), !packet.empty() && packet[0] == ACK);
-    });
-    link.setGivenUpHandler(
-        [&dispatcher](const Bytes &packet, int camera) { dispatcher.noteGivenUp(packet, camera); });
-    link.setBadReplyHandler(
-        [&dispatcher](const Bytes &frame, int length) { dispatcher.noteRejected(frame, length); });
-    link.setAnswerLostHandler([&dispatcher] { dispatcher.noteAnswerLost(); });
+    link_.subscribe(this);
+}
+
+DispatcherLink::~DispatcherLink() { link_.unsubscribe(this); }
+
+void DispatcherLink::packetSent(const Bytes &packet, int camera, bool repeated)
+{
+    // The packet as written: its prefix is the mode it left in.
+    d_.noteSent(packet, camera, repeated, !packet.empty() && packet[0] == ACK);
 }
 
 } // namespace scc

@@ -19,6 +19,7 @@
 
 #include "core/interfaces.h"
 #include "core/store.h"
+#include "link/link.h"
 #include "protocol/autosetup.h"
 #include "protocol/funcmenuops.h"
 #include "protocol/mainpanelops.h"
@@ -94,11 +95,25 @@ private:
     int rejectedReg_ = 0;
 };
 
-class Link;
+// The dispatcher on the link: every good reply goes to RecCmd, and it follows
+// the packets that leave, those given up, the replies rejected and the end of
+// an answer wait. Subscribed to the link while it lives.
+class DispatcherLink final : public LinkListener {
+public:
+    DispatcherLink(Link &link, Dispatcher &dispatcher);
+    ~DispatcherLink() override;
+    DispatcherLink(const DispatcherLink &) = delete;
+    DispatcherLink &operator=(const DispatcherLink &) = delete;
 
-// Makes the dispatcher the link's reply handler and lets it follow the packets
-// that leave, those given up, the replies rejected and the end of an answer
-// wait, as the program wires them.
-void attachToLink(Link &link, Dispatcher &dispatcher);
+    void replyReceived(const Bytes &frame, int length) override { d_.RecCmd(frame, length); }
+    void replyRejected(const Bytes &frame, int length) override { d_.noteRejected(frame, length); }
+    void packetSent(const Bytes &packet, int camera, bool repeated) override;
+    void packetGivenUp(const Bytes &packet, int camera) override { d_.noteGivenUp(packet, camera); }
+    void answerLost() override { d_.noteAnswerLost(); }
+
+private:
+    Link &link_;
+    Dispatcher &d_;
+};
 
 } // namespace scc

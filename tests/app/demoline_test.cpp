@@ -27,6 +27,7 @@
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/linkmonitor.h"
+#include "program/program.h"
 #include "panel/panelwindow.h"
 #include "sim/simport.h"
 
@@ -179,7 +180,7 @@ TEST_F(DemoLineTest, AReadAllShowsLiveOnTheStatusLineAndTheLinkMonitor)
 
     // Closed, it sees nothing more.
     monitor->close();
-    EXPECT_EQ(w->link().observer(), nullptr);
+    EXPECT_FALSE(w->link().subscribed(&w->program().linkMonitor()));
 }
 
 // Fast Link on the demo line, which tells no one when its cameras answer: the

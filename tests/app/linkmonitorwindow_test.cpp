@@ -65,12 +65,12 @@ TEST_F(LinkMonitorWindowTest, WatchesTheLineOnlyWhileShown)
 {
     EXPECT_EQ(window.windowTitle(), "Link Monitor");
     exchange();
-    EXPECT_EQ(link.observer(), nullptr) << "a closed monitor costs nothing";
+    EXPECT_FALSE(link.subscribed(&monitor)) << "a closed monitor costs nothing";
     EXPECT_TRUE(monitor.lines().empty());
 
     window.show();
     EXPECT_FALSE(window.isModal());
-    EXPECT_EQ(link.observer(), &monitor);
+    EXPECT_TRUE(link.subscribed(&monitor));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
     EXPECT_EQ(window.refreshTimer().interval(), 200);
     exchange();
@@ -83,7 +83,7 @@ TEST_F(LinkMonitorWindowTest, WatchesTheLineOnlyWhileShown)
               window.Counters->text());
 
     window.close();
-    EXPECT_EQ(link.observer(), nullptr);
+    EXPECT_FALSE(link.subscribed(&monitor));
     exchange();
     EXPECT_EQ(monitor.recorded(), 4u);
 }
@@ -124,14 +124,14 @@ TEST_F(LinkMonitorWindowTest, KeepsRecordingWhileMinimized)
     window.showMinimized();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.isMinimized());
-    EXPECT_EQ(link.observer(), &monitor);
+    EXPECT_TRUE(link.subscribed(&monitor));
     exchange();
     window.showNormal();
     QCoreApplication::processEvents();
     window.refresh();
     EXPECT_EQ(historyLines(), 8);
     window.close();
-    EXPECT_EQ(link.observer(), nullptr);
+    EXPECT_FALSE(link.subscribed(&monitor));
 }
 
 TEST_F(LinkMonitorWindowTest, PauseClearCopyAndSave)

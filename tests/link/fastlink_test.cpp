@@ -11,6 +11,7 @@
 #include "core/store.h"
 #include "linebytes.h"
 #include "testdoubles.h"
+#include "linkcalls.h"
 #include "link/frame.h"
 #include "link/link.h"
 
@@ -32,9 +33,9 @@ protected:
         st->AckCheck = 0;
         st->CamNo = 1;
         link.setPort(&port);
-        link.setReplyHandler([this](const Bytes &frame, int) { replies.push_back(frame); });
+        calls.reply = [this](const Bytes &frame, int) { replies.push_back(frame); };
         link.setClock([this] { return time; });
-        link.setWakeHandler([this](int ms) { wakes.push_back(ms); });
+        calls.wake = [this](int ms) { wakes.push_back(ms); };
         link.setFastLink(true);
         link.setFastGap(0);
         link.ackTick();  // both waits idle, as in a program that has run a while
@@ -65,6 +66,7 @@ protected:
     RecordingNotifier ui;
     FakePort port;
     Link link;
+    LinkCalls calls{link};
     Clock::time_point time{std::chrono::seconds(100)};
     std::vector<int> wakes;
     std::vector<Bytes> replies;

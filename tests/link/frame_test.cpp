@@ -3,6 +3,7 @@
 
 #include "core/store.h"
 #include "testdoubles.h"
+#include "linkcalls.h"
 #include "link/frame.h"
 #include "link/link.h"
 
@@ -174,7 +175,8 @@ TEST(LinkSender, AFailureIsToldOncePerAction)
         FakePort port;
         Link link(*st, ui);
         int sendMonitorShown = 0;
-        link.setSendMonitor([&](const std::string &) { ++sendMonitorShown; });
+        test::LinkCalls calls(link);
+        calls.written = [&](const Bytes &) { ++sendMonitorShown; };
         if (!c.portMissing)
             link.setPort(&port);
         st->IdCont = 1;

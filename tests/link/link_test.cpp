@@ -11,6 +11,7 @@
 #include "core/store.h"
 #include "linebytes.h"
 #include "testdoubles.h"
+#include "linkcalls.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/linkmonitor.h"
@@ -31,15 +32,15 @@ protected:
         st->AckCheck = 0;
         st->CamNo = 1;
         link.setPort(&port);
-        link.setReplyHandler([this](const Bytes &frame, int length) {
+        calls.reply = [this](const Bytes &frame, int length) {
             replies.push_back(frame);
             EXPECT_EQ(length, static_cast<int>(frame.size()));
             writesAtReply.push_back(port.writes.size());
             if (onReply)
                 onReply();
-        });
-        link.setSendMonitor([this](const std::string &t) { sendMonitor = t; });
-        link.setReceiveMonitor([this](const std::string &t) { recMonitor.push_back(t); });
+        };
+        calls.written = [this](const Bytes &b) { sendMonitor = monitorText(b); };
+        calls.read = [this](const Bytes &b) { recMonitor.push_back(monitorText(b)); };
     }
 
     // Both wait counters start at 0; one tick of each timer makes them -1, as
@@ -87,6 +88,7 @@ protected:
     RecordingNotifier ui;
     FakePort port;
     Link link;
+    LinkCalls calls{link};
     std::vector<Bytes> replies;
     std::vector<std::size_t> writesAtReply;
     std::function<void()> onReply;
@@ -240,7 +242,7 @@ TEST_F(LinkTest, NakRepeatsTheHeadWithAFreshWait)
 TEST_F(LinkTest, EveryPacketLeavesWithTheCameraItWasFramedFor)
 {
     std::vector<std::pair<Bytes, int>> sent;
-    link.setSentHandler([&](const Bytes &packet, int camera) { sent.emplace_back(packet, camera); });
+    calls.sent = [&](const Bytes &packet, int camera, bool) { sent.emplace_back(packet, camera); };
     settle();
     EXPECT_EQ(link.lastSentCamera(), -1);
     const Bytes p1 = queue("2301");
@@ -309,8 +311,9 @@ TEST_F(LinkTest, DirectModeSendsOnePerTickAndReadsNothing)
         direct.setPort(&line);
         int handed = 0;
         int shown = 0;
-        direct.setReplyHandler([&](const Bytes &, int) { ++handed; });
-        direct.setReceiveMonitor([&](const std::string &) { ++shown; });
+        LinkCalls directCalls(direct);
+        directCalls.reply = [&](const Bytes &, int) { ++handed; };
+        directCalls.read = [&](const Bytes &) { ++shown; };
         st->AckCheck = static_cast<std::int16_t>(m.ackCheck);
         st->CamNo = static_cast<std::int16_t>(m.camNo);
         Writes queued;
@@ -663,7 +666,7 @@ TEST_F(LinkTest, HeadNakedTenTimesInARowIsGivenUp)
 TEST_F(LinkTest, APacketGivenUpIsToldOnceWithItsCamera)
 {
     std::vector<std::pair<Bytes, int>> givenUp;
-    link.setGivenUpHandler([&](const Bytes &packet, int camera) { givenUp.emplace_back(packet, camera); });
+    calls.givenUp = [&](const Bytes &packet, int camera) { givenUp.emplace_back(packet, camera); };
     settle();
     const Bytes p1 = queue("2300");
     st->CamNo = 4;
@@ -797,7 +800,7 @@ TEST_F(LinkTest, MonitorRecordsEachUnitOnTheLineAsOneLine)
     const auto at = std::chrono::system_clock::from_time_t(std::mktime(&noon)) +
                     std::chrono::milliseconds(250);
     monitor.setClock([at] { return at; });
-    link.setObserver(&monitor);
+    link.subscribe(&monitor);
     settle();
     queue("2301");
     tick();

@@ -9,6 +9,7 @@
 
 #include "core/store.h"
 #include "testdoubles.h"
+#include "linkcalls.h"
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/qtserialport.h"
@@ -92,7 +93,8 @@ TEST_F(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
     Link link(*st, ui);
     link.setPort(&port_);
     std::vector<Bytes> replies;
-    link.setReplyHandler([&](const Bytes &frame, int) { replies.push_back(frame); });
+    test::LinkCalls calls(link);
+    calls.reply = [&](const Bytes &frame, int) { replies.push_back(frame); };
     link.ackTick();
     link.ansTick();
 

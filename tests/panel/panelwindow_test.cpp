@@ -19,6 +19,7 @@
 #include "fakes.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "linkcalls.h"
 #include "panel/panelwindow.h"
 #include "program/program.h"
 #include "protocol/autosetup.h"
@@ -42,6 +43,7 @@ protected:
     {
         st = makeStore();
         initialiseStore(*st);
+        calls.reset();
         program = std::make_unique<Program>(*st, ui, controls, nullptr, std::string());
         link = &program->link();
         program->usePort(&port);
@@ -58,8 +60,8 @@ protected:
             autoMessage = ownAutoMessage.get();
         }
         window = std::make_unique<PanelWindow>(*panel, *autoMessage);
-        link->setSendMonitor(
-            [this](const std::string &text) { window->setSendMonitor(QString::fromStdString(text)); });
+        calls = std::make_unique<scc::test::LinkCalls>(*link);
+        calls->written = [this](const Bytes &b) { window->setSendMonitor(QString::fromStdString(monitorText(b))); };
         if (showCamera) {
             st->EventEnable = 0;
             panel->MainDsp();
@@ -119,6 +121,7 @@ protected:
     test::FakeControls controls;
     std::unique_ptr<Program> program;
     Link *link = nullptr;
+    std::unique_ptr<scc::test::LinkCalls> calls;
     std::unique_ptr<Panel> ownPanel;
     std::unique_ptr<AutoMessage> ownAutoMessage;
     Panel *panel = nullptr;

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/store.h"
 #include "testdoubles.h"
+#include "linkcalls.h"
 #include "files/csdfile.h"
 #include "link/frame.h"
 #include "files/fakes.h"
@@ -104,10 +105,8 @@ TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)
 TEST_F(DemoLine, RepliesHeldWhileGroupIsSelectedAreAcknowledgedWithoutConfusingTheLine)
 {
     int replies = 0;
-    link.setReplyHandler([&](const Bytes &frame, int length) {
-        ++replies;
-        dispatcher.RecCmd(frame, length);
-    });
+    test::LinkCalls calls(link);
+    calls.reply = [&](const Bytes &, int) { ++replies; };
     // GROUP: packets leave without waiting and nothing is read, so the cameras'
     // replies wait in the port, one of them given up by its camera meanwhile.
     st->CamNo = 0;
@@ -144,10 +143,8 @@ TEST_F(DemoLine, AReadAllOfTheLargestTypeGetsEveryAnswer)
     st->CamInfo[1][0] = "BIG";
     files.reload();
     int replies = 0;
-    link.setReplyHandler([&](const Bytes &frame, int length) {
-        ++replies;
-        dispatcher.RecCmd(frame, length);
-    });
+    test::LinkCalls calls(link);
+    calls.reply = [&](const Bytes &, int) { ++replies; };
     ReadAll(*st, sender);
     ASSERT_EQ(link.SendCnt(), 257);
     ASSERT_TRUE(run(120000));
@@ -170,7 +167,7 @@ TEST_F(DemoLine, LinkMonitorCountsAReadAllWithNaksAndCorruptedReplies)
     ASSERT_GT(requests, 17u);
 
     LinkMonitor monitor(link);
-    link.setObserver(&monitor);
+    link.subscribe(&monitor);
     SimLine &line = port.line();
     line.faults().nak.every = 4;
     line.faults().corrupt.every = 3;
@@ -205,7 +202,7 @@ TEST_F(DemoLine, LinkMonitorCountsAReadAllWithNaksAndCorruptedReplies)
 
     // Cleared, the counters start again; detached, the monitor sees nothing.
     monitor.clear();
-    link.setObserver(nullptr);
+    link.unsubscribe(&monitor);
     sender.SendCmd("2301");
     ASSERT_TRUE(run(5000));
     EXPECT_TRUE(monitor.lines().empty());

@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/store.h"
 #include "testdoubles.h"
+#include "linkcalls.h"
 #include "files/fakes.h"
 #include "files/fclfiles.h"
 #include "bulk/bulk.h"
@@ -59,7 +60,7 @@ public:
     ProgramSide() : st(makeStore()), link(*st, ui)
     {
         initialiseStore(*st);
-        link.setReplyHandler([this](const Bytes &frame, int) { replies.push_back(frame); });
+        calls.reply = [this](const Bytes &frame, int) { replies.push_back(frame); };
     }
     bool open(const std::string &device, std::string &error)
     {
@@ -111,6 +112,7 @@ public:
     std::unique_ptr<Store> st;
     test::RecordingNotifier ui;
     Link link;
+    test::LinkCalls calls{link};
     QtSerialPort port;
     std::vector<Bytes> replies;
 };
@@ -348,7 +350,7 @@ TEST(Camsim, AFastReadAllOfTheLargestTypeGetsEveryReply)
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake, &QTimer::timeout, [&] { pc.link.wake(); });
-    pc.link.setWakeHandler([&](int ms) { wake.start(ms); });
+    pc.calls.wake = [&](int ms) { wake.start(ms); };
     QObject::connect(&t1, &QTimer::timeout, [&] { pc.link.linkTick(); });
     QObject::connect(&t2, &QTimer::timeout, [&] { pc.link.ackTick(); });
     QObject::connect(&t3, &QTimer::timeout, [&] { pc.link.ansTick(); });
