@@ -239,6 +239,36 @@ TEST_F(LinkTest, NakRepeatsTheHeadWithAFreshWait)
     EXPECT_EQ(link.SendCnt(), 1);
 }
 
+// Listeners add up: each is told, in the order it subscribed, and one that
+// leaves (itself or another) while the link tells misses only what follows.
+TEST_F(LinkTest, EverySubscribedListenerIsToldInTurn)
+{
+    std::vector<std::string> told;
+    LinkCalls first(link), second(link);
+    link.subscribe(&first);  // already there: not told twice
+    first.reply = [&](const Bytes &, int) {
+        told.push_back("first");
+        link.unsubscribe(&second);
+    };
+    second.reply = [&](const Bytes &, int) { told.push_back("second"); };
+    first.written = [&](const Bytes &) { told.push_back("first wrote"); };
+    second.written = [&](const Bytes &) { told.push_back("second wrote"); };
+    settle();
+    queue("2301");
+    tick();
+    EXPECT_EQ(told, (std::vector<std::string>{"first wrote", "second wrote"}));
+    told.clear();
+    tick(kAck + kGoodReply);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "first wrote"}))
+        << "the second left while the reply was told; the ACK after it is not told to it";
+    EXPECT_EQ(replies.size(), 1u) << "the fixture's own listener still has it";
+    first.reply = [&](const Bytes &, int) { told.push_back("first"); };
+    link.subscribe(&second);
+    told.clear();
+    tick(kGoodReply);
+    EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "first wrote", "second wrote"}));
+}
+
 TEST_F(LinkTest, EveryPacketLeavesWithTheCameraItWasFramedFor)
 {
     std::vector<std::pair<Bytes, int>> sent;
