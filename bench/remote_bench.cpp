@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "app/remotecontrol.h"
+#include "app/station.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
@@ -95,9 +95,10 @@ int main(int argc, char **argv)
     options.port = "demo";
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.quietMessages = true;
-    MainWindow w(options);
+    Station station(options);
+    MainWindow &w = station.window();
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
-    RemoteServer &server = w.remoteControl().server();
+    RemoteServer &server = station.remote().server();
     if (!server.listen(QHostAddress(QHostAddress::LocalHost), 0, {})) {
         std::fprintf(stderr, "bench_remote: cannot listen\n");
         return 1;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/commandline.h"
-#include "app/mainwindow.h"
+#include "app/station.h"
 #include "core/startup.h"
 #include "files/fclfiles.h"
 
@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
         options.settings = settings.get();
     }
 
-    scc::MainWindow window(options);
+    scc::Station station(options);
+    scc::MainWindow &window = station.window();
     window.show();
     if (!line.setupFile.empty())
         window.openSetupFile(line.setupFile);

@@ -23,7 +23,6 @@
 
 #include "core/windowhelpers.h"
 #include "app/linkmonitorwindow.h"
-#include "app/remotecontrol.h"
 #include "core/modalgate.h"
 #include "files/camerasetdialog.h"
 #include "files/fclfiles.h"
@@ -41,6 +40,7 @@
 #include "protocol/dispatcher.h"
 #include "protocol/form6window.h"
 #include "program/program.h"
+#include "remote/remotedialog.h"
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
 
@@ -192,23 +192,17 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     checkAck(st_->AckCheck);
     updateStatusLine();
 
-    remote_ = std::make_unique<RemoteControl>(*this);
-    // The remote control remembered listens on the loopback address only; the
-    // command line's wins.
-    RemoteSettings remote = options_.remote;
-    if (!remote.enabled && station_.remoteOn) {
-        remote.enabled = true;
-        remote.port = static_cast<quint16>(station_.remotePort);
-    }
-    if (!remote_->start(remote)) {
-        deferMessages_ = true;
-        message(Icon::Exclamation,
-                "The remote control could not listen on port " + std::to_string(remote.port) +
-                    ".",
-                remote_->server().errorText().toStdString() +
-                    "\nSetup > Remote Control... can try another port.");
-        deferMessages_ = false;
-    }
+    // The field that shows what a remote command would have shown in a box.
+    StatusRemote = new QLabel(statusBar());
+    StatusRemote->setObjectName("StatusRemote");
+    StatusRemote->setAccessibleDescription("Remote control");
+    StatusRemote->setContentsMargins(6, 0, 6, 0);
+    StatusRemote->hide();
+    statusBar()->addWidget(StatusRemote, 1);
+    remoteClear_.setSingleShot(true);
+    remoteClear_.setInterval(kRemoteStatusMs);
+    connect(&remoteClear_, &QTimer::timeout, StatusRemote, &QWidget::hide);
+    RemoteControlEntry->setEnabled(false);
 
     rebuildRecentMenu();
     changes_.markUnchanged(*st_);
@@ -244,7 +238,7 @@ void MainWindow::fitToScreen()
 
 MainWindow::~MainWindow()
 {
-    remote_.reset();
+    delete remoteDialog_;
     stopTimers();
     program_->usePort(nullptr);
 }
@@ -336,7 +330,7 @@ void MainWindow::buildMenus()
     LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link &Monitor...");
     connect(LinkMonitorAction, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
     RemoteControlEntry = entry(SETUP, "RemoteControl", "&Remote Control...");
-    connect(RemoteControlEntry, &QAction::triggered, this, [this] { remote_->showDialog(); });
+    connect(RemoteControlEntry, &QAction::triggered, this, &MainWindow::RemoteControl_Click);
 
     HELP = menuBar()->addAction("&Help");
     HELP->setObjectName("HELP");
@@ -402,8 +396,8 @@ void MainWindow::choosePort(const std::string &requested)
         sim->setSpeed(speed);
         port_ = std::move(sim);
         program_->usePort(port_.get());
-        if (remote_)
-            remote_->server().post("port " + device);
+        if (remoteServer_)
+            remoteServer_->post("port " + device);
         return;
     }
 
@@ -416,8 +410,8 @@ void MainWindow::choosePort(const std::string &requested)
         const int dropped = link_->discardQueue();
         std::string detail = dropped == 0 ? std::string() : droppedText(dropped) + " ";
         detail += "The program goes on without a port; choose one in Setup > Serial Port.";
-        if (remote_)
-            remote_->server().post("port none");
+        if (remoteServer_)
+            remoteServer_->post("port none");
         message(Icon::Exclamation,
                 "The serial port " + device + " could not be opened: " + reason.toStdString(),
                 detail);
@@ -440,8 +434,8 @@ void MainWindow::choosePort(const std::string &requested)
     });
     port_ = std::move(real);
     program_->usePort(port_.get());
-    if (remote_)
-        remote_->server().post("port " + device);
+    if (remoteServer_)
+        remoteServer_->post("port " + device);
 }
 
 std::string MainWindow::droppedText(int dropped)
@@ -462,8 +456,8 @@ void MainWindow::onPortLost(const QString &reason)
     const int dropped = link_->discardQueue();
     std::string detail = droppedText(dropped);
     detail += " Until a port is chosen again in Setup > Serial Port, commands reach no camera.";
-    if (remote_)
-        remote_->server().post("port lost");
+    if (remoteServer_)
+        remoteServer_->post("port lost");
     message(Icon::Exclamation,
             "The serial port " + portName_ + " stopped working: " + reason.toStdString(), detail);
 }
@@ -472,10 +466,6 @@ void MainWindow::message(Icon icon, const std::string &text, const std::string &
 {
     messages_.push_back(text);
     details_.push_back(detail);
-    if (messageHandler_) {
-        messageHandler_(text, detail);
-        return;
-    }
     if (options_.quietMessages || shuttingDown_)
         return;
     if (deferMessages_) {
@@ -498,10 +488,6 @@ bool MainWindow::askLive(Icon icon, const std::string &text, const std::string &
 {
     messages_.push_back(text);
     details_.push_back(detail);
-    if (messageHandler_) {
-        messageHandler_(text, detail);
-        return false;
-    }
     if (options_.quietMessages || shuttingDown_)
         return false;
     // A deferred box cannot answer its caller: it is shown as a plain message.
@@ -516,10 +502,6 @@ void MainWindow::notice(Icon icon, const std::string &text, const std::string &d
 {
     messages_.push_back(text);
     details_.push_back(detail);
-    if (messageHandler_) {
-        messageHandler_(text, detail);
-        return;
-    }
     if (options_.quietMessages || shuttingDown_)
         return;
     auto *box = new QMessageBox(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
@@ -719,10 +701,10 @@ StationSettings MainWindow::currentStation() const
     // The pause is remembered once it is not the link's default.
     if (now.fastLinkGap >= 0 || link_->fastGap() != Link::kFastGapMs)
         now.fastLinkGap = link_->fastGap();
-    if (remote_) {
-        now.remoteOn = remote_->settings().enabled && remote_->settings().port != 0;
-        if (remote_->settings().port != 0)
-            now.remotePort = remote_->settings().port;
+    if (remoteSettings_) {
+        now.remoteOn = remoteSettings_->enabled && remoteSettings_->port != 0;
+        if (remoteSettings_->port != 0)
+            now.remotePort = remoteSettings_->port;
     }
     return now;
 }
@@ -856,6 +838,36 @@ void MainWindow::LinkMonitor_Click()
     if (!linkMonitorWindow_)
         linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(*link_, *linkMonitor_, *this, this);
     showSideWindow(linkMonitorWindow_.get());
+}
+
+void MainWindow::attachRemote(RemoteServer &server, RemoteSettings &settings)
+{
+    remoteServer_ = &server;
+    remoteSettings_ = &settings;
+    RemoteControlEntry->setEnabled(true);
+}
+
+void MainWindow::RemoteControl_Click()
+{
+    if (!remoteServer_)
+        return;
+    if (!remoteDialog_)
+        remoteDialog_ = new RemoteDialog(*remoteServer_, *remoteSettings_, this);
+    remoteDialog_->show();
+    remoteDialog_->raise();
+    remoteDialog_->activateWindow();
+}
+
+// In the status line for a while; the line and every client go on.
+void MainWindow::RemoteField::showRemote(const std::string &line)
+{
+    const QString text = QString::fromStdString(line);
+    QLabel *status = w.StatusRemote;
+    status->setText(text);
+    status->setAccessibleName(text);
+    status->setToolTip(text);
+    status->show();
+    w.remoteClear_.start();
 }
 
 void MainWindow::buildStatusLine()

@@ -19,6 +19,7 @@
 #include "app/stationsettings.h"
 #include "pressguard.h"
 #include "remote/options.h"
+#include "remote/remoteview.h"
 
 class QAction;
 class QActionGroup;
@@ -45,7 +46,8 @@ class Panel;
 class PanelWindow;
 class Program;
 class QtSerialPort;
-class RemoteControl;
+class RemoteDialog;
+class RemoteServer;
 
 class MainWindow : public QMainWindow,
                    public MainControls,
@@ -110,11 +112,6 @@ public:
     void setDeferMessages(bool on) { deferMessages_ = on; }
     // A deferred box is still to be shown or is open.
     bool deferredBoxWaiting() const { return !deferred_.empty(); }
-    // While set, a message is recorded and handed to the handler instead of a
-    // box (a remote command's mistakes must not hold the line); ask then takes
-    // the default answer.
-    using MessageHandler = std::function<void(const std::string &text, const std::string &detail)>;
-    void setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
     // The informative text of each of them.
     const std::vector<std::string> &messageDetails() const { return details_; }
 
@@ -150,7 +147,18 @@ public:
     bool hasSideWindows() const { return form2_ || form4_ || form6_; }
     FclFiles &fclFiles() { return *fcl_; }
     Dispatcher &dispatcher() { return *dispatcher_; }
-    RemoteControl &remoteControl() { return *remote_; }
+    // The remote control's server and settings, for Setup > "Remote
+    // Control..." and what the station remembers; until given, the entry is
+    // off. The remote control shows its messages in remoteView().
+    void attachRemote(RemoteServer &server, RemoteSettings &settings);
+    RemoteView &remoteView() { return remoteField_; }
+    // Setup > "Remote Control...".
+    void RemoteControl_Click();
+    RemoteDialog *remoteDialog() const { return remoteDialog_; }
+    // How long a remote command's mistake stays in the status line.
+    static constexpr int kRemoteStatusMs = 20000;
+    // What the station has remembered, as last written.
+    const StationSettings &remembered() const { return written_; }
 
     // Setup data files: the open sequence, Save and Save As. The dialogs can be
     // replaced (tests) by a function that returns the chosen path, or "" for cancel.
@@ -198,6 +206,7 @@ public:
     QLabel *StatusMode = nullptr;
     QLabel *StatusWaiting = nullptr;
     QLabel *StatusProgress = nullptr;
+    QLabel *StatusRemote = nullptr;  // a remote command's mistake, for a while
     void updateStatusLine();
     QTimer &statusTimer() { return StatusTimer; }
 
@@ -278,7 +287,16 @@ private:
     StationSettings station_;  // as remembered, updated as the operator goes
     StationSettings written_;  // as last written
     bool started_ = false;     // start-up has ended: the station is the operator's
-    std::unique_ptr<RemoteControl> remote_;
+    RemoteServer *remoteServer_ = nullptr;
+    RemoteSettings *remoteSettings_ = nullptr;
+    RemoteDialog *remoteDialog_ = nullptr;  // made on first use
+    struct RemoteField final : RemoteView {
+        explicit RemoteField(MainWindow &window) : w(window) {}
+        void showRemote(const std::string &line) override;
+        MainWindow &w;
+    };
+    RemoteField remoteField_{*this};
+    QTimer remoteClear_;
     // The windows, each gone before the program it shows.
     std::unique_ptr<QScrollArea> panelScroll_;  // central widget: the panel scrolls on a small screen
     PanelWindow *panelWindow_ = nullptr;        // inside it
@@ -298,7 +316,6 @@ private:
     std::vector<std::string> details_;
     bool shuttingDown_ = false;
     bool deferMessages_ = false;
-    MessageHandler messageHandler_;
     struct DeferredBox {
         Icon icon;
         std::string text;

@@ -264,6 +264,7 @@ void Panel::FilterDsp()
 void Panel::Command9_MouseDown()
 {
     SendMode(out_, "20", "03", "1", 2, "FB");
+    ++callPresses_;
     st_.CallOn = 1;
     TallyDsp();
 }

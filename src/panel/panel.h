@@ -90,6 +90,9 @@ public:
     void SpinButton2_SpinDown() { filterArrow(false); }
     void Command9_MouseDown();
     void Command9_MouseUp();
+    // CALL presses so far, whoever pressed: who pressed it last can tell
+    // whether someone pressed it after them.
+    long callPresses() const { return callPresses_; }
     void Timer4_Timer();
 
     // ---- display procedures ----
@@ -168,6 +171,7 @@ private:
     bool timer4_ = false;
     bool camCopy_ = false;
     bool scnStore_ = false;
+    long callPresses_ = 0;
 };
 
 } // namespace scc

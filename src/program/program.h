@@ -8,6 +8,7 @@
 //
 // It owns no timer and no port: the window's timers call the link's ticks at
 // the periods below, and the window chooses the port.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,13 @@ public:
     // Messages told since beginMessages(), and the text of the first ("" for none).
     int messagesTold() const { return relay_.told; }
     const std::string &firstMessage() const { return relay_.first; }
+    // Every message of the program's parts is offered to route first; when it
+    // returns true it has been told another way (the remote control's: a
+    // remote command's mistake, a later message about its packets) and no box
+    // opens, and a question takes the answer OK gives. Unset: all go to the
+    // notifier.
+    using MessageRoute = std::function<bool(const std::string &text, const std::string &detail)>;
+    void setMessageRoute(MessageRoute route) { relay_.route = std::move(route); }
 
     Store &store() { return *st_; }
     const Store &store() const { return *st_; }
@@ -117,31 +125,38 @@ private:
         void message(Icon icon, const std::string &text, const std::string &detail) override
         {
             note(text);
-            ui.message(icon, text, detail);
+            if (!routed(text, detail))
+                ui.message(icon, text, detail);
         }
         bool ask(Icon icon, const std::string &text, const std::string &detail,
                  const std::string &alternative) override
         {
             note(text);
-            return ui.ask(icon, text, detail, alternative);
+            return !routed(text, detail) && ui.ask(icon, text, detail, alternative);
         }
         bool askLive(Icon icon, const std::string &text, const std::string &detail,
                      const std::function<std::string()> &alternative) override
         {
             note(text);
-            return ui.askLive(icon, text, detail, alternative);
+            return !routed(text, detail) && ui.askLive(icon, text, detail, alternative);
         }
         void notice(Icon icon, const std::string &text, const std::string &detail) override
         {
             note(text);
-            ui.notice(icon, text, detail);
+            if (!routed(text, detail))
+                ui.notice(icon, text, detail);
         }
         void note(const std::string &text)
         {
             if (told++ == 0)
                 first = text;
         }
+        bool routed(const std::string &text, const std::string &detail) const
+        {
+            return route && route(text, detail);
+        }
         Notifier &ui;
+        MessageRoute route;
         int told = 0;
         std::string first;
     };

@@ -20,20 +20,35 @@ bool RemoteBacklog::holds(RemoteLoad load) const
            (load == RemoteLoad::Bulk && bulkWaiting());
 }
 
-void RemoteBacklog::begin() { mark_ = link_.appendedPackets(); }
+void RemoteBacklog::begin(const std::string &client)
+{
+    mark_ = link_.appendedPackets();
+    client_ = client;
+}
 
 void RemoteBacklog::end(bool bulk)
 {
     const long to = link_.appendedPackets();
     if (to > mark_)
-        runs_.push_back(Run{mark_, to, bulk});
+        runs_.push_back(Run{mark_, to, bulk, client_});
 }
 
+// The run of the packet that left last is kept: the link may still tell
+// something about it (its reply never came).
 void RemoteBacklog::forgetSent() const
 {
     const long gone = left();
-    while (!runs_.empty() && runs_.front().to <= gone)
+    while (!runs_.empty() && runs_.front().to < gone)
         runs_.pop_front();
+}
+
+const std::string *RemoteBacklog::queuedBy(long n) const
+{
+    forgetSent();
+    for (const Run &run : runs_)
+        if (n >= run.from && n < run.to)
+            return &run.client;
+    return nullptr;
 }
 
 int RemoteBacklog::lineMs() const
@@ -53,7 +68,9 @@ int RemoteBacklog::lineMs() const
 bool RemoteBacklog::bulkWaiting() const
 {
     forgetSent();
-    return std::any_of(runs_.begin(), runs_.end(), [](const Run &r) { return r.bulk; });
+    const long gone = left();
+    return std::any_of(runs_.begin(), runs_.end(),
+                       [gone](const Run &r) { return r.bulk && r.to > gone; });
 }
 
 } // namespace scc

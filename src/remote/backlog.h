@@ -9,6 +9,7 @@
 // run of the link's count of queued packets; those before the count of packets
 // that have left are gone (sent, given up or discarded).
 #include <deque>
+#include <string>
 
 #include "core/store.h"
 #include "link/link.h"
@@ -25,9 +26,13 @@ public:
 
     RemoteBacklog(const Link &link, const Store &st) : link_(link), st_(st) {}
 
-    // Around the packets one remote command queues.
-    void begin();
+    // Around the packets one remote command of client queues.
+    void begin(const std::string &client = {});
     void end(bool bulk);
+    // The client whose remote command queued packet n of the link (counted
+    // from 0 in the order queued) when it is waiting or the last to leave;
+    // null for a packet of the operator's.
+    const std::string *queuedBy(long n) const;
 
     // Line time of the remote commands' packets still waiting, in ms.
     int lineMs() const;
@@ -49,6 +54,7 @@ private:
     struct Run {
         long from, to;  // the link's queued-packet count before and after
         bool bulk;
+        std::string client;
     };
     long left() const { return link_.appendedPackets() - link_.SendCnt(); }
     void forgetSent() const;
@@ -57,6 +63,7 @@ private:
     const Store &st_;
     mutable std::deque<Run> runs_;
     long mark_ = 0;
+    std::string client_;
 };
 
 } // namespace scc

@@ -173,10 +173,11 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.remote.enabled = true;
     options.remote.port = 0;  // any free port
-    MainWindow w(options);
+    Station station(options);
+    MainWindow &w = station.window();
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
     w.show();
-    ASSERT_TRUE(w.remoteControl().server().isListening());
+    ASSERT_TRUE(station.remote().server().isListening());
 
     // The operator closes every box a while after it opens.
     int boxes = 0;
@@ -194,7 +195,7 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     });
     operatorHand.start(20);
 
-    Client c(w.remoteControl().server().port()), other(w.remoteControl().server().port());
+    Client c(station.remote().server().port()), other(station.remote().server().port());
     ASSERT_TRUE(c.connected() && other.connected());
     // Camera 6 is of another type than camera 2: each copy is refused.
     c.send("camera 2\ncopy 6\ncopy 6\ncopy 6\noption BARS ON\n");
@@ -207,9 +208,9 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     // The line went on: BARS ON has left for the camera.
     EXPECT_TRUE(runUntil([&] { return w.link().SendCnt() == 0; }));
     EXPECT_EQ(boxes, 0);
-    EXPECT_EQ(w.messages(), std::vector<std::string>(3, "Different the Camera Types"));
+    EXPECT_TRUE(w.messages().empty()) << "told the remote way, not to the window";
 
-    QLabel *status = w.remoteControl().statusLabel();
+    QLabel *status = w.StatusRemote;
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisibleTo(&w));
     const std::string shown = status->text().toStdString();
@@ -227,7 +228,7 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     w.panelWindow().CamCopy->click();
     w.panelWindow().Option9->button(6)->click();
     EXPECT_TRUE(runUntil([&] { return boxes == 1 && !modalOpen(); }, 8000));
-    EXPECT_EQ(w.messages().size(), 4u);
+    EXPECT_EQ(w.messages(), std::vector<std::string>{"Different the Camera Types"});
 }
 
 // "auth" is read and checked while every other command waits, and a token
@@ -343,11 +344,12 @@ TEST_F(LiveTest, CallEndsWithTheClientThatPressedIt)
     auto d = std::make_unique<Client>(port);
     ASSERT_TRUE(d->connected());
     ASSERT_EQ(d->ask("call on"), "OK");
-    panel().Command9->setDown(true);  // the operator's finger on CALL
+    emit panel().Command9->pressed();  // the operator's finger on CALL
     d.reset();
     EXPECT_TRUE(runUntil([&] { return server().clientCount() == 1; }));
     EXPECT_FALSE(runUntil([&] { return !pressed(); }, 300)) << "the operator holds it";
-    panel().Command9->setDown(false);
+    emit panel().Command9->released();
+    EXPECT_FALSE(pressed());
     EXPECT_TRUE(w->messages().empty());
 }
 

@@ -23,7 +23,8 @@
 #include <optional>
 #include <random>
 
-#include "app/mainwindow.h"
+#include "app/station.h"
+#include "link/linkmonitor.h"
 #include "app/remotecontrol.h"
 #include "core/modalgate.h"
 #include "link/link.h"
@@ -102,7 +103,7 @@ TEST_F(RemoteServerTest, WhatTheOperatorIsToldIsTheAnswer)
     ASSERT_EQ(c.ask("camera 2"), "OK");
     // Camera 6 is of another type.
     EXPECT_EQ(c.ask("copy 6"), "ERR Different the Camera Types");
-    EXPECT_EQ(w->messages(), std::vector<std::string>{"Different the Camera Types"});
+    EXPECT_TRUE(w->messages().empty()) << "told the remote way, not in a box";
     EXPECT_EQ(w->store().CamNo, 2);
     EXPECT_FALSE(panel().CamCopy->isChecked());
     EXPECT_TRUE(panel().Option9->button(2)->isChecked());
@@ -116,7 +117,7 @@ TEST_F(RemoteServerTest, AnActionThatFailsForEveryCommandIsToldOnce)
     w->store().CamInfo[2][1].clear();  // addressing is on and camera 2 has no ID
     EXPECT_EQ(c.ask("read"), "ERR No Camera ID");
     EXPECT_EQ(c.ask("send"), "ERR No Camera ID");
-    EXPECT_EQ(w->messages(), (std::vector<std::string>{"No Camera ID", "No Camera ID"}));
+    EXPECT_TRUE(w->messages().empty());
     EXPECT_EQ(w->link().SendCnt(), 0);
 }
 
@@ -271,7 +272,7 @@ TEST_F(RemoteServerTest, SetupDialogSwitchesTheServer)
     probe.close();
 
     w->RemoteControlEntry->trigger();
-    RemoteDialog *dialog = w->remoteControl().dialog();
+    RemoteDialog *dialog = w->remoteDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(dialog);
@@ -307,8 +308,9 @@ TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)
     options.quietMessages = true;
     options.remote.enabled = true;
     options.remote.port = taken.serverPort();
-    MainWindow w(options);
-    EXPECT_FALSE(w.remoteControl().server().isListening());
+    Station station(options);
+    MainWindow &w = station.window();
+    EXPECT_FALSE(station.remote().server().isListening());
     EXPECT_EQ(w.messages(), std::vector<std::string>{"The remote control could not listen on port " +
                                                      std::to_string(taken.serverPort()) + "."});
     EXPECT_FALSE(w.messageDetails().at(0).empty());
@@ -328,9 +330,10 @@ TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
     options.quietMessages = true;
     options.remote.enabled = true;
     options.remote.port = 0;  // any free port
-    MainWindow w(options);
+    Station station(options);
+    MainWindow &w = station.window();
     ASSERT_TRUE(w.portOpen());
-    RemoteServer &server = w.remoteControl().server();
+    RemoteServer &server = station.remote().server();
     ASSERT_TRUE(server.isListening());
     Client c(server.port());
     ASSERT_TRUE(c.connected());
@@ -343,7 +346,14 @@ TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
 
     EXPECT_EQ(c.ask("option BARS ON"), "ERR No serial port is open.");
     EXPECT_EQ(c.ask("send"), "ERR No serial port is open.");
-    EXPECT_EQ(w.messages().size(), 3u) << "one message per command, not per packet";
+    EXPECT_EQ(w.messages().size(), 1u) << "the commands' messages are their answers";
+    const auto &monitor = w.linkMonitor().lines();
+    EXPECT_EQ(std::count_if(monitor.begin(), monitor.end(),
+                            [](const std::string &l) {
+                                return l.find(": ERR No serial port is open.") != std::string::npos;
+                            }),
+              2)
+        << "one message per command, not per packet";
     // The panel shows what was asked, as after the operator's click without a port.
     EXPECT_NE(c.ask("get").find(" BARS=ON "), std::string::npos);
 }

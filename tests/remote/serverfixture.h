@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow.h"
-#include "app/remotecontrol.h"
+#include "app/station.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
@@ -120,7 +119,8 @@ protected:
         options.port = "demo";
         options.typesFolder = SCC_SOURCE_DIR "/data/types";
         options.quietMessages = true;
-        w = std::make_unique<MainWindow>(options);
+        station = std::make_unique<Station>(options);
+        w = &station->window();
         // Eight cameras of the sample types with the IDs 1..8 of the simulated line.
         w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
         sim = dynamic_cast<SimulatedPort *>(w->link().port());
@@ -136,11 +136,12 @@ protected:
         port = server().port();
     }
 
-    RemoteServer &server() { return w->remoteControl().server(); }
+    RemoteServer &server() { return station->remote().server(); }
     PanelWindow &panel() { return w->panelWindow(); }
     SimCamera &camera(int c) { return sim->line().camera(c - 1); }
 
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<Station> station;
+    MainWindow *w = nullptr;
     SimulatedPort *sim = nullptr;
     quint16 port = 0;
 };
