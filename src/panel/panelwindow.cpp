@@ -1,6 +1,9 @@
 #include "panelwindow.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
@@ -28,9 +31,27 @@ void keepPlaceWhenHidden(QWidget *w)
     w->setSizePolicy(policy);
 }
 
-QString css(Rgb c)
+// A label that shows a value: plain text (never taken for markup) in the
+// given colours, drawn by the application's style. Style sheets would cost
+// each label a style of its own at start-up and on every repaint.
+void valueLabel(QLabel *label, const QColor &face, const QColor &text)
 {
-    return QString("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
+
+// A value label's text and accessible name, set only when the text changes:
+// the same text again repaints nothing.
+void showText(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setAccessibleName(text);
 }
 
 } // namespace
@@ -45,15 +66,19 @@ int boldWidth(QWidget *w, const QString &text)
     return QFontMetrics(bold).horizontalAdvance(text) + 20;
 }
 
-QLabel *valueBox(const char *name, const QString &what, const QString &style, QWidget *parent)
+QLabel *valueBox(const char *name, const QString &what, const BoxColours &colours,
+                 QWidget *parent)
 {
     auto *box = new QLabel("0", parent);
     box->setObjectName(name);
     box->setAlignment(Qt::AlignCenter);
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance("-128") + 12);
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
-    box->setStyleSheet(style);
+    valueLabel(box, colours.face, colours.text);
+    // Of fixed size, room for "-128": a new value repaints the box alone
+    // instead of having the whole window laid out again.
+    box->setFixedSize(box->fontMetrics().horizontalAdvance("-128") + 12,
+                      box->sizeHint().height());
     box->setAccessibleName("0");
     box->setAccessibleDescription(what + " value");
     return box;
@@ -99,14 +124,14 @@ QGroupBox *PanelWindow::optionGroup(OptGroup g, QButtonGroup *&out)
 }
 
 QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *boxName,
-                                  const QString &what, const QString &boxStyle,
+                                  const QString &what, const BoxColours &boxColours,
                                   QScrollBar *&barOut, QLabel *&boxOut)
 {
     auto *column = new QWidget(this);
     auto *v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    boxOut = valueBox(boxName, what, boxStyle, column);
+    boxOut = valueBox(boxName, what, boxColours, column);
     v->addWidget(boxOut, 0, Qt::AlignHCenter);
 
     auto *row = new QHBoxLayout;
@@ -153,6 +178,7 @@ QVBoxLayout *PanelWindow::buildModeSwitches()
             Label1[r] = new QLabel(initial[r], Frame2);
             Label1[r]->setObjectName(QString("Label1_%1").arg(r));
             Label1[r]->setAlignment(Qt::AlignCenter);
+            Label1[r]->setTextFormat(Qt::PlainText);
             Label1[r]->setAccessibleName(initial[r]);
             Label1[r]->setAccessibleDescription(what[r]);
             grid->addWidget(Label1[r], 1, r);
@@ -180,7 +206,7 @@ QVBoxLayout *PanelWindow::buildModeSwitches()
 // The middle: the level bars.
 QHBoxLayout *PanelWindow::buildLevels()
 {
-    const QString blackOnWhite = "QLabel { background: white; color: black; }";
+    const BoxColours blackOnWhite{Qt::white, Qt::black};
     auto single = [this](QGroupBox *&frame, const char *caption, const char *name) {
         frame = new QGroupBox(caption, this);
         frame->setObjectName(name);
@@ -200,20 +226,16 @@ QHBoxLayout *PanelWindow::buildLevels()
     {
         auto *l = single(Frame11, "GAIN", "Frame11");
         l->addWidget(levelColumn(LevelBar::RGain, "VrRGain", "Label6", "R GAIN level",
-                                 "QLabel { background: rgb(200,0,0); color: white; }", VrRGain,
-                                 Label6));
+                                 {QColor(200, 0, 0), Qt::white}, VrRGain, Label6));
         l->addWidget(levelColumn(LevelBar::BGain, "VrBGain", "Label5", "B GAIN level",
-                                 "QLabel { background: rgb(0,0,220); color: white; }", VrBGain,
-                                 Label5));
+                                 {QColor(0, 0, 220), Qt::white}, VrBGain, Label5));
     }
     {
         auto *l = single(Frame13, "BLACK", "Frame13");
         l->addWidget(levelColumn(LevelBar::RBlk, "VrRBlk", "Label8", "R BLACK level",
-                                 "QLabel { background: rgb(128,0,0); color: white; }", VrRBlk,
-                                 Label8));
+                                 {QColor(128, 0, 0), Qt::white}, VrRBlk, Label8));
         l->addWidget(levelColumn(LevelBar::BBlk, "VrBBlk", "Label7", "B BLACK level",
-                                 "QLabel { background: rgb(0,0,128); color: white; }", VrBBlk,
-                                 Label7));
+                                 {QColor(0, 0, 128), Qt::white}, VrBBlk, Label7));
     }
     auto *levels = new QHBoxLayout;
     levels->setSpacing(6);
@@ -256,8 +278,12 @@ QVBoxLayout *PanelWindow::buildRightColumn()
         Label16->setAlignment(Qt::AlignCenter);
         Label16->setFrameShape(QFrame::Panel);
         Label16->setFrameShadow(QFrame::Sunken);
-        Label16->setStyleSheet("QLabel { background: white; color: black; }"
-                               "QLabel:disabled { color: #909090; }");
+        valueLabel(Label16, Qt::white, Qt::black);
+        {
+            QPalette palette = Label16->palette();
+            palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x90, 0x90, 0x90));
+            Label16->setPalette(palette);
+        }
         Label16->setMinimumWidth(Label16->fontMetrics().horizontalAdvance("5600K+1/64ND") + 12);
         Label16->setFixedHeight(Label16->fontMetrics().height() + 12);
         Label16->setAccessibleName("un-known");
@@ -285,6 +311,7 @@ QVBoxLayout *PanelWindow::buildRightColumn()
         Label15->setFixedSize(28, 28);
         Label15->setFrameShape(QFrame::Panel);
         Label15->setFrameShadow(QFrame::Sunken);
+        Label15->setAutoFillBackground(true);
         Label15->setAccessibleName("Tally lamp");
         l->addWidget(Command9, 1);
         l->addWidget(Label15);
@@ -405,6 +432,7 @@ void PanelWindow::buildCameraSelect()
             Label9[c]->setObjectName(QString("Label9_%1").arg(c));
             for (QLabel *l : {Label12[c], Label9[c]}) {
                 l->setAlignment(Qt::AlignCenter);
+                l->setTextFormat(Qt::PlainText);
                 l->setFrameShape(QFrame::Panel);
                 l->setFrameShadow(QFrame::Sunken);
                 l->setMinimumHeight(l->fontMetrics().height() + 4);
@@ -465,11 +493,28 @@ void PanelWindow::buildFileStrip()
             label->setObjectName(name);
             label->setFrameShape(QFrame::Panel);
             label->setFrameShadow(QFrame::Sunken);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setStyleSheet("QLabel { background: #101010; color: #40e040;"
-                                 " font-family: monospace; padding: 1px 4px; }");
+            const QColor face(0x10, 0x10, 0x10);
+            valueLabel(label, face, QColor(0x40, 0xe0, 0x40));
+            // The sunken edge in the face colour: the monitor reads as one dark strip.
+            QPalette edges = label->palette();
+            for (QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight, QPalette::Dark,
+                                             QPalette::Mid, QPalette::Shadow})
+                edges.setColor(role, face);
+            label->setPalette(edges);
+            QFont fixed = label->font();
+            fixed.setFamilies({QStringLiteral("monospace")});
+            fixed.setStyleHint(QFont::TypeWriter);
+            label->setFont(fixed);
+            label->setContentsMargins(4, 1, 4, 1);
             label->setAccessibleName(text);
             label->setAccessibleDescription(what);
+            // Copied from its menu: text selection would draw the label through
+            // a text document, at several times the cost of each new text.
+            auto *copy = new QAction("&Copy", label);
+            connect(copy, &QAction::triggered, label,
+                    [label] { QGuiApplication::clipboard()->setText(label->text()); });
+            label->addAction(copy);
+            label->setContextMenuPolicy(Qt::ActionsContextMenu);
             // The text changes on every write and read of the line. A label of
             // fixed size only repaints itself then; one that may grow would have
             // the whole window laid out again each time. Sixteen bytes fit, a
@@ -606,14 +651,12 @@ PanelWindow::~PanelWindow()
 
 void PanelWindow::setSendMonitor(const QString &text)
 {
-    Label10->setText(text);
-    Label10->setAccessibleName(text);
+    showText(Label10, text);
 }
 
 void PanelWindow::setReceiveMonitor(const QString &text)
 {
-    Label11->setText(text);
-    Label11->setAccessibleName(text);
+    showText(Label11, text);
 }
 
 void PanelWindow::setReadAllEnabled(bool on)
@@ -635,16 +678,14 @@ void PanelWindow::setCameraTypeLabel(int camera, const QString &text)
 {
     if (camera < 1 || camera > kCameras)
         return;
-    Label12[camera]->setText(text);
-    Label12[camera]->setAccessibleName(text);
+    showText(Label12[camera], text);
 }
 
 void PanelWindow::setCameraIdLabel(int camera, const QString &text)
 {
     if (camera < 1 || camera > kCameras)
         return;
-    Label9[camera]->setText(text);
-    Label9[camera]->setAccessibleName(text);
+    showText(Label9[camera], text);
 }
 
 // ---------------------------------------------------------------- PanelView
@@ -711,28 +752,32 @@ void PanelWindow::showLevel(LevelBar b, int value)
 
 void PanelWindow::showLevelBox(LevelBar b, const std::string &text)
 {
-    box(b)->setText(storeText(text));
-    box(b)->setAccessibleName(storeText(text));
+    showText(box(b), storeText(text));
 }
 
 void PanelWindow::showGainLabel(int range, const std::string &text)
 {
     if (range < 0 || range > 2)
         return;
-    Label1[range]->setText(storeText(text));
-    Label1[range]->setAccessibleName(storeText(text));
+    showText(Label1[range], storeText(text));
 }
 
 void PanelWindow::showFilterText(const std::string &text)
 {
-    Label16->setText(storeText(text));
-    Label16->setAccessibleName(storeText(text));
+    showText(Label16, storeText(text));
 }
 
 void PanelWindow::showTallyColour(Rgb colour)
 {
-    Label15->setStyleSheet(QString("QLabel { background: %1; border-radius: 3px; }").arg(css(colour)));
-    Label15->setAccessibleDescription(colour == kTallyColour ? "Lit" : "Off");
+    const QColor lamp(colour.r, colour.g, colour.b);
+    if (Label15->palette().color(QPalette::Window) != lamp) {
+        QPalette palette = Label15->palette();
+        palette.setColor(QPalette::Window, lamp);
+        Label15->setPalette(palette);
+    }
+    const QString state = colour == kTallyColour ? "Lit" : "Off";
+    if (Label15->accessibleDescription() != state)
+        Label15->setAccessibleDescription(state);
 }
 
 void PanelWindow::showFrame(PanelFrame frame, bool visible)

@@ -4,6 +4,7 @@
 // logic through PanelView, with the controls' signals blocked while it does, so
 // nothing is handled twice.
 #include <QButtonGroup>
+#include <QColor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,11 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace scc {
+
+// The face and text colours of a value box.
+struct BoxColours {
+    QColor face, text;
+};
 
 class PanelWindow : public QWidget, public PanelView {
     Q_OBJECT
@@ -107,7 +113,7 @@ private:
     // The frame and buttons of a mode switch group, as the panel's groups table has it.
     QGroupBox *optionGroup(OptGroup g, QButtonGroup *&out);
     QWidget *levelColumn(LevelBar b, const char *barName, const char *boxName,
-                         const QString &what, const QString &boxStyle, QScrollBar *&barOut,
+                         const QString &what, const BoxColours &boxColours, QScrollBar *&barOut,
                          QLabel *&boxOut);
     // Tab order, focus rings and the camera and scene keys.
     void setKeyboard();

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "core/startup.h"
@@ -105,6 +106,8 @@ protected:
                       Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
+    // The tally lamp's face colour.
+    QColor lamp() const { return window->Label15->palette().color(QPalette::Window); }
     std::vector<Bytes> ticksOut(int ticks)
     {
         for (int i = 0; i < ticks; ++i) {
@@ -285,7 +288,7 @@ TEST_F(PanelWindowTest, InventoryAndInitialTexts)
     EXPECT_FALSE(frame("TALLY/CALL")->isVisible());
 }
 
-TEST_F(PanelWindowTest, MonitorTextChangesDoNotLayTheWindowOutAgain)
+TEST_F(PanelWindowTest, ValueTextChangesDoNotLayTheWindowOutAgain)
 {
     build(false);
     for (int i = 0; i < 3; ++i)  // the window settles after it was shown
@@ -299,21 +302,63 @@ TEST_F(PanelWindowTest, MonitorTextChangesDoNotLayTheWindowOutAgain)
             return false;
         }
     } requests;
-    for (QWidget *w = window->Label10->parentWidget(); w; w = w->parentWidget())
-        w->installEventFilter(&requests);
+    for (QWidget *w : {window->Label10->parentWidget(), window->Label3->parentWidget()})
+        for (; w; w = w->parentWidget())
+            w->installEventFilter(&requests);
     const QSize size = window->Label10->size();
+    const QSize boxSize = window->Label3->size();
     for (int i = 0; i < 20; ++i) {
         const QString text = QString(" %1").arg(i, 2, 16, QChar('0')).repeated(1 + i % 12);
         window->setSendMonitor(text);
         window->setReceiveMonitor(text + text);
+        window->showLevelBox(LevelBar::Mblk, std::to_string(i * 13 - 128));
         QApplication::processEvents();
     }
     EXPECT_EQ(requests.count, 0);
     EXPECT_EQ(window->Label10->size(), size);
-    // A whole addressed packet fits.
+    EXPECT_EQ(window->Label3->size(), boxSize);
+    // A whole addressed packet fits, and the widest level.
     const QString packet = " 01 20 20 35 02 04 20 08 01 FE D4 FE";
     EXPECT_GE(window->Label10->contentsRect().width(),
               window->Label10->fontMetrics().horizontalAdvance(packet));
+    EXPECT_GE(window->Label3->contentsRect().width(),
+              window->Label3->fontMetrics().horizontalAdvance("-128"));
+}
+
+TEST_F(PanelWindowTest, TheSameValueAgainRepaintsNothing)
+{
+    build(false);
+    window->showLevelBox(LevelBar::Mblk, "12");
+    window->showFilterText("5600K");
+    window->showTallyColour(kTallyColour);
+    window->setSendMonitor(" 02 04");
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    struct Paints : QObject {
+        std::map<QObject *, int> count;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            count[watched] += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    for (QLabel *l : {window->Label3, window->Label16, window->Label15, window->Label10})
+        l->installEventFilter(&paints);
+    window->showLevelBox(LevelBar::Mblk, "12");
+    window->showFilterText("5600K");
+    window->showTallyColour(kTallyColour);
+    window->setSendMonitor(" 02 04");
+    QApplication::processEvents();
+    for (QLabel *l : {window->Label3, window->Label16, window->Label15, window->Label10})
+        EXPECT_EQ(paints.count[l], 0) << l->objectName().toStdString();
+    // A new value repaints its own label only.
+    window->showLevelBox(LevelBar::Mblk, "13");
+    QApplication::processEvents();
+    EXPECT_GE(paints.count[window->Label3], 1);
+    for (QLabel *l : {window->Label16, window->Label15, window->Label10})
+        EXPECT_EQ(paints.count[l], 0) << l->objectName().toStdString();
+    EXPECT_EQ(window->Label3->text(), "13");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->Label3)->text(QAccessible::Name), "13");
 }
 
 TEST_F(PanelWindowTest, ControlsAreFoundAndWorkedByTheirAccessibleNames)
@@ -350,17 +395,17 @@ TEST_F(PanelWindowTest, CallHeldAndFilterPulse)
     EXPECT_TRUE(frame("TALLY/CALL")->isVisible());
     press(window->Command9, QEvent::MouseButtonPress);
     EXPECT_EQ(recorder.sent, Sent{"200304FB"});
-    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(255,0,0)"));
+    EXPECT_EQ(lamp(), QColor(255, 0, 0));
     press(window->Command9, QEvent::MouseButtonRelease);
     EXPECT_EQ(recorder.sent, (Sent{"200304FB", "200300FB"}));
-    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(192,192,192)"));
+    EXPECT_EQ(lamp(), QColor(192, 192, 192));
     // Any mouse button holds CALL.
     recorder.sent.clear();
     press(window->Command9, QEvent::MouseButtonPress, Qt::RightButton);
-    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(255,0,0)"));
+    EXPECT_EQ(lamp(), QColor(255, 0, 0));
     press(window->Command9, QEvent::MouseButtonRelease, Qt::RightButton);
     EXPECT_EQ(recorder.sent, (Sent{"200304FB", "200300FB"}));
-    EXPECT_TRUE(window->Label15->styleSheet().contains("rgb(192,192,192)"));
+    EXPECT_EQ(lamp(), QColor(192, 192, 192));
 
     recorder.sent.clear();
     window->SpinButton2->up->click();
