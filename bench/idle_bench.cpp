@@ -24,7 +24,7 @@
 #include <vector>
 #include <sys/resource.h>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "core/startup.h"
 #include "files/csdfile.h"
 #include "files/fclfiles.h"
@@ -68,11 +68,11 @@ int child(int argc, char **argv, const std::string &types, const std::string &se
         shown->menuBar()->addMenu("&File");
         shown->show();
     } else {
-        scc::MainWindow::Options options;
+        scc::TestWindow::Options options;
         options.port = port;
         options.typesFolder = types;
         options.quietMessages = true;
-        auto window = std::make_unique<scc::MainWindow>(options);
+        auto window = std::make_unique<scc::TestWindow>(options);
         window->show();
         window->openSetupFile(setup);
         if (!window->messages().empty()) {

@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow.h"
-#include "app/station.h"
+#include "testwindow.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
@@ -91,14 +90,13 @@ int main(int argc, char **argv)
 {
     const int clicks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     QApplication app(argc, argv);
-    MainWindow::Options options;
+    TestWindow::Options options;
     options.port = "demo";
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.quietMessages = true;
-    Station station(options);
-    MainWindow &w = station.window();
+    TestWindow w(options);
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
-    RemoteServer &server = station.remote().server();
+    RemoteServer &server = w.station().remote().server();
     if (!server.listen(QHostAddress(QHostAddress::LocalHost), 0, {})) {
         std::fprintf(stderr, "bench_remote: cannot listen\n");
         return 1;

@@ -35,7 +35,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "firstpaint.h"
 #include "fullsize.h"
 
@@ -44,10 +44,10 @@ namespace {
 int child(int argc, char **argv, const char *folder)
 {
     QApplication app(argc, argv);
-    scc::MainWindow::Options options;
+    scc::TestWindow::Options options;
     options.port = "demo";
     options.typesFolder = folder;
-    scc::MainWindow window(options);
+    scc::TestWindow window(options);
     scc::bench::FirstPaintWatch watch(window);
     window.show();
     return app.exec();

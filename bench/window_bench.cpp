@@ -18,7 +18,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "core/store.h"
 #include "files/fclfiles.h"
 #include "fullsize.h"
@@ -47,7 +47,7 @@ struct Result {
     bool finished = false;
 };
 
-Result transfer(scc::MainWindow &w, bool reading)
+Result transfer(scc::TestWindow &w, bool reading)
 {
     scc::Link &link = w.link();
     Result r;
@@ -101,11 +101,11 @@ int main(int argc, char **argv)
     }
     const std::string device = sim.readLine().trimmed().toStdString();
 
-    scc::MainWindow::Options options;
+    scc::TestWindow::Options options;
     options.port = device;
     options.typesFolder = dir.path().toStdString();
     options.quietMessages = true;
-    scc::MainWindow w(options);
+    scc::TestWindow w(options);
     w.show();
     w.store().CamInfo[1][0] = scc::bench::fullSizeCode(0);
     w.store().CamInfo[1][1] = "1";

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/commandline.h"
+#include "app/mainwindow.h"
+#include "app/messagerouter.h"
 #include "app/station.h"
 #include "core/startup.h"
 #include "files/fclfiles.h"
@@ -42,7 +44,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(":/studiocam.png"));
 
-    scc::MainWindow::Options options;
+    scc::StationOptions options;
     options.port = line.port;
     options.remote = line.remote;
     options.fastLink = line.fastLink;
@@ -68,8 +70,11 @@ int main(int argc, char *argv[])
         options.settings = settings.get();
     }
 
-    scc::Station station(options);
-    scc::MainWindow &window = station.window();
+    // The station first, started; then the window over it.
+    scc::MessageRouter router(true);
+    scc::Station station(options, router);
+    station.start();
+    scc::MainWindow window(station);
     window.show();
     if (!line.setupFile.empty())
         window.openSetupFile(line.setupFile);

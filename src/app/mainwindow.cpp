@@ -21,8 +21,11 @@
 #include <QStatusBar>
 #include <QStyle>
 
-#include "core/windowhelpers.h"
 #include "app/linkmonitorwindow.h"
+#include "app/remotecontrol.h"
+#include "remote/remotedialog.h"
+#include "app/station.h"
+#include "core/windowhelpers.h"
 #include "core/modalgate.h"
 #include "files/camerasetdialog.h"
 #include "files/fclfiles.h"
@@ -40,97 +43,38 @@
 #include "protocol/dispatcher.h"
 #include "protocol/form6window.h"
 #include "program/program.h"
-#include "remote/remotedialog.h"
 #include "remote/remoteserver.h"
-#include "sim/simport.h"
 
 namespace scc {
 
 namespace {
-constexpr const char *kDemoPort = "demo";
 constexpr const char *kDemoCaption = "Simulated cameras (demo)";
 } // namespace
 
-class MainWindow::LinkView final : public LinkListener {
-public:
-    explicit LinkView(MainWindow &w) : w_(w) { w_.link_->subscribe(this); }
-    ~LinkView() override { w_.link_->unsubscribe(this); }
-    void bytesWritten(const Bytes &bytes) override
-    {
-        w_.monSend_ = bytes;
-        w_.monSendNew_ = true;
-    }
-    void bytesRead(const Bytes &bytes) override
-    {
-        w_.monRec_ = bytes;
-        w_.monRecNew_ = true;
-    }
-    void wakeRequested(int delayMs) override { w_.FastWake.start(delayMs); }
-
-private:
-    MainWindow &w_;
-};
-
-MainWindow::MainWindow(const Options &options, QWidget *parent)
-    : QMainWindow(parent), options_(options)
+MainWindow::MainWindow(Station &station, QWidget *parent)
+    : QMainWindow(parent), station_(station)
 {
     setObjectName("Form1");
     setWindowTitle(kWindowTitle);
-    if (options_.settings)
-        station_ = written_ = readStation(*options_.settings);
+    written_ = station_.remembered();
+    Program &program = station_.program();
 
-    // The logic behind the windows, then the panel. The function menu, the
-    // camera set dialog and the auto message window are made the first time
-    // they are used (their logic keeps what they show until then), so the main
-    // window comes up quickly.
-    program_ = options_.typesFolders.empty()
-                   ? std::make_unique<Program>(*this, *this, this, options_.typesFolder)
-                   : std::make_unique<Program>(*this, *this, this, options_.typesFolders);
-    st_ = &program_->store();
-    link_ = &program_->link();
-    sender_ = &program_->sender();
-    fcl_ = &program_->files();
-    funcMenu_ = &program_->funcMenu();
-    autoMessage_ = &program_->autoMessage();
-    panel_ = &program_->panel();
-    dispatcher_ = &program_->dispatcher();
-    cameraSet_ = &program_->cameraSet();
-    linkMonitor_ = &program_->linkMonitor();
-    csd_ = &program_->csd();
-    // An operator's action ends when control comes back to the event loop.
-    sender_->setActionHandler(
-        [this] { QTimer::singleShot(0, this, [this] { sender_->endAction(); }); });
-
+    // The panel. The function menu, the camera set dialog and the auto message
+    // window are made the first time they are used (their logic keeps what
+    // they show until then), so the main window comes up quickly.
     // On a screen too small for the panel the window fits the screen and the
     // panel scrolls; on a large one the window shows the whole panel.
     panelScroll_ = std::make_unique<QScrollArea>(this);
     panelScroll_->setObjectName("PanelScroll");
     panelScroll_->setFrameShape(QFrame::NoFrame);
     panelScroll_->setWidgetResizable(true);
-    panelWindow_ = new PanelWindow(*panel_, *autoMessage_, panelScroll_.get());
+    panelWindow_ = new PanelWindow(program.panel(), program.autoMessage(), panelScroll_.get());
     panelScroll_->setWidget(panelWindow_);
     setCentralWidget(panelScroll_.get());
-    autoMessage_->setView(this);
+    program.autoMessage().setView(&autoView_);
 
-    linkView_ = std::make_unique<LinkView>(*this);
-    if (options_.fastLinkGap >= 0)
-        link_->setFastGap(options_.fastLinkGap);
-    else if (station_.fastLinkGap >= 0)
-        link_->setFastGap(station_.fastLinkGap);
-    FastWake.setObjectName("FastWake");
-    FastWake.setSingleShot(true);
-    FastWake.setTimerType(Qt::PreciseTimer);
-    connect(&FastWake, &QTimer::timeout, this, [this] {
-        if (!modalOpen())
-            link_->wake();
-    });
-    FastPoll.setObjectName("FastPoll");
-    FastPoll.setInterval(1);
-    FastPoll.setTimerType(Qt::PreciseTimer);
-    connect(&FastPoll, &QTimer::timeout, this, [this] {
-        if (!modalOpen())
-            link_->receive();
-    });
+    program.link().subscribe(&linkView_);
+    station_.linkDriver().setTickListener([this] { showMonitors(); });
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
     connect(panelWindow_, &PanelWindow::openClicked, this, &MainWindow::CamFileOpen);
@@ -141,19 +85,16 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
     buildMenus();
     buildStatusLine();
+    // From here on the window shows what the station's logic changes, and
+    // what it changed before (a port failure at start-up is shown once the
+    // window is up).
+    station_.setControls(&controls_);
+    station_.setCameraLabels(&labels_);
+    station_.router().setView(&boxes_);
 
-    // Start-up, in order: the main keys, the camera-type catalogue, camera 1 and
-    // scene 1, the first live values and gates, the port, the link tick, the
-    // acknowledge checking and addressing (on and off unless remembered
-    // otherwise), the panel groups of camera 1.
-    program_->startUp();
-    if (station_.speed == "19200") {
-        st_->CommSpeed = station_.speed;
-        Speed[1]->setChecked(true);
-    }
     // A folder without camera types is said once, where the eye goes, without
     // a box; the Camera set dialog says it too.
-    const std::string noTypes = cameraSet_->noTypesNote();
+    const std::string noTypes = program.cameraSet().noTypesNote();
     if (!noTypes.empty()) {
         auto *note = new QLabel(QString::fromStdString(noTypes), statusBar());
         note->setObjectName("StatusNote");
@@ -162,37 +103,7 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
         note->setContentsMargins(6, 0, 6, 0);
         statusBar()->addWidget(note, 1);
     }
-    deferMessages_ = true;  // a port failure is shown once the window is up
-    choosePort(options_.port.empty() ? station_.port : options_.port);
-    deferMessages_ = false;
 
-    Timer1.setObjectName("Timer1");
-    Timer2.setObjectName("Timer2");
-    Timer3.setObjectName("Timer3");
-    Timer1.setInterval(Program::kLinkTickMs);
-    Timer2.setInterval(Program::kAckTickMs);
-    Timer3.setInterval(Program::kAnswerTickMs);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
-        if (!modalOpen())
-            link_->linkTick();
-        showMonitors();
-        pollDemoLine();
-    });
-    connect(&Timer2, &QTimer::timeout, this, [this] {
-        if (!modalOpen())
-            link_->ackTick();
-    });
-    connect(&Timer3, &QTimer::timeout, this, [this] {
-        if (!modalOpen())
-            link_->ansTick();
-    });
-    Timer1.start();
-
-    program_->startPanel(station_.ackCheck, station_.idCont);
-    checkAck(st_->AckCheck);
-    updateStatusLine();
-
-    // The field that shows what a remote command would have shown in a box.
     StatusRemote = new QLabel(statusBar());
     StatusRemote->setObjectName("StatusRemote");
     StatusRemote->setAccessibleDescription("Remote control");
@@ -202,16 +113,22 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     remoteClear_.setSingleShot(true);
     remoteClear_.setInterval(kRemoteStatusMs);
     connect(&remoteClear_, &QTimer::timeout, StatusRemote, &QWidget::hide);
-    RemoteControlEntry->setEnabled(false);
+    station_.setRemoteView(&remoteField_);
 
     rebuildRecentMenu();
-    changes_.markUnchanged(*st_);
-    const QByteArray place =
-        options_.settings ? readWindowPlace(*options_.settings, objectName()) : QByteArray();
+    changes_.markUnchanged(store());
+    refresh();
+    QSettings *settings = station_.options().settings;
+    const QByteArray place = settings ? readWindowPlace(*settings, objectName()) : QByteArray();
     if (place.isEmpty() || !restoreGeometry(place))
         fitToScreen();
+    deferMessages_ = false;
     started_ = true;
 }
+
+Program &MainWindow::program() { return station_.program(); }
+Store &MainWindow::store() { return station_.program().store(); }
+const Store &MainWindow::store() const { return station_.program().store(); }
 
 void MainWindow::fitToScreen()
 {
@@ -238,13 +155,22 @@ void MainWindow::fitToScreen()
 
 MainWindow::~MainWindow()
 {
+    // The station outlives its window: nothing of it points here any more.
+    Program &program = station_.program();
+    station_.router().setView(nullptr);
+    station_.setControls(nullptr);
+    station_.setCameraLabels(nullptr);
+    station_.linkDriver().setTickListener({});
+    station_.linkDriver().setPortListener({});
+    program.link().unsubscribe(&linkView_);
+    station_.setRemoteView(nullptr);
     delete remoteDialog_;
-    stopTimers();
-    program_->usePort(nullptr);
+    if (panelWindow_)
+        panelWindow_->stopTimer4();
+    if (form6_)
+        form6_->stop();
+    program.autoMessage().setView(nullptr);
 }
-
-CommandSink &MainWindow::sender() { return *sender_; }
-LinkSender &MainWindow::linkSender() { return *sender_; }
 
 void MainWindow::buildMenus()
 {
@@ -257,15 +183,15 @@ void MainWindow::buildMenus()
         menu->addSeparator()->setObjectName(name);
     };
 
-    file = menuBar()->addMenu("&File");
+    QMenu *file = menuBar()->addMenu("&File");
     file->setObjectName("file");
-    OPEN = entry(file, "OPEN", "&Open");
+    QAction *OPEN = entry(file, "OPEN", "&Open");
     RecentMenu = file->addMenu("Open &Recent");
     RecentMenu->setObjectName("RecentMenu");
-    SAVE = entry(file, "SAVE", "&Save");
-    SAVE_AS = entry(file, "SAVE_AS", "Save &As");
+    QAction *SAVE = entry(file, "SAVE", "&Save");
+    QAction *SAVE_AS = entry(file, "SAVE_AS", "Save &As");
     separator(file, "d");
-    QUIT = entry(file, "QUIT", "&Quit");
+    QAction *QUIT = entry(file, "QUIT", "&Quit");
     // The desktop's usual keys for the file entries (Ctrl+O, Ctrl+S, ...).
     OPEN->setShortcut(QKeySequence::Open);
     SAVE->setShortcut(QKeySequence::Save);
@@ -280,16 +206,16 @@ void MainWindow::buildMenus()
     connect(SAVE_AS, &QAction::triggered, this, &MainWindow::CsdSave_New);
     connect(QUIT, &QAction::triggered, this, &MainWindow::QUIT_Click);
 
-    CAMERA = menuBar()->addMenu("&Camera");
+    QMenu *CAMERA = menuBar()->addMenu("&Camera");
     CAMERA->setObjectName("CAMERA");
-    SEND = entry(CAMERA, "SEND", "&PC to Camerao");
-    READ = entry(CAMERA, "READ", "&Camera to PC");
+    QAction *SEND = entry(CAMERA, "SEND", "&PC to Camerao");
+    QAction *READ = entry(CAMERA, "READ", "&Camera to PC");
     connect(SEND, &QAction::triggered, this, &MainWindow::SEND_Click);
     connect(READ, &QAction::triggered, this, &MainWindow::READ_Click);
 
-    SETUP = menuBar()->addMenu("&Setup");
+    QMenu *SETUP = menuBar()->addMenu("&Setup");
     SETUP->setObjectName("SETUP");
-    Camera_ID = entry(SETUP, "Camera_ID", "&ID/Camera set...");
+    QAction *Camera_ID = entry(SETUP, "Camera_ID", "&ID/Camera set...");
     connect(Camera_ID, &QAction::triggered, this, &MainWindow::Camera_ID_Click);
     separator(SETUP, "a");
     IDcont = entry(SETUP, "IDcont", "Camera I&D on");
@@ -318,8 +244,6 @@ void MainWindow::buildMenus()
     FastLink = entry(SETUP, "FastLink", "Fast &Link");
     FastLink->setCheckable(true);
     connect(FastLink, &QAction::triggered, this, &MainWindow::FastLink_Click);
-    if (options_.fastLink || station_.fastLink)
-        FastLink_Click(true);
 
     // The ports the system reports, the simulated line and a typed device path.
     SETUP->addSeparator();
@@ -327,27 +251,31 @@ void MainWindow::buildMenus()
     SerialPortMenu->setObjectName("SerialPort");
     // Filled each time it opens: asking the system for its ports takes a while.
     connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
-    LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link &Monitor...");
+    QAction *LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link &Monitor...");
     connect(LinkMonitorAction, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
-    RemoteControlEntry = entry(SETUP, "RemoteControl", "&Remote Control...");
+    QAction *RemoteControlEntry = entry(SETUP, "RemoteControl", "&Remote Control...");
     connect(RemoteControlEntry, &QAction::triggered, this, &MainWindow::RemoteControl_Click);
 
-    HELP = menuBar()->addAction("&Help");
+    QAction *HELP = menuBar()->addAction("&Help");
     HELP->setObjectName("HELP");
     connect(HELP, &QAction::triggered, this, &MainWindow::HELP_Click);
-    Ver_NO = menuBar()->addAction(QString("Ver ") + kVersion);
+    QAction *Ver_NO = menuBar()->addAction(QString("Ver ") + kVersion);
     Ver_NO->setObjectName("Ver_NO");
 }
 
 void MainWindow::rebuildPortMenu()
 {
     SerialPortMenu->clear();
-    auto addPort = [this](const QString &caption, const std::string &device) {
+    LinkDriver &driver = station_.linkDriver();
+    auto addPort = [this, &driver](const QString &caption, const std::string &device) {
         QAction *action = SerialPortMenu->addAction(caption);
         action->setCheckable(true);
         // Only a port in use is ticked: not one that failed to open or was lost.
-        action->setChecked(device == portName_ && portOpen());
-        connect(action, &QAction::triggered, this, [this, device] { choosePort(device); });
+        action->setChecked(device == driver.portName() && driver.portOpen());
+        connect(action, &QAction::triggered, this, [this, device] {
+            station_.linkDriver().choosePort(device);
+            refresh();
+        });
     };
     const auto ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : ports) {
@@ -358,7 +286,7 @@ void MainWindow::rebuildPortMenu()
     }
     // Every port chosen in this run (typed, a symlink, or lost) can be chosen
     // again here, whether or not the system lists it.
-    for (const std::string &chosen : chosenPorts_) {
+    for (const std::string &chosen : driver.chosenPorts()) {
         const bool bySystem = std::any_of(ports.begin(), ports.end(), [&](const QSerialPortInfo &i) {
             return i.systemLocation().toStdString() == chosen;
         });
@@ -370,173 +298,36 @@ void MainWindow::rebuildPortMenu()
     QAction *other = SerialPortMenu->addAction("Other...");
     other->setObjectName("OtherPort");
     connect(other, &QAction::triggered, this, [this] {
+        LinkDriver &driver = station_.linkDriver();
+        const std::string &now = driver.portName();
         bool ok = false;
         const QString device = QInputDialog::getText(
             this, kProgramName, "Serial port device:", QLineEdit::Normal,
-            QString::fromStdString(portName_ == kDemoPort ? defaultPortName() : portName_), &ok);
-        if (ok && !device.trimmed().isEmpty())
-            choosePort(device.trimmed().toStdString());
+            QString::fromStdString(now == kDemoPort ? defaultPortName() : now), &ok);
+        if (ok && !device.trimmed().isEmpty()) {
+            driver.choosePort(device.trimmed().toStdString());
+            refresh();
+        }
     });
 }
 
-void MainWindow::choosePort(const std::string &requested)
+// Boxes told while the window was being built are shown in turn once the loop
+// runs, each once the one before it has closed, so that none is opened inside
+// another's wait for the operator. Such a box cannot answer its caller: it is
+// shown as a plain message.
+bool MainWindow::Boxes::showBox(Icon icon, const std::string &text, const std::string &detail,
+                                const std::function<std::string()> &alternative)
 {
-    const std::string device = requested.empty() ? defaultPortName() : requested;
-    program_->usePort(nullptr);
-    port_.reset();
-    portName_ = device;
-    portLost_ = false;
-    if (device != kDemoPort &&
-        std::find(chosenPorts_.begin(), chosenPorts_.end(), device) == chosenPorts_.end())
-        chosenPorts_.push_back(device);
-    const int speed = std::stoi(st_->CommSpeed.empty() ? "9600" : st_->CommSpeed);
-
-    if (device == kDemoPort) {
-        auto sim = std::make_unique<SimulatedPort>();
-        sim->setSpeed(speed);
-        port_ = std::move(sim);
-        program_->usePort(port_.get());
-        if (remoteServer_)
-            remoteServer_->post("port " + device);
-        return;
-    }
-
-    auto real = std::make_unique<QtSerialPort>();
-    if (!real->open(device, speed)) {
-        const QString reason = real->errorText();
-        // What waits can never leave, like on a lost port: it goes now and is
-        // said in this one box, instead of one "No Acknowledge" per packet that
-        // was never written.
-        const int dropped = link_->discardQueue();
-        std::string detail = dropped == 0 ? std::string() : droppedText(dropped) + " ";
-        detail += "The program goes on without a port; choose one in Setup > Serial Port.";
-        if (remoteServer_)
-            remoteServer_->post("port none");
-        message(Icon::Exclamation,
-                "The serial port " + device + " could not be opened: " + reason.toStdString(),
-                detail);
-        return;
-    }
-    QtSerialPort *opened = real.get();
-    // Fast Link handles the bytes as they come; without it the link tick reads them.
-    real->setReadyReadHandler([this] {
-        if (!modalOpen())
-            link_->receive();
-    });
-    real->setLostHandler([this, opened](const QString &reason) {
-        // Called from inside a port operation: leave the link at once and tell
-        // the operator after the current tick has finished.
-        link_->setPort(nullptr);
-        QTimer::singleShot(0, this, [this, opened, reason] {
-            if (port_.get() == opened)  // not replaced by another port meanwhile
-                onPortLost(reason);
-        });
-    });
-    port_ = std::move(real);
-    program_->usePort(port_.get());
-    if (remoteServer_)
-        remoteServer_->post("port " + device);
-}
-
-std::string MainWindow::droppedText(int dropped)
-{
-    return dropped == 0   ? std::string("No commands were waiting.")
-           : dropped == 1 ? std::string("The 1 command waiting was dropped.")
-                          : "The " + std::to_string(dropped) + " commands waiting were dropped.";
-}
-
-bool MainWindow::portOpen() const { return port_ && port_->isOpen() && !portLost_; }
-
-void MainWindow::onPortLost(const QString &reason)
-{
-    portLost_ = true;
-    port_.reset();
-    // What waits can never leave: it goes now, with this one message, instead of
-    // one "No Acknowledge" per packet.
-    const int dropped = link_->discardQueue();
-    std::string detail = droppedText(dropped);
-    detail += " Until a port is chosen again in Setup > Serial Port, commands reach no camera.";
-    if (remoteServer_)
-        remoteServer_->post("port lost");
-    message(Icon::Exclamation,
-            "The serial port " + portName_ + " stopped working: " + reason.toStdString(), detail);
-}
-
-void MainWindow::message(Icon icon, const std::string &text, const std::string &detail)
-{
-    messages_.push_back(text);
-    details_.push_back(detail);
-    if (options_.quietMessages || shuttingDown_)
-        return;
-    if (deferMessages_) {
-        showDeferred(icon, text, detail);
-        return;
-    }
-    showBox(icon, text, detail);
-}
-
-bool MainWindow::ask(Icon icon, const std::string &text, const std::string &detail,
-                     const std::string &alternative)
-{
-    if (alternative.empty())
-        return askLive(icon, text, detail, {});
-    return askLive(icon, text, detail, [&alternative] { return alternative; });
-}
-
-bool MainWindow::askLive(Icon icon, const std::string &text, const std::string &detail,
-                         const std::function<std::string()> &alternative)
-{
-    messages_.push_back(text);
-    details_.push_back(detail);
-    if (options_.quietMessages || shuttingDown_)
+    if (w.shuttingDown_)
         return false;
-    // A deferred box cannot answer its caller: it is shown as a plain message.
-    if (deferMessages_) {
-        showDeferred(icon, text, detail);
+    if (w.deferMessages_) {
+        w.deferred_.push_back({icon, text, detail});
+        if (w.deferred_.size() == 1)
+            QTimer::singleShot(0, &w, &MainWindow::showDeferredBoxes);
         return false;
     }
-    return showBox(icon, text, detail, alternative);
-}
-
-void MainWindow::notice(Icon icon, const std::string &text, const std::string &detail)
-{
-    messages_.push_back(text);
-    details_.push_back(detail);
-    if (options_.quietMessages || shuttingDown_)
-        return;
-    auto *box = new QMessageBox(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
-    if (!detail.empty())
-        box->setInformativeText(QString::fromStdString(detail));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-}
-
-// Deferred boxes are shown in turn, each once the one before it has closed, so
-// that none is opened inside another's wait for the operator.
-void MainWindow::showDeferred(Icon icon, const std::string &text, const std::string &detail)
-{
-    deferred_.push_back({icon, text, detail});
-    if (deferred_.size() == 1)
-        QTimer::singleShot(0, this, &MainWindow::showDeferredBoxes);
-}
-
-void MainWindow::showDeferredBoxes()
-{
-    while (!deferred_.empty()) {
-        const DeferredBox &box = deferred_.front();
-        showBox(box.icon, box.text, box.detail);
-        deferred_.pop_front();
-    }
-}
-
-bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &detail,
-                         const std::function<std::string()> &alternative)
-{
-    if (shuttingDown_)
-        return false;
     ModalScope scope;
-    QMessageBox box(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, this);
+    QMessageBox box(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, &w);
     if (!detail.empty())
         box.setInformativeText(QString::fromStdString(detail));
     QPushButton *other = nullptr;
@@ -552,55 +343,65 @@ bool MainWindow::showBox(Icon icon, const std::string &text, const std::string &
     }
     box.setDefaultButton(QMessageBox::Ok);
     // A control held down when the box opens never sees its release.
-    pressGuard_.endPress();
+    w.pressGuard_.endPress();
     box.exec();
     return other != nullptr && box.clickedButton() == other;
 }
 
-void MainWindow::setAckTimersEnabled(bool on)
+void MainWindow::Boxes::showNotice(Icon icon, const std::string &text, const std::string &detail)
 {
-    if (on) {
-        Timer2.start();
-        Timer3.start();
-    } else {
-        Timer2.stop();
-        Timer3.stop();
+    if (w.shuttingDown_)
+        return;
+    auto *box = new QMessageBox(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, &w);
+    if (!detail.empty())
+        box->setInformativeText(QString::fromStdString(detail));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void MainWindow::showDeferredBoxes()
+{
+    while (!deferred_.empty()) {
+        const DeferredBox &box = deferred_.front();
+        boxes_.showBox(box.icon, box.text, box.detail, {});
+        deferred_.pop_front();
     }
 }
 
-void MainWindow::setReadAllEnabled(bool on) { panelWindow_->setReadAllEnabled(on); }
-void MainWindow::setFilterLabelEnabled(bool on) { panelWindow_->setFilterLabelEnabled(on); }
-void MainWindow::setTallyFrameEnabled(bool on) { panelWindow_->setTallyFrameEnabled(on); }
-void MainWindow::setIdChecked(bool on) { IDcont->setChecked(on); }
+void MainWindow::Controls::setReadAllEnabled(bool on) { w.panelWindow_->setReadAllEnabled(on); }
+void MainWindow::Controls::setFilterLabelEnabled(bool on) { w.panelWindow_->setFilterLabelEnabled(on); }
+void MainWindow::Controls::setTallyFrameEnabled(bool on) { w.panelWindow_->setTallyFrameEnabled(on); }
+void MainWindow::Controls::setIdChecked(bool on) { w.IDcont->setChecked(on); }
 
-void MainWindow::setTypeLabel(int camera, const std::string &text)
+void MainWindow::Labels::setTypeLabel(int camera, const std::string &text)
 {
-    panelWindow_->setCameraTypeLabel(camera, storeText(text));
+    w.panelWindow_->setCameraTypeLabel(camera, storeText(text));
 }
 
-void MainWindow::setIdLabel(int camera, const std::string &text)
+void MainWindow::Labels::setIdLabel(int camera, const std::string &text)
 {
-    panelWindow_->setCameraIdLabel(camera, storeText(text));
+    w.panelWindow_->setCameraIdLabel(camera, storeText(text));
 }
 
 QString MainWindow::dialogStart(bool save) const
 {
     // Save As offers the current file; otherwise the folder used last (in an
     // earlier run too, where the settings are kept), else the working folder.
-    if (save && !csd_->CsdFile.empty())
-        return QString::fromStdString(csd_->CsdFile);
-    return station_.lastFolder;
+    if (save && !station_.program().csd().CsdFile.empty())
+        return QString::fromStdString(station_.program().csd().CsdFile);
+    return station_.remembered().lastFolder;
 }
 
 void MainWindow::rememberFolder(const std::string &path)
 {
-    station_.lastFolder = QFileInfo(QString::fromStdString(path)).absolutePath();
+    station_.remembered().lastFolder = QFileInfo(QString::fromStdString(path)).absolutePath();
 }
 
 void MainWindow::addRecent(const std::string &path)
 {
-    station_.recent =
-        withRecent(station_.recent, QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    station_.remembered().recent =
+        withRecent(station_.remembered().recent, QFileInfo(QString::fromStdString(path)).absoluteFilePath());
     rebuildRecentMenu();
     rememberStation(false);
 }
@@ -609,7 +410,7 @@ void MainWindow::rebuildRecentMenu()
 {
     RecentMenu->clear();
     int n = 0;
-    for (const QString &path : station_.recent) {
+    for (const QString &path : station_.remembered().recent) {
         ++n;
         QString shown = QDir::toNativeSeparators(path);
         shown.replace('&', "&&");
@@ -624,10 +425,10 @@ void MainWindow::openRecent(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         // A file that has gone is said once and leaves the list.
-        station_.recent.removeAll(path);
+        station_.remembered().recent.removeAll(path);
         rebuildRecentMenu();
         rememberStation(false);
-        message(Icon::Exclamation, "The setup file " + path.toStdString() + " no longer exists.",
+        station_.router().message(Icon::Exclamation, "The setup file " + path.toStdString() + " no longer exists.",
                 "It has been taken off File > Open Recent.");
         return;
     }
@@ -636,16 +437,23 @@ void MainWindow::openRecent(const QString &path)
     openSetupFile(path.toStdString());
 }
 
-bool MainWindow::setupChanged() const { return changes_.changed(*st_); }
+const QStringList &MainWindow::recentFiles() const
+{
+    return station_.remembered().recent;
+}
+
+const std::string &MainWindow::CsdFile() const { return station_.program().csd().CsdFile; }
+
+bool MainWindow::setupChanged() const { return changes_.changed(store()); }
 
 void MainWindow::updateTitle()
 {
-    const QString title = QString::fromStdString(setupTitle(csd_->CsdFile, setupChanged()));
+    const QString title = QString::fromStdString(setupTitle(station_.program().csd().CsdFile, setupChanged()));
     if (windowTitle() != title)
         setWindowTitle(title);
     // The Function window shows the menu of the selected camera.
     if (form2_) {
-        const QString function = QString::fromStdString(sideWindowTitle("Function", st_->CamNo));
+        const QString function = QString::fromStdString(sideWindowTitle("Function", store().CamNo));
         if (form2_->windowTitle() != function)
             form2_->setWindowTitle(function);
     }
@@ -656,16 +464,15 @@ bool MainWindow::settleChanges(const std::string &before)
     if (!setupChanged())
         return true;
     const std::string text = "The setup has unsaved changes.";
-    const std::string name = csd_->CsdFile.empty()
+    const std::string name = station_.program().csd().CsdFile.empty()
                                  ? std::string("a setup file")
-                                 : QFileInfo(QString::fromStdString(csd_->CsdFile)).fileName().toStdString();
+                                 : QFileInfo(QString::fromStdString(station_.program().csd().CsdFile)).fileName().toStdString();
     const std::string detail = "Save them to " + name + " before " + before + "?";
-    messages_.push_back(text);
-    details_.push_back(detail);
+    station_.router().noteQuestion(Icon::Exclamation, text, detail);
     UnsavedAnswer answer = UnsavedAnswer::Discard;
     if (answerUnsaved) {
         answer = answerUnsaved();
-    } else if (!options_.quietMessages) {
+    } else if (station_.router().showsBoxes()) {
         ModalScope scope;
         QMessageBox box(QMessageBox::Warning, kProgramName, QString::fromStdString(text),
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
@@ -685,27 +492,28 @@ bool MainWindow::settleChanges(const std::string &before)
     }
     // Saved, or nothing goes on: a cancelled Save As or a failed save keeps the
     // setup and the program as they were.
-    return csd_->CsdFile.empty() ? CsdSave_New() : CsdSaveOk();
+    return station_.program().csd().CsdFile.empty() ? CsdSave_New() : CsdSaveOk();
 }
 
 StationSettings MainWindow::currentStation() const
 {
-    StationSettings now = station_;
-    now.port = portName_;
-    now.speed = st_->CommSpeed == "19200" ? "19200" : "9600";
-    if (st_->AckCheck == 0 || st_->AckCheck == 1)
-        now.ackCheck = st_->AckCheck;
-    if (st_->IdCont == 0 || st_->IdCont == 1)
-        now.idCont = st_->IdCont;
-    now.fastLink = link_->fastLink();
+    const Store &st = store();
+    const Link &link = station_.program().link();
+    StationSettings now = station_.remembered();
+    now.port = station_.linkDriver().portName();
+    now.speed = st.CommSpeed == "19200" ? "19200" : "9600";
+    if (st.AckCheck == 0 || st.AckCheck == 1)
+        now.ackCheck = st.AckCheck;
+    if (st.IdCont == 0 || st.IdCont == 1)
+        now.idCont = st.IdCont;
+    now.fastLink = link.fastLink();
     // The pause is remembered once it is not the link's default.
-    if (now.fastLinkGap >= 0 || link_->fastGap() != Link::kFastGapMs)
-        now.fastLinkGap = link_->fastGap();
-    if (remoteSettings_) {
-        now.remoteOn = remoteSettings_->enabled && remoteSettings_->port != 0;
-        if (remoteSettings_->port != 0)
-            now.remotePort = remoteSettings_->port;
-    }
+    if (now.fastLinkGap >= 0 || link.fastGap() != Link::kFastGapMs)
+        now.fastLinkGap = link.fastGap();
+    const RemoteSettings &remote = station_.remote().settings();
+    now.remoteOn = remote.enabled && remote.port != 0;
+    if (remote.port != 0)
+        now.remotePort = remote.port;
     return now;
 }
 
@@ -713,13 +521,14 @@ void MainWindow::rememberStation(bool places)
 {
     // Written as soon as it changes (the status line's timer looks), so that a
     // run ended without closing the window keeps it too.
-    if (!options_.settings || !started_)
+    if (!station_.options().settings || !started_)
         return;
-    QSettings &settings = *options_.settings;
-    station_ = currentStation();
-    if (station_ != written_) {
-        writeStation(settings, station_);
-        written_ = station_;
+    QSettings &settings = *station_.options().settings;
+    StationSettings &remembered = station_.remembered();
+    remembered = currentStation();
+    if (remembered != written_) {
+        writeStation(settings, remembered);
+        written_ = remembered;
     } else if (!places) {
         return;
     }
@@ -769,39 +578,31 @@ void MainWindow::CamFileOpen()
 void MainWindow::openSetupFile(const std::string &path)
 {
     rememberFolder(path);
-    const CsdLoadResult result = program_->open(path);
+    const CsdLoadResult result = program().open(path);
     // Not a setup file: refused, and the setup stays as it was.
     if (result.opened && !result.recognised)
         return;
-    checkAck(st_->AckCheck);
-    changes_.markUnchanged(*st_);
+    changes_.markUnchanged(store());
     if (result.opened)
         addRecent(path);
-    updateTitle();
-}
-
-void MainWindow::InitSet()
-{
-    // Link menus as the store has them, then the program shows it.
-    checkAck(st_->AckCheck);
-    program_->InitSet();
+    refresh();
 }
 
 bool MainWindow::CsdSaveOk()
 {
-    if (!program_->save()) {
+    if (!program().save()) {
         updateTitle();
         return false;
     }
-    changes_.markUnchanged(*st_);
-    addRecent(csd_->CsdFile);
+    changes_.markUnchanged(store());
+    addRecent(station_.program().csd().CsdFile);
     updateTitle();
     return true;
 }
 
 void MainWindow::SAVE_Click()
 {
-    if (csd_->CsdFile.empty())
+    if (station_.program().csd().CsdFile.empty())
         CsdSave_New();
     else
         CsdSaveOk();
@@ -812,47 +613,28 @@ bool MainWindow::CsdSave_New()
     const QString path = fileDialog(true);
     if (path.isEmpty())
         return false;
-    csd_->CsdFile = withCsdExtension(path).toStdString();
-    rememberFolder(csd_->CsdFile);
+    station_.program().csd().CsdFile = withCsdExtension(path).toStdString();
+    rememberFolder(station_.program().csd().CsdFile);
     return CsdSaveOk();
 }
 
 // The bulk transfers' packets are counted as one transfer for the status line.
-void MainWindow::READ_Click()
-{
-    program_->readAll();
-}
-
-void MainWindow::SEND_Click()
-{
-    program_->sendAll();
-}
-
-void MainWindow::Command3_Click()
-{
-    program_->pageSend();
-}
+void MainWindow::READ_Click() { program().readAll(); }
+void MainWindow::SEND_Click() { program().sendAll(); }
+void MainWindow::Command3_Click() { program().pageSend(); }
 
 void MainWindow::LinkMonitor_Click()
 {
     if (!linkMonitorWindow_)
-        linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(*link_, *linkMonitor_, *this, this);
+        linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(program().link(), program().linkMonitor(),
+                                                                 station_.router(), this);
     showSideWindow(linkMonitorWindow_.get());
-}
-
-void MainWindow::attachRemote(RemoteServer &server, RemoteSettings &settings)
-{
-    remoteServer_ = &server;
-    remoteSettings_ = &settings;
-    RemoteControlEntry->setEnabled(true);
 }
 
 void MainWindow::RemoteControl_Click()
 {
-    if (!remoteServer_)
-        return;
     if (!remoteDialog_)
-        remoteDialog_ = new RemoteDialog(*remoteServer_, *remoteSettings_, this);
+        remoteDialog_ = new RemoteDialog(station_.remote().server(), station_.remote().settings(), this);
     remoteDialog_->show();
     remoteDialog_->raise();
     remoteDialog_->activateWindow();
@@ -890,20 +672,18 @@ void MainWindow::buildStatusLine()
     StatusTimer.setObjectName("StatusTimer");
     StatusTimer.setInterval(250);
     connect(&StatusTimer, &QTimer::timeout, this, [this] {
-        updateStatusLine();
-        updateTitle();
+        refresh();
         rememberStation(false);
     });
     StatusTimer.start();
 }
 
-void MainWindow::updateStatusLine()
+void MainWindow::refresh()
 {
-    const LinkStatus::Port port = portName_ == kDemoPort && portOpen() ? LinkStatus::Port::Demo
-                                  : portOpen()                          ? LinkStatus::Port::Open
-                                  : portLost_                           ? LinkStatus::Port::Lost
-                                                                        : LinkStatus::Port::None;
-    const StatusTexts t = statusTexts(linkStatus(*link_, port, portName_));
+    const LinkDriver &driver = station_.linkDriver();
+    const Store &st = store();
+    const StatusTexts t =
+        statusTexts(linkStatus(program().link(), driver.portState(), driver.portName()));
     auto show = [](QLabel *label, const std::string &text) {
         const QString q = QString::fromStdString(text);
         if (label->text() == q)
@@ -915,13 +695,19 @@ void MainWindow::updateStatusLine()
     show(StatusMode, t.mode);
     show(StatusWaiting, t.waiting);
     show(StatusProgress, t.progress);
+    updateTitle();
+    // Exactly one entry of each either/or group carries the check mark.
+    if (st.AckCheck == 0 || st.AckCheck == 1)
+        ACK[st.AckCheck]->setChecked(true);
+    Speed[st.CommSpeed == "19200" ? 1 : 0]->setChecked(true);
+    FastLink->setChecked(program().link().fastLink());
 }
 
 FunctionWindow &MainWindow::functionWindow()
 {
     if (!form2_) {
-        form2_ = std::make_unique<FunctionWindow>(*funcMenu_, this);  // shows what the menu holds
-        form2_->setWindowTitle(QString::fromStdString(sideWindowTitle("Function", st_->CamNo)));
+        form2_ = std::make_unique<FunctionWindow>(program().funcMenu(), this);  // shows what the menu holds
+        form2_->setWindowTitle(QString::fromStdString(sideWindowTitle("Function", store().CamNo)));
     }
     return *form2_;
 }
@@ -929,15 +715,15 @@ FunctionWindow &MainWindow::functionWindow()
 CameraSetDialog &MainWindow::cameraSetDialog()
 {
     if (!form4_)
-        form4_ = std::make_unique<CameraSetDialog>(*cameraSet_, this);  // shows the store's types and IDs
+        form4_ = std::make_unique<CameraSetDialog>(program().cameraSet(), this);  // shows the store's types and IDs
     return *form4_;
 }
 
 Form6Window &MainWindow::autoMessageWindow()
 {
     if (!form6_) {
-        form6_ = std::make_unique<Form6Window>(*autoMessage_, this);
-        autoMessage_->setView(this);  // its first showing is placed here
+        form6_ = std::make_unique<Form6Window>(program().autoMessage(), this);
+        program().autoMessage().setView(&autoView_);  // its first showing is placed here
     }
     return *form6_;
 }
@@ -959,8 +745,8 @@ bool MainWindow::placeOver(QWidget *window)
         return false;
     window->setProperty("placed", true);
     // Where the operator left it in an earlier run.
-    if (options_.settings) {
-        const QByteArray place = readWindowPlace(*options_.settings, window->objectName());
+    if (QSettings *settings = station_.options().settings) {
+        const QByteArray place = readWindowPlace(*settings, window->objectName());
         if (!place.isEmpty() && window->restoreGeometry(place))
             return true;
     }
@@ -1006,88 +792,73 @@ void MainWindow::Command5_Click() { showSideWindow(&functionWindow()); }
 
 void MainWindow::Camera_ID_Click() { showSideWindow(&cameraSetDialog()); }
 
-// AutoMessageView: the auto message window is made when a set-up first needs it.
-void MainWindow::showWindow()
+// The auto message window is made when a set-up first needs it.
+void MainWindow::AutoView::showWindow()
 {
-    Form6Window &window = autoMessageWindow();
+    Form6Window &window = w.autoMessageWindow();
     // The set-up it tells of is the selected camera's.
-    window.setWindowTitle(QString::fromStdString(sideWindowTitle("Auto Message", st_->CamNo)));
-    const bool first = placeOver(&window);
+    window.setWindowTitle(QString::fromStdString(sideWindowTitle("Auto Message", w.store().CamNo)));
+    const bool first = w.placeOver(&window);
     window.showWindow();
     if (first)
-        keepOnScreen(&window);
+        w.keepOnScreen(&window);
 }
 
-void MainWindow::hideWindow()
+void MainWindow::AutoView::hideWindow()
 {
-    if (form6_)
-        form6_->hideWindow();
+    if (w.form6_)
+        w.form6_->hideWindow();
 }
 
-void MainWindow::setLabel1(const std::string &text) { autoMessageWindow().setLabel1(text); }
-void MainWindow::setLabel2(const std::string &text) { autoMessageWindow().setLabel2(text); }
+void MainWindow::AutoView::setLabel1(const std::string &text) { w.autoMessageWindow().setLabel1(text); }
+void MainWindow::AutoView::setLabel2(const std::string &text) { w.autoMessageWindow().setLabel2(text); }
 
-void MainWindow::setTimerEnabled(bool on)
+void MainWindow::AutoView::setTimerEnabled(bool on)
 {
-    if (on || form6_)
-        autoMessageWindow().setTimerEnabled(on);
-}
-
-void MainWindow::checkAck(int index)
-{
-    // Exactly one entry of the acknowledge group carries the check mark.
-    if (index != 0 && index != 1)
-        return;
-    ACK[index]->setChecked(true);
-    ACK[1 - index]->setChecked(false);
+    if (on || w.form6_)
+        w.autoMessageWindow().setTimerEnabled(on);
 }
 
 void MainWindow::ACK_Click(int index)
 {
-    checkAck(index);
-    st_->AckCheck = static_cast<std::int16_t>(index);
-    SetAckCont(*st_, *this, st_->AckCheck);
+    Store &st = store();
+    st.AckCheck = static_cast<std::int16_t>(index);
+    SetAckCont(st, station_.controls(), st.AckCheck);
+    refresh();
 }
 
 void MainWindow::IDcont_Click()
 {
-    if (st_->IdCont == 0)
-        st_->IdCont = 1;
-    else if (st_->IdCont == 1)
-        st_->IdCont = 0;
-    SetIDCont(*st_, *this);
+    Store &st = store();
+    if (st.IdCont == 0)
+        st.IdCont = 1;
+    else if (st.IdCont == 1)
+        st.IdCont = 0;
+    SetIDCont(st, station_.controls());
 }
 
 void MainWindow::Speed_Click(int index)
 {
-    Speed[index]->setChecked(true);
-    Speed[1 - index]->setChecked(false);
-    st_->CommSpeed = index == 0 ? "9600" : "19200";
-    if (port_)
-        port_->setSpeed(std::stoi(st_->CommSpeed));
+    station_.linkDriver().setSpeed(index == 0 ? "9600" : "19200");
+    refresh();
 }
 
 void MainWindow::FastLink_Click(bool on)
 {
-    FastLink->setChecked(on);
-    link_->setFastLink(on);
-    if (!on) {
-        FastWake.stop();
-        FastPoll.stop();
-    }
+    station_.linkDriver().setFastLink(on);
+    refresh();
 }
 
-void MainWindow::pollDemoLine()
+void MainWindow::LinkView::bytesWritten(const Bytes &bytes)
 {
-    // The demo line tells no one when its cameras have answered; with Fast Link
-    // it is looked at every millisecond, but only while the link has something
-    // under way.
-    const bool busy = link_->fastLink() && portName_ == kDemoPort && portOpen() &&
-                      (link_->SendCnt() > 0 || link_->AckTimer() > 0 || link_->replyAwaited());
-    if (busy && !FastPoll.isActive())
-        FastPoll.start();
-    else if (!busy && FastPoll.isActive())
-        FastPoll.stop();
+    w.monSend_ = bytes;
+    w.monSendNew_ = true;
+}
+
+void MainWindow::LinkView::bytesRead(const Bytes &bytes)
+{
+    w.monRec_ = bytes;
+    w.monRecNew_ = true;
 }
 
 void MainWindow::showMonitors()
@@ -1101,29 +872,16 @@ void MainWindow::showMonitors()
 
 QString MainWindow::aboutBoxText() const
 {
-    return QString::fromStdString(aboutText(st_->CommSpeed, portName_, __DATE__));
+    const Station &station = station_;
+    return QString::fromStdString(
+        aboutText(store().CommSpeed, const_cast<Station &>(station).linkDriver().portName(), __DATE__));
 }
 
 void MainWindow::HELP_Click()
 {
     ModalScope scope;
     QMessageBox box(QMessageBox::Information, kProgramName, aboutBoxText(), QMessageBox::Ok, this);
-    if (!options_.quietMessages)
-        box.exec();
-}
-
-void MainWindow::stopTimers()
-{
-    Timer1.stop();
-    Timer2.stop();
-    Timer3.stop();
-    StatusTimer.stop();
-    FastWake.stop();
-    FastPoll.stop();
-    if (panelWindow_)
-        panelWindow_->stopTimer4();
-    if (form6_)
-        form6_->stop();
+    box.exec();
 }
 
 void MainWindow::QUIT_Click()
@@ -1145,9 +903,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         rememberStation(true);
     }
     shuttingDown_ = true;
-    stopTimers();
-    link_->setPort(nullptr);
-    port_.reset();
+    StatusTimer.stop();
+    if (panelWindow_)
+        panelWindow_->stopTimer4();
+    if (form6_)
+        form6_->stop();
+    station_.stop();
     event->accept();
     QApplication::closeAllWindows();
     QApplication::quit();

@@ -1,164 +1,65 @@
 #pragma once
-// The main window "Camera Control": owns the data store, the serial port, the
-// transmit queue and the program's timers, carries the menu bar and hosts the
-// control panel. Its timers drive the link; its message boxes are the program's.
+// The main window "Camera Control": a view of a station built and started
+// before it. It carries the menu bar, the control panel, the status line and
+// the side windows, shows the station's messages as boxes (it is the router's
+// view while it lives) and turns the operator's menu choices into calls of the
+// station.
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/interfaces.h"
+#include "app/messagerouter.h"
+#include "app/stationsettings.h"
 #include "core/startup.h"
-#include "core/store.h"
 #include "files/cameraset.h"
 #include "files/csdfile.h"
-#include "protocol/autosetup.h"
-#include "app/stationsettings.h"
+#include "link/link.h"
 #include "pressguard.h"
-#include "remote/options.h"
+#include "protocol/autosetup.h"
 #include "remote/remoteview.h"
 
 class QAction;
-class QActionGroup;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QSettings;
 
 namespace scc {
 
-class AutoMessage;
 class CameraSetDialog;
-class Dispatcher;
-class FclFiles;
 class Form6Window;
-class FuncMenu;
 class FunctionWindow;
-class Link;
-class LinkListener;
-class LinkMonitor;
 class LinkMonitorWindow;
-class LinkSender;
-class Panel;
 class PanelWindow;
 class Program;
-class QtSerialPort;
 class RemoteDialog;
-class RemoteServer;
+class Station;
 
-class MainWindow : public QMainWindow,
-                   public MainControls,
-                   public Notifier,
-                   public CameraLabels,
-                   public AutoMessageView {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    struct Options {
-        // Device to open; "demo" for the built-in simulated cameras; empty for
-        // the port remembered, else the platform's port 1.
-        std::string port;
-        // Folder whose "*.fcl" files are the camera types (the working folder);
-        // when typesFolders is not empty, those folders in turn instead.
-        std::string typesFolder;
-        std::vector<std::string> typesFolders;
-        // Where the station's settings are remembered; none: the program starts
-        // with the defaults and remembers nothing. What the options above ask
-        // for wins over what is remembered.
-        QSettings *settings = nullptr;
-        // Test use: do not show message boxes, only record them.
-        bool quietMessages = false;
-        // The remote-control server to start (--remote, --remote-bind, --remote-token).
-        RemoteSettings remote;
-        // Setup > "Fast Link" ticked from the start (--fast-link), and the pause
-        // after the last byte received before the next packet (--fast-link-gap);
-        // not given: as remembered.
-        bool fastLink = false;
-        int fastLinkGap = -1;  // milliseconds; below 0 for the remembered or the link's default
-    };
-
-    explicit MainWindow(const Options &options, QWidget *parent = nullptr);
+    explicit MainWindow(Station &station, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    Store &store() { return *st_; }
-    Program &program() { return *program_; }
-    Link &link() { return *link_; }
-    CommandSink &sender();
-    // The same, with its grouping of an operator action's commands.
-    LinkSender &linkSender();
+    Station &station() { return station_; }
+    Program &program();
 
-    // Name of the port in use as shown to the operator.
-    std::string portName() const { return portName_; }
-    // True while a port (or the simulated line) is open.
-    bool portOpen() const;
-    // Opens another port ("demo", a device path); the queue is kept.
-    void choosePort(const std::string &device);
-
-    // Notifier: a modal message box with the program's title. The program's
-    // timers do not tick while it is open.
-    using Notifier::message;
-    void message(Icon icon, const std::string &text, const std::string &detail) override;
-    bool ask(Icon icon, const std::string &text, const std::string &detail,
-             const std::string &alternative) override;
-    bool askLive(Icon icon, const std::string &text, const std::string &detail,
-                 const std::function<std::string()> &alternative) override;
-    // A box that does not hold the program: the timers and the line go on.
-    void notice(Icon icon, const std::string &text, const std::string &detail) override;
-    // Messages shown so far (all of them; with quietMessages they are not shown).
-    const std::vector<std::string> &messages() const { return messages_; }
-    // While on, a message box is shown only after the current handler has returned.
-    void setDeferMessages(bool on) { deferMessages_ = on; }
-    // A deferred box is still to be shown or is open.
-    bool deferredBoxWaiting() const { return !deferred_.empty(); }
-    // The informative text of each of them.
-    const std::vector<std::string> &messageDetails() const { return details_; }
-
-    // MainControls
-    void setAckTimersEnabled(bool on) override;
-    void setReadAllEnabled(bool on) override;
-    void setFilterLabelEnabled(bool on) override;
-    void setTallyFrameEnabled(bool on) override;
-    void setIdChecked(bool on) override;
-
-    // CameraLabels: Label12 / Label9 of the CAMERA SELECT group.
-    void setTypeLabel(int camera, const std::string &text) override;
-    void setIdLabel(int camera, const std::string &text) override;
-
-    // AutoMessageView: passed on to the auto message window, made when needed.
-    void showWindow() override;
-    void hideWindow() override;
-    void setLabel1(const std::string &text) override;
-    void setLabel2(const std::string &text) override;
-    void setTimerEnabled(bool on) override;
-
-    // The windows and the logic behind them. The side windows are made on the
-    // first call (hidden) and live until the end.
-    Panel &panel() { return *panel_; }
+    // The windows. The side windows are made on the first call (hidden) and
+    // live until the end.
     PanelWindow &panelWindow() { return *panelWindow_; }
-    FuncMenu &funcMenu() { return *funcMenu_; }
     FunctionWindow &functionWindow();
-    CameraSet &cameraSet() { return *cameraSet_; }
     CameraSetDialog &cameraSetDialog();
-    AutoMessage &autoMessage() { return *autoMessage_; }
     Form6Window &autoMessageWindow();
+    LinkMonitorWindow *linkMonitorWindow() { return linkMonitorWindow_.get(); }
     // Whether a side window has been made yet.
     bool hasSideWindows() const { return form2_ || form4_ || form6_; }
-    FclFiles &fclFiles() { return *fcl_; }
-    Dispatcher &dispatcher() { return *dispatcher_; }
-    // The remote control's server and settings, for Setup > "Remote
-    // Control..." and what the station remembers; until given, the entry is
-    // off. The remote control shows its messages in remoteView().
-    void attachRemote(RemoteServer &server, RemoteSettings &settings);
-    RemoteView &remoteView() { return remoteField_; }
     // Setup > "Remote Control...".
     void RemoteControl_Click();
     RemoteDialog *remoteDialog() const { return remoteDialog_; }
     // How long a remote command's mistake stays in the status line.
     static constexpr int kRemoteStatusMs = 20000;
-    // What the station has remembered, as last written.
-    const StationSettings &remembered() const { return written_; }
 
     // Setup data files: the open sequence, Save and Save As. The dialogs can be
     // replaced (tests) by a function that returns the chosen path, or "" for cancel.
@@ -168,10 +69,8 @@ public:
     void SAVE_Click();
     // Save As; true when the setup was saved.
     bool CsdSave_New();
-    void InitSet();
     // File > "Open Recent": the setup files opened or saved last, the newest first.
-    QMenu *RecentMenu = nullptr;
-    const QStringList &recentFiles() const { return station_.recent; }
+    const QStringList &recentFiles() const;
     void openRecent(const QString &path);
 
     // Unsaved changes: the setup differs from what the current file (or the
@@ -180,7 +79,7 @@ public:
     bool setupChanged() const;
     void updateTitle();
     enum class UnsavedAnswer { Save, Discard, Cancel };
-    // Replaces the question (tests); with quiet messages and none set, Discard.
+    // Replaces the question; none set and no window to ask in: Discard.
     std::function<UnsavedAnswer()> answerUnsaved;
     // Asks when the setup has changed; true when the action may go on (saved,
     // discarded or nothing to ask), false on Cancel or a save that did not happen.
@@ -188,32 +87,18 @@ public:
     std::function<QString(bool save)> chooseFile;
     // Where the Open (save false) or Save As dialog starts; empty: the working folder.
     QString dialogStart(bool save) const;
-    const std::string &CsdFile() const { return csd_->CsdFile; }
+    const std::string &CsdFile() const;
 
     // Bulk transfers of the selected camera.
     void READ_Click();
     void SEND_Click();
     void Command3_Click();
-
-    // Setup > "Link Monitor...": shows the link monitor window.
-    void LinkMonitor_Click();
-    LinkMonitorWindow *linkMonitorWindow() { return linkMonitorWindow_.get(); }
-    LinkMonitor &linkMonitor() { return *linkMonitor_; }
-
-    // The status line: port, link mode, packets waiting, bulk progress. Its
-    // timer brings it up to date a few times a second.
-    QLabel *StatusPort = nullptr;
-    QLabel *StatusMode = nullptr;
-    QLabel *StatusWaiting = nullptr;
-    QLabel *StatusProgress = nullptr;
-    QLabel *StatusRemote = nullptr;  // a remote command's mistake, for a while
-    void updateStatusLine();
-    QTimer &statusTimer() { return StatusTimer; }
-
     // FUNC: shows the one function menu window.
     void Command5_Click();
     // "ID/Camera set": shows the camera type and ID dialog.
     void Camera_ID_Click();
+    // Setup > "Link Monitor...": shows the link monitor window.
+    void LinkMonitor_Click();
 
     // Menu handlers.
     void ACK_Click(int index);
@@ -226,77 +111,96 @@ public:
     void QUIT_Click();
     QString aboutBoxText() const;
 
-    // Timers, for tests and the status of the link.
-    QTimer &timer1() { return Timer1; }
-    QTimer &timer2() { return Timer2; }
-    QTimer &timer3() { return Timer3; }
-    QTimer &fastPollTimer() { return FastPoll; }
+    // Shows what the station has now: the status line (port, link mode,
+    // packets waiting, bulk progress), the title and the Setup menu's marks.
+    // Its timer does it a few times a second.
+    void refresh();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What the logic needs of the window, each a small object of its own.
+    struct Boxes final : MessageView {
+        explicit Boxes(MainWindow &w) : w(w) {}
+        bool showBox(Icon icon, const std::string &text, const std::string &detail,
+                     const std::function<std::string()> &alternative) override;
+        void showNotice(Icon icon, const std::string &text, const std::string &detail) override;
+        MainWindow &w;
+    };
+    struct Controls final : MainControls {
+        explicit Controls(MainWindow &w) : w(w) {}
+        void setAckTimersEnabled(bool) override {}  // the link driver's
+        void setReadAllEnabled(bool on) override;
+        void setFilterLabelEnabled(bool on) override;
+        void setTallyFrameEnabled(bool on) override;
+        void setIdChecked(bool on) override;
+        MainWindow &w;
+    };
+    struct Labels final : CameraLabels {
+        explicit Labels(MainWindow &w) : w(w) {}
+        void setTypeLabel(int camera, const std::string &text) override;
+        void setIdLabel(int camera, const std::string &text) override;
+        MainWindow &w;
+    };
+    // The bytes last written and read, for the monitor labels.
+    struct LinkView final : LinkListener {
+        explicit LinkView(MainWindow &w) : w(w) {}
+        void bytesWritten(const Bytes &bytes) override;
+        void bytesRead(const Bytes &bytes) override;
+        MainWindow &w;
+    };
+    // Passed on to the auto message window, made on the first call.
+    struct AutoView final : AutoMessageView {
+        explicit AutoView(MainWindow &w) : w(w) {}
+        void showWindow() override;
+        void hideWindow() override;
+        void setLabel1(const std::string &text) override;
+        void setLabel2(const std::string &text) override;
+        void setTimerEnabled(bool on) override;
+        MainWindow &w;
+    };
+
+    Store &store();
+    const Store &store() const;
     void buildMenus();
     void rebuildRecentMenu();
+    void rebuildPortMenu();
+    void buildStatusLine();
     void addRecent(const std::string &path);
     StationSettings currentStation() const;
     // Writes what has changed of the station; with places, the windows' too.
     void rememberStation(bool places);
-    void restorePlace(QWidget *window);
     bool CsdSaveOk();
     void fitToScreen();
     // Places a side window the first time it is shown; true when it did.
     bool placeOver(QWidget *window);
     void keepOnScreen(QWidget *window);
     void showSideWindow(QWidget *window);
-    void rebuildPortMenu();
-    void buildStatusLine();
-    void stopTimers();
-    void onPortLost(const QString &reason);
-    // "The N commands waiting were dropped." and its one and none forms.
-    static std::string droppedText(int dropped);
-    void showDeferred(Icon icon, const std::string &text, const std::string &detail);
     void showDeferredBoxes();
-    bool showBox(Icon icon, const std::string &text, const std::string &detail,
-                 const std::function<std::string()> &alternative = {});
-    void checkAck(int index);
     QString fileDialog(bool save);
     void rememberFolder(const std::string &path);
+    void showMonitors();
 
-    Options options_;
-    // The program behind the windows; every window below shows part of it, so
-    // it is declared first and goes last. The pointers name its parts.
-    std::unique_ptr<Program> program_;
-    // The window on the link (the monitor labels' bytes, Fast Link's wake
-    // requests); goes before the program.
-    class LinkView;
-    std::unique_ptr<LinkListener> linkView_;
-    Store *st_ = nullptr;
-    Link *link_ = nullptr;
-    LinkSender *sender_ = nullptr;
-    FclFiles *fcl_ = nullptr;
-    FuncMenu *funcMenu_ = nullptr;
-    AutoMessage *autoMessage_ = nullptr;
-    Panel *panel_ = nullptr;
-    Dispatcher *dispatcher_ = nullptr;
-    CameraSet *cameraSet_ = nullptr;
-    LinkMonitor *linkMonitor_ = nullptr;
-    CsdState *csd_ = nullptr;
-    std::unique_ptr<SerialPort> port_;
+    Station &station_;
+    Boxes boxes_{*this};
+    Controls controls_{*this};
+    Labels labels_{*this};
+    AutoView autoView_{*this};
+    LinkView linkView_{*this};
     CsdChanges changes_;
-    StationSettings station_;  // as remembered, updated as the operator goes
     StationSettings written_;  // as last written
-    bool started_ = false;     // start-up has ended: the station is the operator's
-    RemoteServer *remoteServer_ = nullptr;
-    RemoteSettings *remoteSettings_ = nullptr;
+    bool started_ = false;     // the window is up: the station is the operator's
     RemoteDialog *remoteDialog_ = nullptr;  // made on first use
+    // The field that shows what a remote command would have shown in a box.
     struct RemoteField final : RemoteView {
-        explicit RemoteField(MainWindow &window) : w(window) {}
+        explicit RemoteField(MainWindow &w) : w(w) {}
         void showRemote(const std::string &line) override;
         MainWindow &w;
     };
     RemoteField remoteField_{*this};
     QTimer remoteClear_;
+    QLabel *StatusRemote = nullptr;
     // The windows, each gone before the program it shows.
     std::unique_ptr<QScrollArea> panelScroll_;  // central widget: the panel scrolls on a small screen
     PanelWindow *panelWindow_ = nullptr;        // inside it
@@ -304,63 +208,38 @@ private:
     std::unique_ptr<CameraSetDialog> form4_;    // "Camera set"
     std::unique_ptr<Form6Window> form6_;        // "Auto Message"
     std::unique_ptr<LinkMonitorWindow> linkMonitorWindow_;  // "Link Monitor", made when first used
-    NoPort noPort_;
-    std::string portName_;
-    bool portLost_ = false;  // the port in portName_ was open and failed
-    // Devices chosen in this run that the system may not list (typed in
-    // "Other...", a symbolic link, a port since unplugged): offered again.
-    std::vector<std::string> chosenPorts_;
     // Ends a press held on a control when a box opens over it or its window goes.
     PressGuard pressGuard_;
-    std::vector<std::string> messages_;
-    std::vector<std::string> details_;
     bool shuttingDown_ = false;
-    bool deferMessages_ = false;
+    // Boxes told while the window was being built, shown once the loop runs.
     struct DeferredBox {
         Icon icon;
         std::string text;
         std::string detail;
     };
     std::deque<DeferredBox> deferred_;  // the first is open or about to be
-
-    QTimer Timer1;  // link tick, 40 ms
-    QTimer Timer2;  // acknowledge time-out, 100 ms
-    QTimer Timer3;  // answer time-out, 500 ms
-    QTimer StatusTimer;
-    QTimer FastWake;  // Fast Link: the gap behind the last byte received has passed
-    QTimer FastPoll;  // Fast Link on the demo line: looks for its cameras' answers
-    void pollDemoLine();
+    bool deferMessages_ = true;
+    QTimer StatusTimer{this};
 
     // The monitor labels show the last write and the last read as of the last
     // link tick: a fast transfer writes far more often than a label can usefully
     // be redrawn.
-    void showMonitors();
     Bytes monSend_;
     Bytes monRec_;
     bool monSendNew_ = false;
     bool monRecNew_ = false;
 
-public:
-    // Menu entries, by their names.
-    QMenu *file = nullptr;
-    QAction *OPEN = nullptr;
-    QAction *SAVE = nullptr;
-    QAction *SAVE_AS = nullptr;
-    QAction *QUIT = nullptr;
-    QMenu *CAMERA = nullptr;
-    QAction *SEND = nullptr;
-    QAction *READ = nullptr;
-    QMenu *SETUP = nullptr;
-    QAction *Camera_ID = nullptr;
+    // The menu entries the window changes.
+    QMenu *RecentMenu = nullptr;
+    QMenu *SerialPortMenu = nullptr;
     QAction *IDcont = nullptr;
     QAction *ACK[2] = {nullptr, nullptr};
     QAction *Speed[2] = {nullptr, nullptr};
     QAction *FastLink = nullptr;
-    QMenu *SerialPortMenu = nullptr;
-    QAction *RemoteControlEntry = nullptr;  // "Remote Control..."
-    QAction *LinkMonitorAction = nullptr;
-    QAction *HELP = nullptr;
-    QAction *Ver_NO = nullptr;
+    QLabel *StatusPort = nullptr;
+    QLabel *StatusMode = nullptr;
+    QLabel *StatusWaiting = nullptr;
+    QLabel *StatusProgress = nullptr;
 };
 
 } // namespace scc

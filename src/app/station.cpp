@@ -1,38 +1,167 @@
 #include "app/station.h"
 
+#include <QTimer>
+#include <cstdio>
+
+#include "app/qtdriver.h"
+#include "app/remotecontrol.h"
+#include "remote/remoteserver.h"
+#include "link/link.h"
 #include "program/program.h"
 
 namespace scc {
 
-namespace {
-
-// The command line's remote control wins over the one remembered.
-RemoteSettings remoteSettings(const RemoteSettings &asked, const StationSettings &remembered)
+Station::Station(const StationOptions &options, MessageRouter &router, TimerSource *timers,
+                 PortOpener *ports)
+    : options_(options), router_(router), controls_(*this)
 {
-    RemoteSettings remote = asked;
-    if (!remote.enabled && remembered.remoteOn) {
+    if (options_.settings)
+        remembered_ = readStation(*options_.settings);
+    if (!timers) {
+        qtTimers_ = std::make_unique<QtTimerSource>();
+        timers = qtTimers_.get();
+    }
+    if (!ports) {
+        systemPorts_ = std::make_unique<SystemPorts>();
+        ports = systemPorts_.get();
+    }
+    program_ = options_.typesFolders.empty()
+                   ? std::make_unique<Program>(router_, controls_, &labels_, options_.typesFolder)
+                   : std::make_unique<Program>(router_, controls_, &labels_, options_.typesFolders);
+    driver_ = std::make_unique<LinkDriver>(*program_, router_, *timers, *ports);
+    // The command line's remote control wins over the one remembered.
+    RemoteSettings remote = options_.remote;
+    if (!remote.enabled && remembered_.remoteOn) {
         remote.enabled = true;
-        remote.port = static_cast<quint16>(remembered.remotePort);
+        remote.port = static_cast<quint16>(remembered_.remotePort);
     }
-    return remote;
+    remote_ = std::make_unique<RemoteControl>(*program_, remoteField_, remote);
+    // The remote clients hear of the port, and, without a window, of every
+    // message the station tells.
+    driver_->setPortListener([this](const std::string &event) { remote_->server().post(event); });
+    router_.setListener([this](const std::string &text, const std::string &) { remote_->tellClients(text); });
+    // An operator's action ends when control comes back to the event loop.
+    LinkSender &sender = program_->sender();
+    sender.setActionHandler([this, &sender] {
+        QTimer::singleShot(0, &context_, [&sender] { sender.endAction(); });
+    });
+    Link &link = program_->link();
+    if (options_.fastLinkGap >= 0)
+        link.setFastGap(options_.fastLinkGap);
+    else if (remembered_.fastLinkGap >= 0)
+        link.setFastGap(remembered_.fastLinkGap);
 }
 
-} // namespace
-
-Station::Station(const MainWindow::Options &options)
-    : window_(std::make_unique<MainWindow>(options)),
-      remote_(std::make_unique<RemoteControl>(window_->program(), window_->remoteView(),
-                                              remoteSettings(options.remote, window_->remembered())))
+Station::~Station()
 {
-    window_->attachRemote(remote_->server(), remote_->settings());
-    if (!remote_->start()) {
-        window_->setDeferMessages(true);
-        window_->message(Icon::Exclamation, remote_->failedText(), remote_->failedDetail());
-        window_->setDeferMessages(false);
+    router_.setListener({});
+    driver_->setPortListener({});
+    remote_.reset();
+    stop();
+    program_->sender().setActionHandler({});
+}
+
+void Station::start()
+{
+    if (options_.fastLink || remembered_.fastLink)
+        driver_->setFastLink(true);
+    program_->startUp();
+    if (remembered_.speed == "19200")
+        program_->store().CommSpeed = remembered_.speed;
+    driver_->choosePort(options_.port.empty() ? remembered_.port : options_.port);
+    driver_->start();
+    program_->startPanel(remembered_.ackCheck, remembered_.idCont);
+    if (!remote_->start())
+        router_.message(Icon::Exclamation, remote_->failedText(), remote_->failedDetail());
+    started_ = true;
+}
+
+void Station::stop()
+{
+    driver_->stop();
+    driver_->closePort();
+}
+
+void Station::setControls(MainControls *controls)
+{
+    controls_.view = controls;
+    if (controls)
+        controls_.showOn(*controls);
+}
+
+void Station::setCameraLabels(CameraLabels *labels)
+{
+    labels_.view = labels;
+    if (!labels)
+        return;
+    for (int c = 0; c <= kCameras; ++c) {
+        if (labels_.type[c])
+            labels->setTypeLabel(c, *labels_.type[c]);
+        if (labels_.id[c])
+            labels->setIdLabel(c, *labels_.id[c]);
     }
 }
 
-// The remote control goes first: it works the window's program.
-Station::~Station() { remote_.reset(); }
+void Station::RemoteField::showRemote(const std::string &line)
+{
+    if (view)
+        view->showRemote(line);
+    else if (!station.router_.windowed())
+        std::fputs(MessageRouter::logLine(line, {}).c_str(), stderr);
+}
+
+void Station::Controls::setAckTimersEnabled(bool on) { station.driver_->setAckTimersEnabled(on); }
+
+void Station::Controls::setReadAllEnabled(bool on)
+{
+    readAll = on;
+    if (view)
+        view->setReadAllEnabled(on);
+}
+
+void Station::Controls::setFilterLabelEnabled(bool on)
+{
+    filterLabel = on;
+    if (view)
+        view->setFilterLabelEnabled(on);
+}
+
+void Station::Controls::setTallyFrameEnabled(bool on)
+{
+    tallyFrame = on;
+    if (view)
+        view->setTallyFrameEnabled(on);
+}
+
+void Station::Controls::setIdChecked(bool on)
+{
+    idChecked = on;
+    if (view)
+        view->setIdChecked(on);
+}
+
+void Station::Controls::showOn(MainControls &to) const
+{
+    to.setReadAllEnabled(readAll);
+    to.setFilterLabelEnabled(filterLabel);
+    to.setTallyFrameEnabled(tallyFrame);
+    to.setIdChecked(idChecked);
+}
+
+void Station::Labels::setTypeLabel(int camera, const std::string &text)
+{
+    if (camera >= 0 && camera <= kCameras)
+        type[camera] = text;
+    if (view)
+        view->setTypeLabel(camera, text);
+}
+
+void Station::Labels::setIdLabel(int camera, const std::string &text)
+{
+    if (camera >= 0 && camera <= kCameras)
+        id[camera] = text;
+    if (view)
+        view->setIdLabel(camera, text);
+}
 
 } // namespace scc

@@ -15,7 +15,7 @@
 #include <functional>
 #include <iterator>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "funcmenu/functionwindow.h"
 #include "protocol/dispatcher.h"
 #include "testdoubles.h"
@@ -45,11 +45,11 @@ protected:
 
     explicit OnTheDemoLine(const std::string &types = kTypes)
     {
-        MainWindow::Options options;
+        TestWindow::Options options;
         options.port = "demo";
         options.typesFolder = types;
         options.quietMessages = true;
-        w = std::make_unique<MainWindow>(options);
+        w = std::make_unique<TestWindow>(options);
         sim = dynamic_cast<SimulatedPort *>(w->link().port());
         // No event loop runs here, so the window's timers never fire: the test
         // ticks the link itself, on the line's clock.
@@ -108,7 +108,7 @@ protected:
     void clickCamera(int c) { w->panelWindow().Option9->button(c)->click(); }
     Store &st() { return w->store(); }
 
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<TestWindow> w;
     SimulatedPort *sim = nullptr;
     fs::path dir;
 };

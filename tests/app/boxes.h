@@ -8,19 +8,19 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 
 namespace scc::test {
 
 // The program on the demo line with the sample setup, its message boxes shown
 // for real.
-inline std::unique_ptr<MainWindow> demoWindow(bool quiet)
+inline std::unique_ptr<TestWindow> demoWindow(bool quiet)
 {
-    MainWindow::Options options;
+    TestWindow::Options options;
     options.port = "demo";
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.quietMessages = quiet;
-    auto w = std::make_unique<MainWindow>(options);
+    auto w = std::make_unique<TestWindow>(options);
     w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
     w->show();
     return w;

@@ -21,7 +21,7 @@
 #include <functional>
 
 #include "app/linkmonitorwindow.h"
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "files/camerasetdialog.h"
 #include "funcmenu/functionwindow.h"
 #include "link/frame.h"
@@ -48,11 +48,11 @@ protected:
 
 TEST_F(DemoLineTest, TypeSelectSwitchAndFunctionMenu)
 {
-    MainWindow::Options options;
+    TestWindow::Options options;
     options.port = "demo";
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.quietMessages = true;
-    MainWindow w(options);
+    TestWindow w(options);
     w.show();
     PanelWindow &panel = w.panelWindow();
     auto *sim = dynamic_cast<SimulatedPort *>(w.link().port());

@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "app/linkmonitorwindow.h"
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "funcmenu/functionwindow.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
@@ -36,9 +36,9 @@ class EverydayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { scc::test::ensureApplication(); }
 
-    static MainWindow::Options quiet(const std::string &port = "demo")
+    static TestWindow::Options quiet(const std::string &port = "demo")
     {
-        MainWindow::Options o;
+        TestWindow::Options o;
         o.port = port;
         o.quietMessages = true;
         o.typesFolder = SCC_SOURCE_DIR "/data/types";
@@ -48,7 +48,7 @@ protected:
     {
         return QString::fromStdString(::testing::TempDir()) + name;
     }
-    static int asked(const MainWindow &w)
+    static int asked(const TestWindow &w)
     {
         return static_cast<int>(std::count(w.messages().begin(), w.messages().end(), kAsked));
     }
@@ -59,7 +59,7 @@ TEST_F(EverydayTest, TheTitleShowsTheFileAndWhetherTheSetupHasChanged)
 {
     const QString path = temp("scc_everyday_title.csd");
     QFile::remove(path);
-    MainWindow w(quiet());
+    TestWindow w(quiet());
     Store &st = w.store();
     w.updateTitle();
     EXPECT_EQ(w.windowTitle(), "Camera Control");
@@ -120,7 +120,7 @@ TEST_F(EverydayTest, QuitCloseAndOpenAskBeforeAChangedSetupIsLost)
         SCOPED_TRACE(c.name);
         QFile::remove(file);
         {
-            MainWindow w(quiet());
+            TestWindow w(quiet());
             w.store().CamInfo[3][1] = "33";
             w.chooseFile = [&](bool) { return file; };
             w.SAVE_AS->trigger();
@@ -169,7 +169,7 @@ TEST_F(EverydayTest, QuitCloseAndOpenAskBeforeAChangedSetupIsLost)
 // A Save that does not happen (its dialog cancelled) does not quit.
 TEST_F(EverydayTest, ASaveAsCancelledAtTheQuestionKeepsTheProgram)
 {
-    MainWindow w(quiet());
+    TestWindow w(quiet());
     w.show();
     w.store().ScnNo[1] = 4;
     w.answerUnsaved = [] { return MainWindow::UnsavedAnswer::Save; };
@@ -189,9 +189,9 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
     QFile::remove(setup);
     {
         QSettings settings(ini, QSettings::IniFormat);
-        MainWindow::Options o = quiet();
+        TestWindow::Options o = quiet();
         o.settings = &settings;
-        MainWindow w(o);
+        TestWindow w(o);
         EXPECT_TRUE(w.recentFiles().isEmpty());
         EXPECT_FALSE(w.RecentMenu->isEnabled());
         w.Speed[1]->trigger();
@@ -211,9 +211,9 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         EXPECT_EQ(settings.value("link/port").toString(), "demo");
         EXPECT_EQ(settings.value("link/speed").toString(), "19200");
         EXPECT_FALSE(settings.allKeys().join(' ').contains("token"));
-        MainWindow::Options o = quiet("");  // no --port: the one used last
+        TestWindow::Options o = quiet("");  // no --port: the one used last
         o.settings = &settings;
-        MainWindow w(o);
+        TestWindow w(o);
         EXPECT_EQ(w.portName(), "demo");
         EXPECT_EQ(w.store().CommSpeed, "19200");
         EXPECT_TRUE(w.Speed[1]->isChecked());
@@ -239,9 +239,9 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
     }
     {
         QSettings settings(ini, QSettings::IniFormat);
-        MainWindow::Options o = quiet("/dev/scc-no-such-port");
+        TestWindow::Options o = quiet("/dev/scc-no-such-port");
         o.settings = &settings;
-        MainWindow w(o);
+        TestWindow w(o);
         EXPECT_EQ(w.portName(), "/dev/scc-no-such-port");
         // A recent file that has gone says so and leaves the list.
         QFile::remove(setup);
@@ -295,7 +295,7 @@ TEST(StationSettings, WhatCannotBeTakenGivesTheDefault)
 // the camera and scene buttons, the box of a refused copy included.
 TEST_F(EverydayTest, CameraAndSceneKeys)
 {
-    MainWindow w(quiet());
+    TestWindow w(quiet());
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -325,7 +325,7 @@ TEST_F(EverydayTest, CameraAndSceneKeys)
 // a ring of the focus colour.
 TEST_F(EverydayTest, TabFollowsTheScreenAndShowsARing)
 {
-    MainWindow w(quiet());
+    TestWindow w(quiet());
     w.store().CamInfo[1][0] = "S20";  // a type with the three optional groups
     w.fclFiles().reload();
     w.InitSet();
@@ -390,7 +390,7 @@ TEST_F(EverydayTest, TabFollowsTheScreenAndShowsARing)
 // opens wide enough for a frame line and its counters.
 TEST_F(EverydayTest, SideWindowsSayWhoseTheyAre)
 {
-    MainWindow w(quiet());
+    TestWindow w(quiet());
     w.show();
     w.panelWindow().Option9->button(3)->click();
     w.Command5_Click();
@@ -400,7 +400,7 @@ TEST_F(EverydayTest, SideWindowsSayWhoseTheyAre)
     w.updateTitle();
     EXPECT_EQ(w.functionWindow().windowTitle(), "Function - GROUP");
     w.panelWindow().Option9->button(2)->click();
-    w.showWindow();  // an auto set-up opens its window
+    w.autoMessage().Command8_Click();  // an auto set-up opens its window
     EXPECT_EQ(w.autoMessageWindow().windowTitle(), "Auto Message - camera 2");
 
     w.LinkMonitor_Click();

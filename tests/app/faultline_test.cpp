@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "bulk/bulk.h"
 #include "link/link.h"
 
@@ -255,10 +255,10 @@ protected:
     {
         if (!startCamsim(faults))
             return false;
-        MainWindow::Options o;
+        TestWindow::Options o;
         o.port = link_;
         o.typesFolder = std::string(SCC_SOURCE_DIR) + "/data/types";
-        window_ = std::make_unique<MainWindow>(o);
+        window_ = std::make_unique<TestWindow>(o);
         window_->show();
         window_->openSetupFile(std::string(SCC_SOURCE_DIR) + "/data/types/demo.csd");
         run([] { return false; }, 600);  // as if it had run a while: the waits idle
@@ -279,7 +279,7 @@ protected:
         return true;
     }
 
-    MainWindow &w() { return *window_; }
+    TestWindow &w() { return *window_; }
     const Link::Counters &counters() { return w().link().counters(); }
     bool idle() { return w().link().SendCnt() == 0 && w().link().AckTimer() == -1; }
 
@@ -313,7 +313,7 @@ protected:
     std::string dir_, link_;
     std::unique_ptr<Camsim> camsim_;
     Operator op;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<TestWindow> window_;
 };
 
 TEST_F(FaultLine, NakOnEveryPacketForAWhileThenNormal)

@@ -23,7 +23,7 @@
 
 #include <cstdio>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "files/camerasetdialog.h"
 #include "funcmenu/functionwindow.h"
 #include "link/link.h"
@@ -43,9 +43,9 @@ protected:
         scc::test::ensureApplication();
     }
 
-    static MainWindow::Options quiet(const std::string &port)
+    static TestWindow::Options quiet(const std::string &port)
     {
-        MainWindow::Options o;
+        TestWindow::Options o;
         o.port = port;
         o.quietMessages = true;
         return o;
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(MainWindowTest, MenusAndStartUpState)
 {
-    MainWindow w(quiet("/dev/scc-no-such-port"));
+    TestWindow w(quiet("/dev/scc-no-such-port"));
     QStringList bar;
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
 
 TEST_F(MainWindowTest, WithoutAPortNothingIsQueuedAndEachActionTellsItOnce)
 {
-    MainWindow w(quiet("/dev/scc-no-such-port"));
+    TestWindow w(quiet("/dev/scc-no-such-port"));
     ASSERT_EQ(w.messages().size(), 1u);
     EXPECT_NE(w.messages()[0].find("/dev/scc-no-such-port"), std::string::npos);
     EXPECT_EQ(w.messages()[0].find("\r"), std::string::npos);
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, WithoutAPortNothingIsQueuedAndEachActionTellsItOnce)
 
 TEST_F(MainWindowTest, NoCameraIdOncePerAction)
 {
-    MainWindow w(quiet("demo"));
+    TestWindow w(quiet("demo"));
     w.IDcont->trigger();
     w.store().CamInfo[1][1].clear();
     // Each action ends when the event loop runs again, as between two clicks.
@@ -159,9 +159,9 @@ TEST_F(MainWindowTest, NoCameraIdOncePerAction)
 
 TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
 {
-    MainWindow::Options o = quiet("demo");
+    TestWindow::Options o = quiet("demo");
     o.typesFolder = SCC_SOURCE_DIR "/data/types";
-    MainWindow w(o);
+    TestWindow w(o);
     PanelWindow &panel = w.panelWindow();
     // Ack On enables the TALLY/CALL group only for a type with tally: camera 1
     // has no type yet, camera 2 gets one with tally.
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
     // From the command line: on from the start, with its gap.
     o.fastLink = true;
     o.fastLinkGap = 7;
-    MainWindow fast(o);
+    TestWindow fast(o);
     EXPECT_TRUE(fast.FastLink->isChecked());
     EXPECT_TRUE(fast.link().fastLink());
     EXPECT_EQ(fast.link().fastGap(), 7);
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, LinkSettingsFromTheSetupMenu)
 // on the link tick, to the last of them.
 TEST_F(MainWindowTest, TheMonitorLabelsShowTheLastBytesOfATick)
 {
-    MainWindow w(quiet("demo"));
+    TestWindow w(quiet("demo"));
     w.timer1().stop();
     w.link().CommOut(Bytes{0x02, 0x02, 0x23, 0x01, 0xD9, 0xFF});
     w.link().CommOut(Bytes{0x06});
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, TheMonitorLabelsShowTheLastBytesOfATick)
 
 TEST_F(MainWindowTest, QuitStopsTimersAndDropsTheQueue)
 {
-    MainWindow w(quiet("/dev/scc-no-such-port"));
+    TestWindow w(quiet("/dev/scc-no-such-port"));
     w.show();
     w.sender().SendCmd("200801FE");
     w.QUIT->trigger();
@@ -262,9 +262,9 @@ TEST_F(MainWindowTest, SaveThenOpenBringsTheSetupBack)
 {
     const std::string path = ::testing::TempDir() + "scc_mainwindow_setup.csd";
     std::remove(path.c_str());
-    MainWindow::Options o = quiet("demo");
+    TestWindow::Options o = quiet("demo");
     o.typesFolder = SCC_SOURCE_DIR "/data/types";
-    MainWindow w(o);
+    TestWindow w(o);
     int dialogs = 0;
     w.chooseFile = [&](bool) {
         ++dialogs;
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, SaveThenOpenBringsTheSetupBack)
 
 TEST_F(MainWindowTest, AFailedSaveOrOpenIsTold)
 {
-    MainWindow w(quiet("demo"));
+    TestWindow w(quiet("demo"));
     w.chooseFile = [](bool) { return QString("/nonexistent-folder/setup.csd"); };
     w.SAVE_AS->trigger();
     ASSERT_EQ(w.messages().size(), 1u);
@@ -325,9 +325,9 @@ namespace {
 // (a setup file opened, a function picked, an auto set-up started) is on them.
 TEST_F(MainWindowTest, SideWindowsMadeOnFirstUseShowWhatCameBefore)
 {
-    MainWindow::Options o = quiet("demo");
+    TestWindow::Options o = quiet("demo");
     o.typesFolder = SCC_SOURCE_DIR "/data/types";
-    MainWindow w(o);
+    TestWindow w(o);
     EXPECT_FALSE(w.hasSideWindows());
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
     w.funcMenu().List1_Click(0);
@@ -359,9 +359,9 @@ TEST_F(MainWindowTest, NoCameraTypesIsSaidInTheCameraSetDialog)
 {
     const std::string folder = ::testing::TempDir() + "scc_no_types";
     QDir().mkpath(QString::fromStdString(folder));
-    MainWindow::Options o = quiet("demo");
+    TestWindow::Options o = quiet("demo");
     o.typesFolder = folder;
-    MainWindow w(o);
+    TestWindow w(o);
     const QLabel *note = w.cameraSetDialog().noTypes();
     EXPECT_FALSE(note->isHidden());
     EXPECT_TRUE(note->text().startsWith("No camera types (*.fcl) in "));
@@ -378,7 +378,7 @@ namespace {
 
 TEST_F(MainWindowTest, EverydayComforts)
 {
-    MainWindow w(quiet("demo"));
+    TestWindow w(quiet("demo"));
     EXPECT_EQ(w.OPEN->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(w.SAVE->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_TRUE(w.SAVE_AS->shortcuts().contains(QKeySequence("Ctrl+Shift+S")))
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, SaveAsAddsTheExtensionAndTheDialogsRememberTheFolder)
 {
     const QString folder = QString::fromStdString(::testing::TempDir()) + "scc_saveas";
     QDir().mkpath(folder);
-    MainWindow w(quiet("demo"));
+    TestWindow w(quiet("demo"));
     EXPECT_TRUE(w.dialogStart(false).isEmpty()) << "the working folder at first";
     struct Case {
         QString typed, saved;
@@ -431,7 +431,7 @@ namespace {
 // inside the screen even when the main window hangs over its edge.
 TEST_F(MainWindowTest, SideWindowsOpenOverTheMainWindowInsideTheScreen)
 {
-    MainWindow w(quiet("demo"));
+    TestWindow w(quiet("demo"));
     w.resize(900, 600);
     w.move(100, 80);
     w.show();

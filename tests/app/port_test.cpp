@@ -9,7 +9,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "panel/panelwindow.h"
 #include "protocol/dispatcher.h"
 #include "portmenu.h"
@@ -37,12 +37,12 @@ protected:
             GTEST_SKIP() << "no pseudo-terminal on this system";
         slave_ = pty_.device();
     }
-    std::unique_ptr<MainWindow> window()
+    std::unique_ptr<TestWindow> window()
     {
-        MainWindow::Options o;
+        TestWindow::Options o;
         o.port = slave_;
         o.quietMessages = true;
-        auto w = std::make_unique<MainWindow>(o);
+        auto w = std::make_unique<TestWindow>(o);
         if (!w->messages().empty())
             ADD_FAILURE() << "the pseudo-terminal does not open: " << w->messages()[0];
         return w;

@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QStringList>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 
 namespace scc::test {
 
-inline QStringList tickedPorts(MainWindow &w)
+inline QStringList tickedPorts(TestWindow &w)
 {
     emit w.SerialPortMenu->aboutToShow();
     QStringList ticked;

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "panel/panelwindow.h"
 
 using namespace scc;
@@ -22,11 +22,11 @@ using namespace scc;
 TEST(Screen, ThePanelFitsTheScreenOrScrolls)
 {
     scc::test::ensureApplication();
-    MainWindow::Options o;
+    TestWindow::Options o;
     o.port = "demo";
     o.quietMessages = true;
     o.typesFolder = SCC_SOURCE_DIR "/data/types";
-    MainWindow w(o);
+    TestWindow w(o);
     w.store().CamInfo[1][0] = "S20";  // every optional group shown
     w.fclFiles().reload();
     w.InitSet();

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/mainwindow.h"
+#include "testwindow.h"
 #include "funcmenu/functionwindow.h"
 #include "link/frame.h"
 #include "link/link.h"
@@ -37,7 +37,7 @@ protected:
     static void SetUpTestSuite() { scc::test::ensureApplication(); }
 };
 
-SimLine &simLine(MainWindow &w)
+SimLine &simLine(TestWindow &w)
 {
     auto *sim = dynamic_cast<SimulatedPort *>(w.link().port());
     EXPECT_NE(sim, nullptr);
@@ -64,24 +64,24 @@ TEST_F(UnaskedTest, APressEndsWithTheBoxThatOpensOverIt)
 {
     struct Control {
         const char *name;
-        std::function<QWidget *(MainWindow &)> widget;
+        std::function<QWidget *(TestWindow &)> widget;
         std::function<QPoint(QWidget *)> where;
-        std::function<std::string(MainWindow &)> value;
+        std::function<std::string(TestWindow &)> value;
     };
     const std::vector<Control> controls = {
         {"level bar up arrow",
-         [](MainWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
+         [](TestWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
          [](QWidget *bar) { return topArrow(static_cast<QScrollBar *>(bar)); },
-         [](MainWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
+         [](TestWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
         {"function item up arrow",
-         [](MainWindow &w) -> QWidget * {
+         [](TestWindow &w) -> QWidget * {
              w.panelWindow().Command5->click();  // FUNC
              FunctionWindow &menu = w.functionWindow();
              menu.List1()->setCurrentRow(0);
              return menu.SpinButton1(1)->upButton();
          },
          [](QWidget *b) { return b->rect().center(); },
-         [](MainWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
+         [](TestWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
     };
     for (const Control &c : controls) {
         SCOPED_TRACE(c.name);
@@ -123,7 +123,7 @@ TEST_F(UnaskedTest, AHeldCallEndsWithTheBoxThatOpensOverIt)
     ASSERT_TRUE(call->isVisible());
     QTest::mousePress(call, Qt::LeftButton, {}, call->rect().center());
     ASSERT_EQ(w->store().CallOn, 1);
-    QTimer::singleShot(50, w.get(), [&] { w->message(Icon::Exclamation, "No Answer from Camera", {}); });
+    QTimer::singleShot(50, w.get(), [&] { w->station().router().message(Icon::Exclamation, "No Answer from Camera", {}); });
     ASSERT_TRUE(runUntil([&] { return clicker.texts.size() == 1; }));
     EXPECT_EQ(w->store().CallOn, 0);
     EXPECT_FALSE(call->isDown());

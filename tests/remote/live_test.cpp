@@ -168,16 +168,15 @@ TEST_F(LiveTest, TwoFloodsAreServedInTurn)
 TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
 {
     test::ensureApplication();
-    MainWindow::Options options;
+    TestWindow::Options options;
     options.port = "demo";
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.remote.enabled = true;
     options.remote.port = 0;  // any free port
-    Station station(options);
-    MainWindow &w = station.window();
+    TestWindow w(options);
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
     w.show();
-    ASSERT_TRUE(station.remote().server().isListening());
+    ASSERT_TRUE(w.station().remote().server().isListening());
 
     // The operator closes every box a while after it opens.
     int boxes = 0;
@@ -195,7 +194,7 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     });
     operatorHand.start(20);
 
-    Client c(station.remote().server().port()), other(station.remote().server().port());
+    Client c(w.station().remote().server().port()), other(w.station().remote().server().port());
     ASSERT_TRUE(c.connected() && other.connected());
     // Camera 6 is of another type than camera 2: each copy is refused.
     c.send("camera 2\ncopy 6\ncopy 6\ncopy 6\noption BARS ON\n");

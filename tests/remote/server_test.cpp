@@ -23,7 +23,7 @@
 #include <optional>
 #include <random>
 
-#include "app/station.h"
+#include "testwindow.h"
 #include "link/linkmonitor.h"
 #include "app/remotecontrol.h"
 #include "core/modalgate.h"
@@ -303,14 +303,13 @@ TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)
     test::ensureApplication();
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
-    MainWindow::Options options;
+    TestWindow::Options options;
     options.port = "demo";
     options.quietMessages = true;
     options.remote.enabled = true;
     options.remote.port = taken.serverPort();
-    Station station(options);
-    MainWindow &w = station.window();
-    EXPECT_FALSE(station.remote().server().isListening());
+    TestWindow w(options);
+    EXPECT_FALSE(w.station().remote().server().isListening());
     EXPECT_EQ(w.messages(), std::vector<std::string>{"The remote control could not listen on port " +
                                                      std::to_string(taken.serverPort()) + "."});
     EXPECT_FALSE(w.messageDetails().at(0).empty());
@@ -325,15 +324,14 @@ TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
     test::Pty pty;
     if (!pty.ok())
         GTEST_SKIP() << "no pseudo-terminal on this system";
-    MainWindow::Options options;
+    TestWindow::Options options;
     options.port = pty.device();
     options.quietMessages = true;
     options.remote.enabled = true;
     options.remote.port = 0;  // any free port
-    Station station(options);
-    MainWindow &w = station.window();
+    TestWindow w(options);
     ASSERT_TRUE(w.portOpen());
-    RemoteServer &server = station.remote().server();
+    RemoteServer &server = w.station().remote().server();
     ASSERT_TRUE(server.isListening());
     Client c(server.port());
     ASSERT_TRUE(c.connected());

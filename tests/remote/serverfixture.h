@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/station.h"
+#include "testwindow.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
@@ -115,12 +115,11 @@ protected:
 
     void SetUp() override
     {
-        MainWindow::Options options;
+        TestWindow::Options options;
         options.port = "demo";
         options.typesFolder = SCC_SOURCE_DIR "/data/types";
         options.quietMessages = true;
-        station = std::make_unique<Station>(options);
-        w = &station->window();
+        w = std::make_unique<TestWindow>(options);
         // Eight cameras of the sample types with the IDs 1..8 of the simulated line.
         w->openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
         sim = dynamic_cast<SimulatedPort *>(w->link().port());
@@ -136,12 +135,11 @@ protected:
         port = server().port();
     }
 
-    RemoteServer &server() { return station->remote().server(); }
+    RemoteServer &server() { return w->station().remote().server(); }
     PanelWindow &panel() { return w->panelWindow(); }
     SimCamera &camera(int c) { return sim->line().camera(c - 1); }
 
-    std::unique_ptr<Station> station;
-    MainWindow *w = nullptr;
+    std::unique_ptr<TestWindow> w;
     SimulatedPort *sim = nullptr;
     quint16 port = 0;
 };
