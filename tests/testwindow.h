@@ -133,7 +133,10 @@ public:
     QTimer &timer2() { return timer("Timer2"); }
     QTimer &timer3() { return timer("Timer3"); }
     QTimer &fastPollTimer() { return timer("FastPoll"); }
-    QTimer &statusTimer() { return *findChild<QTimer *>("StatusTimer", Qt::FindDirectChildrenOnly); }
+    QTimer &statusTimer()
+    {
+        return *findChild<QTimer *>("StatusTimer", Qt::FindDirectChildrenOnly);
+    }
 
     QAction *OPEN, *SAVE, *SAVE_AS, *QUIT, *SEND, *READ, *Camera_ID, *IDcont, *ACK[2], *Speed[2],
         *FastLink, *LinkMonitorAction, *RemoteControlEntry, *HELP, *Ver_NO;
@@ -144,8 +147,8 @@ private:
     QTimer &timer(const char *name) { return *timers.timers().findChild<QTimer *>(name); }
 };
 
-} // namespace scc::test
+}  // namespace scc::test
 
 namespace scc {
 using test::TestWindow;
-} // namespace scc
+}  // namespace scc

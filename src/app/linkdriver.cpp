@@ -119,9 +119,9 @@ bool LinkDriver::portOpen() const { return port_ && port_->isOpen() && !portLost
 LinkStatus::Port LinkDriver::portState() const
 {
     return portName_ == kDemoPort && portOpen() ? LinkStatus::Port::Demo
-           : portOpen()                          ? LinkStatus::Port::Open
-           : portLost_                           ? LinkStatus::Port::Lost
-                                                 : LinkStatus::Port::None;
+           : portOpen()                         ? LinkStatus::Port::Open
+           : portLost_                          ? LinkStatus::Port::Lost
+                                                : LinkStatus::Port::None;
 }
 
 void LinkDriver::tell(const std::string &event)
@@ -172,8 +172,8 @@ void LinkDriver::choosePort(const std::string &requested)
         std::string detail = dropped == 0 ? std::string() : droppedText(dropped) + " ";
         detail += "The program goes on without a port; choose one in Setup > Serial Port.";
         tell("port none");
-        ui_.message(Icon::Exclamation, "The serial port " + device + " could not be opened: " + error,
-                    detail);
+        ui_.message(Icon::Exclamation,
+                    "The serial port " + device + " could not be opened: " + error, detail);
         return;
     }
     program_.usePort(port_.get());
@@ -194,4 +194,4 @@ void LinkDriver::portLost(const std::string &reason)
                 detail);
 }
 
-} // namespace scc
+}  // namespace scc

@@ -31,16 +31,16 @@ class TimerSource {
 public:
     virtual ~TimerSource() = default;
     // precise: to the millisecond (Fast Link's timers).
-    virtual std::unique_ptr<DriverTimer> make(const std::string &name, bool singleShot, bool precise,
-                                              std::function<void()> fire) = 0;
+    virtual std::unique_ptr<DriverTimer> make(const std::string &name, bool singleShot,
+                                              bool precise, std::function<void()> fire) = 0;
 };
 
 // Opens the ports the operator chooses.
 class PortOpener {
 public:
     struct Handlers {
-        std::function<void()> ready;                      // bytes have come (may be left unused)
-        std::function<void(const std::string &)> lost;   // the open port failed for good
+        std::function<void()> ready;                    // bytes have come (may be left unused)
+        std::function<void(const std::string &)> lost;  // the open port failed for good
     };
     virtual ~PortOpener() = default;
     // nullptr with the reason in error when the device cannot be opened.
@@ -111,12 +111,12 @@ private:
     std::vector<std::string> chosenPorts_;
     PortListener portListener_;
     std::function<void()> tickListener_;
-    std::unique_ptr<DriverTimer> timer1_;   // link tick
-    std::unique_ptr<DriverTimer> timer2_;   // acknowledge time-out
-    std::unique_ptr<DriverTimer> timer3_;   // answer time-out
-    std::unique_ptr<DriverTimer> fastWake_;  // Fast Link: the link asked to be woken
-    std::unique_ptr<DriverTimer> fastPoll_;  // Fast Link on the demo line: its answers
+    std::unique_ptr<DriverTimer> timer1_;     // link tick
+    std::unique_ptr<DriverTimer> timer2_;     // acknowledge time-out
+    std::unique_ptr<DriverTimer> timer3_;     // answer time-out
+    std::unique_ptr<DriverTimer> fastWake_;   // Fast Link: the link asked to be woken
+    std::unique_ptr<DriverTimer> fastPoll_;   // Fast Link on the demo line: its answers
     std::unique_ptr<DriverTimer> lostLater_;  // tells a lost port once its operation has returned
 };
 
-} // namespace scc
+}  // namespace scc

@@ -75,4 +75,4 @@ void MessageRouter::notice(Icon icon, const std::string &text, const std::string
         view_->showNotice(icon, text, detail);
 }
 
-} // namespace scc
+}  // namespace scc

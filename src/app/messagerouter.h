@@ -86,4 +86,4 @@ private:
     Handler listener_;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -28,10 +28,10 @@ public:
 private:
     QTimer *timer_;
 };
-} // namespace
+}  // namespace
 
-std::unique_ptr<DriverTimer> QtTimerSource::make(const std::string &name, bool singleShot, bool precise,
-                                                 std::function<void()> fire)
+std::unique_ptr<DriverTimer> QtTimerSource::make(const std::string &name, bool singleShot,
+                                                 bool precise, std::function<void()> fire)
 {
     return std::make_unique<QtDriverTimer>(parent_, name, singleShot, precise, std::move(fire));
 }
@@ -52,8 +52,9 @@ std::unique_ptr<SerialPort> SystemPorts::open(const std::string &device, int bit
     if (handlers.ready)
         real->setReadyReadHandler(handlers.ready);
     if (handlers.lost)
-        real->setLostHandler([lost = handlers.lost](const QString &reason) { lost(reason.toStdString()); });
+        real->setLostHandler(
+            [lost = handlers.lost](const QString &reason) { lost(reason.toStdString()); });
     return real;
 }
 
-} // namespace scc
+}  // namespace scc

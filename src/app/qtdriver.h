@@ -26,4 +26,4 @@ public:
                                      const Handlers &handlers, std::string &error) override;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -42,9 +42,8 @@ Station::Station(const StationOptions &options, MessageRouter &router, TimerSour
     router_.setListener([this](const std::string &text, const std::string &) { remote_->tellClients(text); });
     // An operator's action ends when control comes back to the event loop.
     LinkSender &sender = program_->sender();
-    sender.setActionHandler([this, &sender] {
-        QTimer::singleShot(0, &context_, [&sender] { sender.endAction(); });
-    });
+    sender.setActionHandler(
+        [this, &sender] { QTimer::singleShot(0, &context_, [&sender] { sender.endAction(); }); });
     Link &link = program_->link();
     if (options_.fastLinkGap >= 0)
         link.setFastGap(options_.fastLinkGap);
@@ -164,4 +163,4 @@ void Station::Labels::setIdLabel(int camera, const std::string &text)
         view->setIdLabel(camera, text);
 }
 
-} // namespace scc
+}  // namespace scc

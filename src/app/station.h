@@ -137,4 +137,4 @@ private:
     bool started_ = false;
 };
 
-} // namespace scc
+}  // namespace scc
