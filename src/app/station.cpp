@@ -39,7 +39,8 @@ Station::Station(const StationOptions &options, MessageRouter &router, TimerSour
     // The remote clients hear of the port, and, without a window, of every
     // message the station tells.
     driver_->setPortListener([this](const std::string &event) { remote_->server().post(event); });
-    router_.setListener([this](const std::string &text, const std::string &) { remote_->tellClients(text); });
+    router_.setListener(
+        [this](const std::string &text, const std::string &) { remote_->tellClients(text); });
     // An operator's action ends when control comes back to the event loop.
     LinkSender &sender = program_->sender();
     sender.setActionHandler(
