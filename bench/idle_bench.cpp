@@ -2,53 +2,32 @@
 // opened, then left alone. Each run is a process of its own: the sample camera
 // types with the sample setup and eight full-size camera types with a full
 // setup (every definition table and both item directories full), on the demo
-// line and over a pseudo-terminal to camsim; beside them a bare main window
-// with one menu. The full setup is built over the loaded types, as the program
-// saves one; a run whose setup raises a message fails loudly.
+// line and over a pseudo-terminal to camsim; beside them the standalone bare
+// main window with one menu (bench_bare_window, which links Qt Widgets only).
+// The full setup is built over the loaded types, as the program saves one; a
+// run whose setup raises a message fails loudly.
 //
-//   bench_idle [seconds] [camsim]   (default 10 s of idle time per run; needs a
+//   bench_idle [seconds] [camsim] [bare-window-program]
+//                                   (default 60 s of idle time per run; needs a
 //                                    display, e.g. xvfb-run, or QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
 
 #include "testwindow.h"
 #include "core/startup.h"
 #include "files/csdfile.h"
 #include "files/fclfiles.h"
 #include "fullsize.h"
+#include "idlecpu.h"
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// A line of /proc/self/status ("VmRSS:", "VmHWM:") in MB.
-double statusMb(const char *key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
-    return -1;
-}
 
 class CountingNotifier final : public scc::Notifier {
 public:
@@ -56,43 +35,24 @@ public:
     void message(scc::Icon, const std::string &text, const std::string &) override { shown.push_back(text); }
 };
 
-// types "bare": a bare main window with one menu instead of the program.
 int child(int argc, char **argv, const std::string &types, const std::string &setup,
           const char *label, int seconds, const std::string &port)
 {
     QApplication app(argc, argv);
-    std::unique_ptr<QMainWindow> shown;
-    if (types == "bare") {
-        shown = std::make_unique<QMainWindow>();
-        shown->resize(960, 640);
-        shown->menuBar()->addMenu("&File");
-        shown->show();
-    } else {
-        scc::TestWindow::Options options;
-        options.port = port;
-        options.typesFolder = types;
-        options.quietMessages = true;
-        auto window = std::make_unique<scc::TestWindow>(options);
-        window->show();
-        window->openSetupFile(setup);
-        if (!window->messages().empty()) {
-            std::fprintf(stderr, "bench_idle: %s raised %zu message(s), the first \"%s\" (%s)\n", label,
-                         window->messages().size(), window->messages().front().c_str(),
-                         window->messageDetails().front().c_str());
-            return 1;
-        }
-        shown = std::move(window);
+    scc::TestWindow::Options options;
+    options.port = port;
+    options.typesFolder = types;
+    options.quietMessages = true;
+    scc::TestWindow window(options);
+    window.show();
+    window.openSetupFile(setup);
+    if (!window.messages().empty()) {
+        std::fprintf(stderr, "bench_idle: %s raised %zu message(s), the first \"%s\" (%s)\n", label,
+                     window.messages().size(), window.messages().front().c_str(),
+                     window.messageDetails().front().c_str());
+        return 1;
     }
-    double cpuStart = 0;
-    // One second to settle (the first paint, the setup's redraw), then idle.
-    QTimer::singleShot(1000, &app, [&] { cpuStart = cpuSeconds(); });
-    QTimer::singleShot(1000 + seconds * 1000, &app, [&] {
-        const double cpu = cpuSeconds() - cpuStart;
-        std::printf("  %-36s idle CPU %5.2f %% of one core   resident %6.1f MB (peak %.1f MB)\n",
-                    label, 100.0 * cpu / seconds, statusMb("VmRSS:"), statusMb("VmHWM:"));
-        std::fflush(stdout);
-        app.quit();
-    });
+    scc::bench::measureIdle(app, label, seconds);
     return app.exec();
 }
 
@@ -103,8 +63,9 @@ int main(int argc, char **argv)
     if (argc >= 7 && std::strcmp(argv[1], "--child") == 0)
         return child(argc, argv, argv[2], argv[3], argv[4], std::atoi(argv[5]), argv[6]);
     QCoreApplication app(argc, argv);
-    const int seconds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int seconds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 60;
     const QString camsim = argc >= 3 ? argv[2] : QString(CAMSIM_PATH);
+    const QString bareExe = argc >= 4 ? argv[3] : QString(BARE_WINDOW_PATH);
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -146,20 +107,24 @@ int main(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
     const QString secs = QString::number(seconds);
     const QString full = QString::fromStdString(folder), fullSetup = QString::fromStdString(folder + "/full.csd");
-    const QStringList runs[] = {
-        {"--child", "bare", "-", "bare main window (one menu):", secs, "-"},
-        {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
-         "sample types, sample setup, demo:", secs, "demo"},
-        {"--child", full, fullSetup, "full-size types, full setup, demo:", secs, "demo"},
-        {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
-         "sample types, sample setup, camsim:", secs, device},
-        {"--child", full, fullSetup, "full-size types, full setup, camsim:", secs, device},
+    struct Run {
+        QString exe;
+        QStringList args;
+    };
+    const Run runs[] = {
+        {bareExe, {"idle", secs, "bare main window (one menu):"}},
+        {self, {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
+                 "sample types, sample setup, demo:", secs, "demo"}},
+        {self, {"--child", full, fullSetup, "full-size types, full setup, demo:", secs, "demo"}},
+        {self, {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
+                "sample types, sample setup, camsim:", secs, device}},
+        {self, {"--child", full, fullSetup, "full-size types, full setup, camsim:", secs, device}},
     };
     int rc = 0;
-    for (const QStringList &args : runs) {
+    for (const Run &run : runs) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(self, args);
+        p.start(run.exe, run.args);
         if (!p.waitForFinished((seconds + 30) * 1000)) {
             std::fprintf(stderr, "a run did not finish\n");
             p.kill();
