@@ -1,0 +1,178 @@
+'use strict'
+// The protocol client: its line and event reading on their own, then against
+// the real program on the simulated camera line.
+const test = require('node:test')
+const assert = require('node:assert/strict')
+const {
+	StudiocamClient,
+	CommandError,
+	LineSplitter,
+	Status,
+	parseEvent,
+	parseStateLine,
+	parseHello,
+} = require('../src/client')
+const { startProgram, waitFor, LineClient } = require('./helpers')
+
+test('lines are cut at LF wherever the chunks end, CR LF as LF', () => {
+	const cases = [
+		{ chunks: ['OK\n'], lines: ['OK'] },
+		{ chunks: ['O', 'K', '\n'], lines: ['OK'] },
+		{ chunks: ['OK\r\n* camera 2\r', '\n'], lines: ['OK', '* camera 2'] },
+		{ chunks: ['OK\nOK\nERR value', ' out of range\n'], lines: ['OK', 'OK', 'ERR value out of range'] },
+		{ chunks: ['\n', 'half'], lines: [''] },
+	]
+	for (const { chunks, lines } of cases) {
+		const splitter = new LineSplitter()
+		assert.deepEqual(chunks.flatMap((c) => splitter.push(c)), lines, JSON.stringify(chunks))
+	}
+})
+
+test('events are read as what they tell', () => {
+	const cases = [
+		['camera 3', { kind: 'field', field: 'camera', value: '3', camera: undefined }],
+		['camera GROUP', { kind: 'field', field: 'camera', value: 'GROUP', camera: undefined }],
+		['tally on', { kind: 'field', field: 'tally', value: 'on', camera: undefined }],
+		['BARS ON', { kind: 'field', field: 'BARS', value: 'ON', camera: undefined }],
+		['M.BLK/1 12 camera=3', { kind: 'field', field: 'M.BLK/1', value: '12', camera: '3' }],
+		['transfer read:12/39', { kind: 'field', field: 'transfer', value: 'read:12/39', camera: undefined }],
+		['port /dev/ttyUSB0', { kind: 'field', field: 'port', value: '/dev/ttyUSB0', camera: undefined }],
+		['port lost', { kind: 'port', lost: true }],
+		['read done', { kind: 'done', transfer: 'read' }],
+		['send done', { kind: 'done', transfer: 'send' }],
+		['auto white OK : COLOR TEMP.=3200K', { kind: 'auto', which: 'white', text: 'OK : COLOR TEMP.=3200K' }],
+		['auto black NG : IRIS IS NOT CLOSED', { kind: 'auto', which: 'black', text: 'NG : IRIS IS NOT CLOSED' }],
+		['message No Acknowledge', { kind: 'message', text: 'No Acknowledge' }],
+	]
+	for (const [line, event] of cases) assert.deepEqual(parseEvent(line), event, line)
+})
+
+test('state line and hello', () => {
+	const fields = parseStateLine(
+		'camera=2 scene=1 BARS=ON IRIS=AUTO MONITOR_SEL=ENCR M.BLK/1=-4 tally=off filter=- gain_labels=0dB,9dB,18dB',
+	)
+	assert.deepEqual(fields, {
+		camera: '2',
+		scene: '1',
+		BARS: 'ON',
+		IRIS: 'AUTO',
+		MONITOR_SEL: 'ENCR',
+		'M.BLK/1': '-4',
+		tally: 'off',
+		filter: '-',
+		gain_labels: '0dB,9dB,18dB',
+	})
+	assert.deepEqual(parseHello('studiocam 1.4.0 protocol 2'), { name: 'studiocam', version: '1.4.0', protocol: 2 })
+	assert.equal(parseHello('ERR unknown command'), undefined)
+})
+
+function client(port, options = {}) {
+	const c = new StudiocamClient({ host: '127.0.0.1', port, firstDelay: 50, maxDelay: 200, ...options })
+	c.start()
+	return c
+}
+
+test('against the program', async (t) => {
+	const program = await startProgram()
+	t.after(() => program.stop())
+
+	await t.test('gets the state after connecting, and its commands act on the cameras', async () => {
+		const c = client(program.port)
+		t.after(() => c.close())
+		await waitFor(() => c.connected, 'the connection')
+		assert.match(c.state.camera, /^([1-8]|GROUP)$/)
+		assert.ok('IRIS/1' in c.state && 'BARS' in c.state, 'the whole state line')
+
+		assert.equal(await c.command('camera 2'), 'OK')
+		await c.command('option BARS OFF')
+		await c.command('level IRIS =40')
+		await waitFor(() => c.state.camera === '2' && c.state.BARS === 'OFF' && c.state['IRIS/1'] === '40', 'the state')
+		assert.equal(await c.command('option BARS ON'), 'OK')
+		assert.equal(await c.command('level IRIS +4'), 'OK')
+		assert.equal(await c.command('call on'), 'OK')
+		await waitFor(() => c.state.BARS === 'ON' && c.state['IRIS/1'] === '44' && c.state.call === 'on', 'the changes told')
+		await c.command('call off')
+		await waitFor(() => c.state.call === 'off', 'CALL released')
+	})
+
+	await t.test('answers are matched to their commands in order, a refusal to its own', async () => {
+		const c = client(program.port)
+		t.after(() => c.close())
+		await waitFor(() => c.connected, 'the connection')
+		await c.command('camera 2')
+		const answers = await Promise.allSettled([
+			c.command('level IRIS =10'),
+			c.command('get'),
+			c.command('level IRIS 200'),
+			c.command('level IRIS +5'),
+			c.command('get'),
+		])
+		assert.equal(answers[0].value, 'OK')
+		assert.equal(parseStateLine(answers[1].value)['IRIS/1'], '10')
+		assert.ok(answers[2].reason instanceof CommandError)
+		assert.equal(answers[2].reason.reason, 'value out of range')
+		assert.equal(answers[3].value, 'OK')
+		assert.equal(parseStateLine(answers[4].value)['IRIS/1'], '15')
+		assert.ok(c.connected, 'a refusal keeps the connection')
+	})
+
+	await t.test('follows what another client changes', async () => {
+		const c = client(program.port)
+		t.after(() => c.close())
+		await waitFor(() => c.connected, 'the connection')
+		const other = new LineClient(program.port)
+		t.after(() => other.close())
+		assert.equal(await other.ask('camera 3'), 'OK')
+		await waitFor(() => c.state.camera === '3', 'the camera the other client selected')
+		// Every field is an event from protocol 2 on; before it only the camera, scene and tally are.
+		if (c.protocol < 2) {
+			t.diagnostic(`the program speaks protocol ${c.protocol}: an option another client sets is not told`)
+			return
+		}
+		assert.equal(await other.ask('option GAIN HIGH'), 'OK')
+		await waitFor(() => c.state.GAIN === 'HIGH', 'the option the other client set')
+	})
+
+	await t.test('without a connection a command fails at once', async () => {
+		const c = new StudiocamClient({ host: '127.0.0.1', port: program.port })
+		await assert.rejects(c.command('get'), /not connected/)
+	})
+})
+
+test('connects again, with growing pauses, when the program comes back', async (t) => {
+	const first = await startProgram()
+	const c = client(first.port)
+	t.after(() => c.close())
+	await waitFor(() => c.connected, 'the connection')
+	const statuses = []
+	c.on('status', (s) => statuses.push(s))
+	await first.stop()
+	await waitFor(() => c.status !== Status.Ok, 'the connection lost')
+	await new Promise((r) => setTimeout(r, 400)) // a few tries against a closed port
+	const second = await startProgram({ port: first.port })
+	t.after(() => second.stop())
+	await waitFor(() => c.connected, 'the connection again', 15000)
+	assert.ok(statuses.includes(Status.Disconnected))
+	assert.ok(statuses.includes(Status.Connecting))
+	assert.match(c.state.camera, /^([1-8]|GROUP)$/, 'the state read again')
+})
+
+test('the token', async (t) => {
+	const program = await startProgram({ token: 's3cret-words' })
+	t.after(() => program.stop())
+	const cases = [
+		{ token: 's3cret-words', status: Status.Ok },
+		{ token: 'wrong', status: Status.AuthFailure },
+		{ token: '', status: Status.AuthFailure },
+	]
+	for (const { token, status } of cases) {
+		const c = client(program.port, { token })
+		await waitFor(() => c.status === status, `status ${status} with token "${token}"`)
+		// A refused token stays refused over the new tries.
+		if (status === Status.AuthFailure) {
+			await new Promise((r) => setTimeout(r, 300))
+			assert.equal(c.status, Status.AuthFailure)
+		}
+		c.close()
+	}
+})
