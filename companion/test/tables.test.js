@@ -1,6 +1,7 @@
 'use strict'
 // The module's tables say what the program's sources say: the mode switch
-// groups with their captions in the panel's order, and the level bars.
+// groups with their captions in the panel's order, the level bars, and the
+// version.
 const test = require('node:test')
 const assert = require('node:assert/strict')
 const fs = require('node:fs')
@@ -41,4 +42,10 @@ test('level bars are the remote level groups', () => {
 		LEVEL_BARS.map((b) => b.name),
 		bars,
 	)
+})
+
+test('the module has the program\'s version', () => {
+	const [, version] = /project\(\w+ VERSION ([\d.]+)/.exec(read('CMakeLists.txt'))
+	const three = (v) => [...v.split('.'), '0', '0'].slice(0, 3).join('.')
+	assert.equal(require('../package.json').version, three(version))
 })
