@@ -239,8 +239,7 @@ class StudiocamClient extends EventEmitter {
 		} catch (e) {
 			clearTimeout(timer)
 			if (socket !== this.#socket) return
-			if (e instanceof CommandError && AUTH_REFUSED.has(e.reason))
-				this.#setStatus(Status.AuthFailure, e.reason)
+			if (e instanceof CommandError && AUTH_REFUSED.has(e.reason)) this.#setStatus(Status.AuthFailure, e.reason)
 			else this.statusMessage = e.message
 			socket.destroy()
 		}

@@ -22,25 +22,23 @@ const sceneChoices = () => Array.from({ length: SCENES }, (_, i) => ({ id: Strin
 const barChoices = () => LEVEL_BARS.map((b) => ({ id: b.name, label: b.label }))
 const groupLabel = (name) => name.replace(/_/g, ' ')
 
-const cameraOption = (withGroup) => ({
+// A dropdown of [id, label] pairs; the first is the default.
+const dropdown = (id, label, pairs) => ({
 	type: 'dropdown',
-	id: 'camera',
-	label: 'Camera',
-	choices: cameraChoices(withGroup),
-	default: '1',
+	id,
+	label,
+	choices: pairs.map(([choice, text]) => ({ id: choice, label: text })),
+	default: pairs[0][0],
 })
-const sceneOption = () => ({ type: 'dropdown', id: 'scene', label: 'Scene', choices: sceneChoices(), default: '1' })
-const barOption = () => ({ type: 'dropdown', id: 'bar', label: 'Level bar', choices: barChoices(), default: 'IRIS/1' })
-const directionOption = () => ({
-	type: 'dropdown',
-	id: 'direction',
-	label: 'Direction',
-	choices: [
-		{ id: 'up', label: 'Up' },
-		{ id: 'down', label: 'Down' },
-	],
-	default: 'up',
-})
+const pairsOf = (choices) => choices.map((c) => [c.id, c.label])
+const cameraOption = (withGroup) => dropdown('camera', 'Camera', pairsOf(cameraChoices(withGroup)))
+const sceneOption = () => dropdown('scene', 'Scene', pairsOf(sceneChoices()))
+const barOption = () => ({ ...dropdown('bar', 'Level bar', pairsOf(barChoices())), default: 'IRIS/1' })
+const directionOption = () =>
+	dropdown('direction', 'Direction', [
+		['up', 'Up'],
+		['down', 'Down'],
+	])
 
 // A level as the `level` command takes it: =VALUE sets any value of the bar's range.
 function levelLine(bar, value) {
@@ -58,28 +56,18 @@ function stepLine(bar, step) {
 }
 
 function actions(send) {
+	// An action whose one option is the word after the command's own.
+	const word = (name, option, verb) => ({
+		name,
+		options: [option],
+		callback: (a) => send(`${verb} ${a.options[option.id]}`),
+	})
 	const plain = (name, line) => ({ name, options: [], callback: () => send(line) })
 	const out = {
-		camera_select: {
-			name: 'Camera select',
-			options: [cameraOption(true)],
-			callback: (a) => send(`camera ${a.options.camera}`),
-		},
-		scene_recall: {
-			name: 'Scene recall',
-			options: [sceneOption()],
-			callback: (a) => send(`scene ${a.options.scene}`),
-		},
-		scene_store: {
-			name: 'Scene store (STORE, then the scene)',
-			options: [sceneOption()],
-			callback: (a) => send(`store ${a.options.scene}`),
-		},
-		copy: {
-			name: 'Copy the selected camera to another (COPY, then the camera)',
-			options: [cameraOption(false)],
-			callback: (a) => send(`copy ${a.options.camera}`),
-		},
+		camera_select: word('Camera select', cameraOption(true), 'camera'),
+		scene_recall: word('Scene recall', sceneOption(), 'scene'),
+		scene_store: word('Scene store (STORE, then the scene)', sceneOption(), 'store'),
+		copy: word('Copy the selected camera to another (COPY, then the camera)', cameraOption(false), 'copy'),
 		level_set: {
 			name: 'Level: set',
 			options: [
@@ -96,70 +84,39 @@ function actions(send) {
 			],
 			callback: (a) => send(stepLine(a.options.bar, a.options.step)),
 		},
-		gain_step: {
-			name: 'GAIN step up/down',
-			options: [directionOption()],
-			callback: (a) => send(`gain ${a.options.direction}`),
-		},
-		filter_step: {
-			name: 'FILTER up/down',
-			options: [directionOption()],
-			callback: (a) => send(`filter ${a.options.direction}`),
-		},
-		call: {
-			name: 'CALL press or release',
-			options: [
-				{
-					type: 'dropdown',
-					id: 'state',
-					label: 'CALL',
-					choices: [
-						{ id: 'on', label: 'Press (on)' },
-						{ id: 'off', label: 'Release (off)' },
-					],
-					default: 'on',
-				},
-			],
-			callback: (a) => send(`call ${a.options.state}`),
-		},
-		auto_setup: {
-			name: 'AUTO WHITE / AUTO BLACK',
-			options: [
-				{
-					type: 'dropdown',
-					id: 'which',
-					label: 'Set-up',
-					choices: [
-						{ id: 'white', label: 'AUTO WHITE' },
-						{ id: 'black', label: 'AUTO BLACK' },
-					],
-					default: 'white',
-				},
-			],
-			callback: (a) => send(`auto ${a.options.which}`),
-		},
+		gain_step: word('GAIN step up/down', directionOption(), 'gain'),
+		filter_step: word('FILTER up/down', directionOption(), 'filter'),
+		call: word(
+			'CALL press or release',
+			dropdown('state', 'CALL', [
+				['on', 'Press (on)'],
+				['off', 'Release (off)'],
+			]),
+			'call',
+		),
+		auto_setup: word(
+			'AUTO WHITE / AUTO BLACK',
+			dropdown('which', 'Set-up', [
+				['white', 'AUTO WHITE'],
+				['black', 'AUTO BLACK'],
+			]),
+			'auto',
+		),
 		read_all: plain('Read all (camera to PC)', 'read'),
 		send_all: plain('Send all (PC to camera)', 'send'),
 		page_send: plain('Page send (1 page to camera)', 'page'),
 	}
-	for (const g of OPTION_GROUPS) {
-		out[`option_${idOf(g.name)}`] = {
-			name: `${groupLabel(g.name)} option`,
-			options: [captionOption(g)],
-			callback: (a) => send(`option ${g.name} ${a.options.caption}`),
-		}
-	}
+	for (const g of OPTION_GROUPS)
+		out[`option_${idOf(g.name)}`] = word(`${groupLabel(g.name)} option`, captionOption(g), `option ${g.name}`)
 	return out
 }
 
 function captionOption(group) {
-	return {
-		type: 'dropdown',
-		id: 'caption',
-		label: groupLabel(group.name),
-		choices: group.options.map((c) => ({ id: c, label: c })),
-		default: group.options[0],
-	}
+	return dropdown(
+		'caption',
+		groupLabel(group.name),
+		group.options.map((c) => [c, c]),
+	)
 }
 
 function feedbacks(state, connected) {
@@ -181,17 +138,11 @@ function feedbacks(state, connected) {
 			'Transfer under way',
 			lit(AMBER, BLACK),
 			[
-				{
-					type: 'dropdown',
-					id: 'kind',
-					label: 'Transfer',
-					choices: [
-						{ id: 'any', label: 'Any' },
-						{ id: 'read', label: 'Read all' },
-						{ id: 'send', label: 'Send all or page send' },
-					],
-					default: 'any',
-				},
+				dropdown('kind', 'Transfer', [
+					['any', 'Any'],
+					['read', 'Read all'],
+					['send', 'Send all or page send'],
+				]),
 			],
 			(s, o) => {
 				const t = s.transfer ?? 'none'
@@ -203,17 +154,11 @@ function feedbacks(state, connected) {
 			lit(GREEN),
 			[
 				barOption(),
-				{
-					type: 'dropdown',
-					id: 'comparison',
-					label: 'Is',
-					choices: [
-						{ id: 'eq', label: '=' },
-						{ id: 'ge', label: '>=' },
-						{ id: 'le', label: '<=' },
-					],
-					default: 'eq',
-				},
+				dropdown('comparison', 'Is', [
+					['eq', '='],
+					['ge', '>='],
+					['le', '<='],
+				]),
 				{ type: 'number', id: 'value', label: 'Value', min: LEVEL_MIN, max: LEVEL_MAX, default: 0 },
 			],
 			(s, o) => {
@@ -296,12 +241,20 @@ function presets(label) {
 				[when(`option_${id}`, { caption }, GREEN)],
 			)
 	}
-	for (const direction of ['up', 'down']) {
-		button(`gain_${direction}`, 'GAIN', `GAIN ${direction}`, `GAIN ${direction === 'up' ? '▲' : '▼'}\n$(${label}:gain)`,
-			press('gain_step', { direction }), [])
-		button(`filter_${direction}`, 'FILTER', `FILTER ${direction}`,
-			`FILTER ${direction === 'up' ? '▲' : '▼'}\n$(${label}:filter)`, press('filter_step', { direction }), [])
-	}
+	// GAIN shows its option, FILTER its position.
+	for (const [group, actionId, variable] of [
+		['GAIN', 'gain_step', 'gain'],
+		['FILTER', 'filter_step', 'filter'],
+	])
+		for (const direction of ['up', 'down'])
+			button(
+				`${variable}_${direction}`,
+				group,
+				`${group} ${direction}`,
+				`${group} ${direction === 'up' ? '▲' : '▼'}\n$(${label}:${variable})`,
+				press(actionId, { direction }),
+				[],
+			)
 
 	for (const b of LEVEL_BARS) {
 		const variable = `$(${label}:level_${idOf(b.name)})`
@@ -315,12 +268,22 @@ function presets(label) {
 			[],
 			{ more: { options: { rotaryActions: true } } },
 		)
-		button(`level_${idOf(b.name)}_up`, 'Levels', `${b.label} +4`, `${b.label} +\n${variable}`, [
-			{ down: step(4), up: [] },
-		], [])
-		button(`level_${idOf(b.name)}_down`, 'Levels', `${b.label} -4`, `${b.label} −\n${variable}`, [
-			{ down: step(-4), up: [] },
-		], [])
+		button(
+			`level_${idOf(b.name)}_up`,
+			'Levels',
+			`${b.label} +4`,
+			`${b.label} +\n${variable}`,
+			[{ down: step(4), up: [] }],
+			[],
+		)
+		button(
+			`level_${idOf(b.name)}_down`,
+			'Levels',
+			`${b.label} -4`,
+			`${b.label} −\n${variable}`,
+			[{ down: step(-4), up: [] }],
+			[],
+		)
 	}
 
 	button(
@@ -333,7 +296,9 @@ function presets(label) {
 	)
 	button('auto_white', 'Auto set-up', 'AUTO WHITE', 'AUTO WHITE', press('auto_setup', { which: 'white' }), [])
 	button('auto_black', 'Auto set-up', 'AUTO BLACK', 'AUTO BLACK', press('auto_setup', { which: 'black' }), [])
-	button('auto_result', 'Auto set-up', 'Last result', `$(${label}:last_auto)`, [{ down: [], up: [] }], [], { size: '7' })
+	button('auto_result', 'Auto set-up', 'Last result', `$(${label}:last_auto)`, [{ down: [], up: [] }], [], {
+		size: '7',
+	})
 
 	const transfer = (id, name, text, actionId, kind) =>
 		button(id, 'Transfers', name, text, press(actionId), [when('transfer', { kind }, AMBER, BLACK)])

@@ -24,7 +24,11 @@ test('lines are cut at LF wherever the chunks end, CR LF as LF', () => {
 	]
 	for (const { chunks, lines } of cases) {
 		const splitter = new LineSplitter()
-		assert.deepEqual(chunks.flatMap((c) => splitter.push(c)), lines, JSON.stringify(chunks))
+		assert.deepEqual(
+			chunks.flatMap((c) => splitter.push(c)),
+			lines,
+			JSON.stringify(chunks),
+		)
 	}
 })
 
@@ -90,7 +94,10 @@ test('against the program', async (t) => {
 		assert.equal(await c.command('option BARS ON'), 'OK')
 		assert.equal(await c.command('level IRIS +4'), 'OK')
 		assert.equal(await c.command('call on'), 'OK')
-		await waitFor(() => c.state.BARS === 'ON' && c.state['IRIS/1'] === '44' && c.state.call === 'on', 'the changes told')
+		await waitFor(
+			() => c.state.BARS === 'ON' && c.state['IRIS/1'] === '44' && c.state.call === 'on',
+			'the changes told',
+		)
 		await c.command('call off')
 		await waitFor(() => c.state.call === 'off', 'CALL released')
 	})

@@ -111,7 +111,15 @@ test('the definitions offer every group, bar and preset page', async (t) => {
 	}
 	for (const b of LEVEL_BARS) assert.ok(variables.has(`level_${idOf(b.name)}`), b.name)
 	const categories = new Set(host.definitions.presets.map((p) => p.category))
-	for (const c of ['Cameras', 'Scenes', 'Levels', 'CALL', 'Auto set-up', 'Transfers', ...OPTION_GROUPS.map((g) => g.name.replace(/_/g, ' '))])
+	for (const c of [
+		'Cameras',
+		'Scenes',
+		'Levels',
+		'CALL',
+		'Auto set-up',
+		'Transfers',
+		...OPTION_GROUPS.map((g) => g.name.replace(/_/g, ' ')),
+	])
 		assert.ok(categories.has(c), `preset page ${c}`)
 	const encoders = host.definitions.presets.filter((p) => p.options?.rotaryActions)
 	assert.equal(encoders.length, LEVEL_BARS.length, 'an encoder preset for each level bar')

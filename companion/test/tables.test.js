@@ -16,12 +16,12 @@ test('option groups and captions are the panel table', () => {
 	const text = read('src/panel/panelgroups.h')
 	const table = text.slice(text.indexOf('kPanelGroups = {{'), text.indexOf('}};'))
 	// {OptGroup::Bar, "BARS", "Frame6", "OptBar", 2, 2, {{{0, "OFF"}, {1, "ON"}}}},
-	const groups = [...table.matchAll(/\{OptGroup::\w+,\s*"([^"]+)",\s*"[^"]*",\s*"[^"]*",\s*\d+,\s*(\d+),\s*\{\{\{(.*?)\}\}\}\}/gs)].map(
-		(m) => ({
-			name: remoteName(m[1]),
-			options: [...m[3].matchAll(/-?\d+,\s*"([^"]+)"/g)].map((o) => o[1]).slice(0, Number(m[2])),
-		}),
-	)
+	const groups = [
+		...table.matchAll(/\{OptGroup::\w+,\s*"([^"]+)",\s*"[^"]*",\s*"[^"]*",\s*\d+,\s*(\d+),\s*\{\{\{(.*?)\}\}\}\}/gs),
+	].map((m) => ({
+		name: remoteName(m[1]),
+		options: [...m[3].matchAll(/-?\d+,\s*"([^"]+)"/g)].map((o) => o[1]).slice(0, Number(m[2])),
+	}))
 	assert.ok(groups.length > 0, 'the panel table is where it was')
 	assert.deepEqual(OPTION_GROUPS, groups)
 })
@@ -44,7 +44,7 @@ test('level bars are the remote level groups', () => {
 	)
 })
 
-test('the module has the program\'s version', () => {
+test("the module has the program's version", () => {
 	const [, version] = /project\(\w+ VERSION ([\d.]+)/.exec(read('CMakeLists.txt'))
 	const three = (v) => [...v.split('.'), '0', '0'].slice(0, 3).join('.')
 	assert.equal(require('../package.json').version, three(version))
