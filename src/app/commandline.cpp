@@ -39,7 +39,7 @@ struct Options {
         "as the one before it is acknowledged (and answered), not on the next 40 ms tick."};
     QCommandLineOption fastLinkGap{
         "fast-link-gap",
-        "With Fast Link, wait this long after the last byte received before the next "
+        "With Fast Link, wait this long after the last byte on the line, either way, before the next "
         "command (for cameras that need a pause). Default: 1.",
         "ms"};
     QCommandLineOption remote{

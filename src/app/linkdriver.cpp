@@ -23,9 +23,11 @@ LinkDriver::LinkDriver(Program &program, Notifier &ui, TimerSource &timers, Port
         if (!modalOpen())
             link.ansTick();
     });
-    fastWake_ = timers.make("FastWake", true, true, [&link] {
+    fastWake_ = timers.make("FastWake", true, true, [this, &link] {
         if (!modalOpen())
             link.wake();
+        // A packet the wake sent is answered on the demo line without a tick.
+        pollDemoLine();
     });
     fastPoll_ = timers.make("FastPoll", false, true, [&link] {
         if (!modalOpen())

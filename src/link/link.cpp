@@ -111,6 +111,12 @@ Link::Append Link::append(Bytes packet, int camera)
     ++appended_;
     if (bulkOpen_ != 0)
         ++bulks_.back().total;
+    // Fast Link: a packet queued while the line is free need not wait for the
+    // next tick. It leaves on the wake, not here, so every packet of one action
+    // is queued before the first leaves; inside a tick or an event the link
+    // sends at its end anyway.
+    if (fast_ && !busy_ && handshakeMode() && fastLineFree())
+        askWake(gapEnd());
     return Append::Queued;
 }
 
@@ -198,6 +204,12 @@ void Link::CommOut(const Bytes &bytes)
     if (!hasPort())
         return;
     port_->write(bytes);
+    // The last byte is on the line once it and everything written before it
+    // have gone out.
+    const auto start = lastOnLine_ ? std::max(*lastOnLine_, now()) : now();
+    const long long bitsPerSecond = st_.CommSpeed == "19200" ? 19200 : 9600;
+    lastOnLine_ = start + std::chrono::microseconds(static_cast<long long>(bytes.size()) * 10 *
+                                                    1000000 / bitsPerSecond);
     tell([&](LinkListener &l) { l.bytesWritten(bytes); });
 }
 
@@ -314,6 +326,8 @@ void Link::linkTick()
     }
 
     if (fast_) {
+        // A wake asked and not honoured (while a box was open) is asked again.
+        wakeDue_.reset();
         // The reply to an acknowledged request is awaited for a few ticks only:
         // a camera that does not answer costs no more than without Fast Link.
         if (replyAwaited_ && ++replyWaitTicks_ >= kReplyWaitTicks)
@@ -446,6 +460,7 @@ void Link::setFastLink(bool on)
 {
     fast_ = on;
     replyAwaited_ = false;
+    wakeDue_.reset();
 }
 
 void Link::readPort()
@@ -458,24 +473,44 @@ void Link::readPort()
     Bytes in = port_->readAll();
     if (in.empty())
         return;
-    received_ = true;
-    lastReceived_ = now();
+    const auto at = now();
+    lastOnLine_ = lastOnLine_ ? std::max(*lastOnLine_, at) : at;
     tell([&](LinkListener &l) { l.bytesRead(in); });
     recBuff_.insert(recBuff_.end(), in.begin(), in.end());
 }
 
+bool Link::fastLineFree() const
+{
+    return !queue_.empty() && ackTimer_ == -1 && ansTimer_ == -1 && !replyAwaited_ && hasPort();
+}
+
+std::chrono::steady_clock::time_point Link::gapEnd() const
+{
+    if (!lastOnLine_ || fastGap_.count() <= 0)
+        return std::chrono::steady_clock::time_point::min();
+    return *lastOnLine_ + fastGap_;
+}
+
+void Link::askWake(std::chrono::steady_clock::time_point due)
+{
+    const auto at = now();
+    if (due < at)
+        due = at;
+    if (wakeDue_ && *wakeDue_ <= due)
+        return;
+    wakeDue_ = due;
+    const int delay = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - at).count());
+    tell([&](LinkListener &l) { l.wakeRequested(delay); });
+}
+
 void Link::fastSend()
 {
-    if (queue_.empty() || ackTimer_ != -1 || ansTimer_ != -1 || replyAwaited_ || !hasPort())
+    if (!fastLineFree())
         return;
-    if (received_ && fastGap_.count() > 0) {
-        const auto since = now() - lastReceived_;
-        if (since < fastGap_) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(fastGap_ - since);
-            const int delay = std::max(1, static_cast<int>(left.count()));
-            tell([&](LinkListener &l) { l.wakeRequested(delay); });
-            return;
-        }
+    const auto end = gapEnd();
+    if (now() < end) {
+        askWake(end);
+        return;
     }
     sendHead(LinkEvent::Kind::Sent);
     ackTimer_ = kAckWait;
@@ -483,7 +518,11 @@ void Link::fastSend()
 
 void Link::receive() { fastEvent(true); }
 
-void Link::wake() { fastEvent(false); }
+void Link::wake()
+{
+    wakeDue_.reset();
+    fastEvent(false);
+}
 
 void Link::fastEvent(bool bytesCame)
 {

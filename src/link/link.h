@@ -12,10 +12,11 @@
 //
 // Fast Link (off by default) changes only the pace of handshake mode: the next
 // packet leaves as soon as the exchange before it is complete (its ACK, and for
-// a read request the reply and its ACK), after a short gap behind the last byte
-// received, instead of on the next tick. The owner then also calls receive()
-// when the port has bytes and wake() when the link asked for it; the ticks keep
-// running the time-outs and send whatever the events left waiting.
+// a read request the reply and its ACK), and a packet queued while the line is
+// free leaves at once, each after a short gap behind the last byte on the line
+// (received or written), instead of on the next tick. The owner then also calls
+// receive() when the port has bytes and wake() when the link asked for it; the
+// ticks keep running the time-outs and send whatever the events left waiting.
 //
 // Whoever wants to know what the link does subscribes a LinkListener; every
 // subscriber is told, in the order they subscribed, and subscribing never
@@ -143,8 +144,10 @@ public:
     // queue and both waits; a packet out keeps waiting for its ACK.
     void setFastLink(bool on);
     bool fastLink() const { return fast_; }
-    // The pause after the last byte received before the next packet leaves in
-    // Fast Link (default kFastGapMs), for cameras that need time to turn round.
+    // The pause after the last byte on the line, either way, before the next
+    // packet leaves in Fast Link (default kFastGapMs), for cameras that need
+    // time to turn round. A byte written is on the line until it has gone out
+    // at the line speed (CommSpeed, 10 bits a byte).
     static constexpr int kFastGapMs = 1;
     void setFastGap(int ms) { fastGap_ = std::chrono::milliseconds(ms < 0 ? 0 : ms); }
     int fastGap() const { return static_cast<int>(fastGap_.count()); }
@@ -156,7 +159,9 @@ public:
     // handled now, and the next packet leaves when its turn has come.
     void receive();
     // Called back by the owner after the delay of a wake request
-    // (LinkListener::wakeRequested).
+    // (LinkListener::wakeRequested). In Fast Link a wake is asked when a packet
+    // is queued while the line is free (after the rest of the gap, 0 when it
+    // has passed) and when the next packet waits only for the gap.
     void wake();
     // The time the gap is measured on; the steady clock unless a test sets one.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -218,8 +223,16 @@ private:
     // then the head packet leaves if its turn has come.
     void fastEvent(bool bytesCame);
     // Fast Link: writes the head packet when nothing is out or awaited and the
-    // gap behind the last byte received has passed.
+    // gap behind the last byte on the line has passed; otherwise asks to be
+    // woken when it has.
     void fastSend();
+    // Fast Link: nothing is out, awaited or in the way of the head packet but
+    // the gap.
+    bool fastLineFree() const;
+    // The moment the gap behind the last byte on the line has passed.
+    std::chrono::steady_clock::time_point gapEnd() const;
+    // Asks the driver for a wake at `due`, unless one is pending by then.
+    void askWake(std::chrono::steady_clock::time_point due);
     std::chrono::steady_clock::time_point now() const
     {
         return clock_ ? clock_() : std::chrono::steady_clock::now();
@@ -274,8 +287,11 @@ private:
     Clock clock_;
     bool replyAwaited_ = false;  // a read request was acknowledged, its reply not yet here
     int replyWaitTicks_ = 0;     // link ticks the reply has been awaited
-    bool received_ = false;      // bytes have come since the link was made
-    std::chrono::steady_clock::time_point lastReceived_{};
+    // Fast Link: the moment the last byte read or written was on the line;
+    // unset before the first.
+    std::optional<std::chrono::steady_clock::time_point> lastOnLine_;
+    // Fast Link: when the wake asked last is due; unset while none is pending.
+    std::optional<std::chrono::steady_clock::time_point> wakeDue_;
 };
 
 // Everything the link tells, each call a no-op unless overridden: a listener

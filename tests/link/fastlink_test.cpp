@@ -122,24 +122,107 @@ TEST_F(FastLinkTest, ARequestWithoutAReplyHoldsTheNextPacketForAFewTicksOnly)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(FastLinkTest, TheNextPacketWaitsForTheGapBehindTheLastByteReceived)
+// The gap runs from the last byte on the line whichever way it went: the
+// camera's ACK as it is read, the program's own ACK of a reply once it has gone
+// out at the line speed (10 bits a byte).
+TEST_F(FastLinkTest, TheNextPacketWaitsForTheGapBehindTheLastByteEitherWay)
 {
-    link.setFastGap(5);
-    queue("2301");
-    const Bytes next = queue("200801FE");
-    tick();
+    using std::chrono::microseconds;
+    struct Case {
+        const char *name;
+        const char *speed;
+        const char *first;   // its exchange ends with the camera's bytes below
+        Bytes answer;
+        microseconds gapEnd;  // after the answer is read
+    };
+    const std::vector<Case> cases = {
+        {"camera's ACK last", "9600", "200801FE", kAck, microseconds(5000)},
+        {"own ACK last, 9600", "9600", "2301", kGoodReply, microseconds(5000 + 1041)},
+        {"own ACK last, 19200", "19200", "2301", kGoodReply, microseconds(5000 + 520)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        st->CommSpeed = c.speed;
+        link.setFastGap(5);
+        queue(c.first);
+        const Bytes next = queue("200801FE");
+        tick();
+        time += std::chrono::milliseconds(20);  // the packet has gone out
+        if (c.answer != kAck)
+            arrive(kAck);
+        wakes.clear();
+        const auto answered = time;
+        EXPECT_EQ(arrive(c.answer), c.answer == kAck ? Writes{} : Writes{kAck})
+            << "a reply is acknowledged at once";
+        ASSERT_EQ(wakes.size(), 1u);
+        EXPECT_EQ(wakes[0], (c.gapEnd.count() + 999) / 1000) << "the gap, rounded up to the ms";
+        // A wake or a tick inside the gap sends nothing and asks for the rest.
+        time = answered + c.gapEnd - microseconds(1200);
+        EXPECT_EQ(during([this] { link.wake(); }), Writes{});
+        EXPECT_EQ(tick(), Writes{});
+        EXPECT_EQ(wakes.back(), 2);
+        time = answered + c.gapEnd - microseconds(1);
+        EXPECT_EQ(during([this] { link.wake(); }), Writes{});
+        EXPECT_EQ(wakes.back(), 1);
+        time = answered + c.gapEnd;
+        EXPECT_EQ(during([this] { link.wake(); }), (Writes{next}));
+        arrive(kAck);
+        time += std::chrono::seconds(1);
+    }
+}
+
+// A packet queued while the line is free asks for a wake at once (after the
+// rest of the gap) and leaves on it, not on the next tick; queued while a
+// packet is out it waits for the exchange as before, and one wake serves every
+// packet queued before it. Without Fast Link, or in direct mode, nothing is asked.
+TEST_F(FastLinkTest, APacketQueuedOnAFreeLineLeavesOnAWakeAtOnce)
+{
+    const Bytes first = queue("200801FE");
+    const Bytes second = queue("2301");
+    EXPECT_EQ(wakes, std::vector<int>{0}) << "one wake for both, asked at once";
+    EXPECT_TRUE(port.writes.empty()) << "nothing leaves inside the call that queues";
+    EXPECT_EQ(during([this] { link.wake(); }), (Writes{first}));
+    EXPECT_EQ(arrive(kAck), (Writes{second}));
+    queue("3318");
+    EXPECT_EQ(wakes.size(), 1u) << "queued while a packet is out: the exchange releases it";
     arrive(kAck);
-    EXPECT_EQ(arrive(kGoodReply), (Writes{kAck})) << "the reply is acknowledged at once";
-    EXPECT_EQ(wakes, std::vector<int>{5});
-    time += std::chrono::milliseconds(3);
-    EXPECT_EQ(during([this] { link.wake(); }), Writes{});
-    EXPECT_EQ(tick(), Writes{}) << "a tick inside the gap does not send either";
-    EXPECT_EQ(wakes.back(), 2);
-    time += std::chrono::microseconds(1500);
-    EXPECT_EQ(during([this] { link.wake(); }), Writes{});
-    EXPECT_EQ(wakes.back(), 1) << "the rest of the gap, rounded up";
+    arrive(kGoodReply);
+    arrive(kAck);
+    time += std::chrono::milliseconds(50);  // every packet has gone out
+    arrive(kGoodReply);
+    ASSERT_EQ(link.SendCnt(), 0);
+
+    // Within the gap behind the program's own ACK of the last reply.
+    link.setFastGap(3);
     time += std::chrono::microseconds(500);
-    EXPECT_EQ(during([this] { link.wake(); }), (Writes{next}));
+    const Bytes third = queue("200801FE");
+    EXPECT_EQ(wakes.back(), 4) << "3 ms behind the ACK, which left 0.5 ms ago and took 1.04 ms";
+    time += std::chrono::milliseconds(4);
+    EXPECT_EQ(during([this] { link.wake(); }), (Writes{third}));
+    arrive(kAck);
+
+    // A wake not honoured (a box was open) is asked again by the next tick.
+    time += std::chrono::seconds(1);
+    wakes.clear();
+    const Bytes fourth = queue("200801FE");
+    EXPECT_EQ(wakes, std::vector<int>{0});
+    EXPECT_EQ(tick(), (Writes{fourth})) << "the tick sends what the lost wake would have";
+    arrive(kAck);
+    EXPECT_EQ(during([this] { link.wake(); }), Writes{}) << "a late wake sends nothing twice";
+    ASSERT_EQ(link.SendCnt(), 0);
+
+    wakes.clear();
+    for (int mode = 0; mode < 3; ++mode) {
+        link.setFastLink(mode != 0);
+        st->AckCheck = mode == 1 ? 1 : 0;
+        st->CamNo = mode == 2 ? 0 : 1;
+        queue("200801FE");
+        EXPECT_TRUE(wakes.empty()) << "mode " << mode;
+        tick();
+        if (mode == 0)
+            arrive(kAck), tick();
+        EXPECT_EQ(link.SendCnt(), 0) << "mode " << mode;
+    }
 }
 
 // Faults on the line end as they do without Fast Link: the same writes in the
