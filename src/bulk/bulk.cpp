@@ -1,11 +1,14 @@
 #include "bulk/bulk.h"
 
+#include <algorithm>
+
 #include "core/gatescope.h"
 #include "core/numform.h"
 #include "funcmenu/funcmenu.h"
 #include "panel/panel.h"
 #include "panel/panelrules.h"
 #include "protocol/panelbuilders.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -19,8 +22,7 @@ std::string itemReadRequest(const std::string &kind, const std::string &code)
         tail = rest;
     else
         return {};
-    // The read command of a register is its set command plus 3.
-    const long long first = hexValue(code.substr(0, 2)) + 3;
+    const long long first = hexValue(code.substr(0, 2)) + kReadOffset;
     if (first < 0x10 || first > 0xFF)
         return {};
     return hex2(first) + tail;
@@ -30,24 +32,31 @@ std::vector<std::string> readAllRequests(const Store &st)
 {
     const int d = st.slot();
     std::vector<std::string> out;
-    auto add = [&out](std::initializer_list<const char *> texts) {
-        for (const char *t : texts)
-            out.emplace_back(t);
+    auto add = [&out](std::initializer_list<ModeField> fields) {
+        for (const ModeField &f : fields)
+            out.push_back(readRequest(f.command, f.reg));
     };
 
     if (st.FormCtlFilter[d] >= 1)
-        add({"2300"});
+        add({field::kFilter});
     switch (st.FormCtlGain[d]) {
-    case 0: add({"2301"}); break;
-    case 1: add({"2301", "2B06", "2B07"}); break;
-    case 2: add({"2B12", "2B06", "2B07"}); break;
-    case 3: add({"2B12", "2B13"}); break;
+    case 0: add({kGainCode[0].send}); break;
+    case 1: add({field::kGainRange1, field::kMidStep, field::kHighStep}); break;
+    case 2: add({field::kGainRange, field::kMidStep, field::kHighStep}); break;
+    case 3: add({field::kGainRange, field::kSteps3[0]}); break;
     default: break;
     }
-    add({"2302", "2304", "2305", "2308"});
+    // Register 04 holds both white balance and iris mode.
+    add({field::kDtl, field::kWhite, field::kSht, field::kBar});
     if (st.FormCtlMonitor[d] > 0)
-        add({"230F"});
-    add({"3318", "331A", "3321", "3323", "332B", "332C", "332E", "3339"});
+        add({field::kMonsel});
+    // The levels in register order.
+    std::vector<Byte> levels;
+    for (const LevelRegister &r : kLevelRegisters)
+        levels.push_back(r.reg);
+    std::sort(levels.begin(), levels.end());
+    for (Byte reg : levels)
+        out.push_back(readRequest(kAnalogCommand, reg));
 
     const int functions = countOf(st.FuncList[d][0][0], kFunctions);
     for (int f = 1; f <= functions; ++f) {
@@ -77,7 +86,7 @@ void MainSend(const Store &st, CommandSink &out)
     // the filter box has no name for would reach the camera as some other
     // setting (bits spilled into the neighbouring field, a wrapped byte).
     auto mode = [&](OptGroup group) {
-        const ModeSwitch &sw = modeSwitch(group);
+        const SwitchRegister &sw = switchRegister(group);
         std::string value = live(sw.key);
         // The panel shows a monitor select below 1 (none stored) as ENCR.
         if (group == OptGroup::Monsel && numValue(value) < 1)
@@ -86,12 +95,10 @@ void MainSend(const Store &st, CommandSink &out)
         if (index < 0 || index > 255 || !hasOption(group, static_cast<int>(index)))
             return;
         // The monitor select goes with mask 00: the whole register.
-        SendMode(out, "20", sw.reg, value, sw.shift, group == OptGroup::Monsel ? "00" : sw.mask);
-    };
-    auto level = [&](const char *reg, int key) {
-        const long long v = intValue(live(key));
-        if (v >= kLevelMin && v <= kLevelMax)
-            SendAnalog(out, "30", reg, live(key));
+        ModeField f = sw.field;
+        if (group == OptGroup::Monsel)
+            f.mask = 0x00;
+        SendMode(out, f, value);
     };
 
     mode(OptGroup::Bar);
@@ -101,17 +108,14 @@ void MainSend(const Store &st, CommandSink &out)
     mode(OptGroup::Iris);
     if (st.FormCtlMonitor[d] > 0)
         mode(OptGroup::Monsel);
-    level("2B", kAMblk);
-    // The iris level has two registers; both get it.
-    level("2E", kAIris);
-    level("39", kAIris);
-    level("2C", kADtl);
-    level("18", kARGain);
-    level("1A", kABGain);
-    level("21", kARBlk);
-    level("23", kABBlk);
+    // Every level register, so the iris level goes to both of its registers.
+    for (const LevelRegister &r : kLevelRegisters) {
+        const long long v = intValue(live(r.key));
+        if (v >= kLevelMin && v <= kLevelMax)
+            SendAnalog(out, r.reg, live(r.key));
+    }
     if (st.FormCtlFilter[d] > 0 && filterText(st.FormCtlFilter[d], live(kFilter)).value_or("NG") != "NG")
-        SendMode(out, "20", "00", live(kFilter), 0, "F8");
+        SendMode(out, field::kFilter, live(kFilter));
 }
 
 void SendAll(Store &st, CommandSink &out, FuncMenu &menu)

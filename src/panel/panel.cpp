@@ -9,23 +9,11 @@
 #include "core/numform.h"
 #include "panel/panelrules.h"
 #include "protocol/panelbuilders.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
 namespace {
-
-struct LevelRow {
-    int key;
-    const char *reg;  // empty for IRIS: its register follows the iris mode
-};
-
-const LevelRow &levelRow(LevelBar bar)
-{
-    static const LevelRow rows[kLevelBars] = {
-        {kAMblk, "2B"}, {kAIris, ""}, {kADtl, "2C"}, {kARGain, "18"},
-        {kABGain, "1A"}, {kARBlk, "21"}, {kABBlk, "23"}};
-    return rows[static_cast<int>(bar)];
-}
 
 constexpr OptGroup kAllGroups[kOptGroups] = {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht,
                                              OptGroup::Gain, OptGroup::White, OptGroup::Iris,
@@ -36,7 +24,7 @@ constexpr LevelBar kAllBars[kLevelBars] = {LevelBar::Mblk, LevelBar::Iris, Level
 
 void send(CommandSink &out, const ModeArgs &a)
 {
-    SendMode(out, a.command, a.reg, a.value, a.shift, a.mask);
+    SendMode(out, a.field, a.value);
 }
 
 } // namespace
@@ -129,9 +117,9 @@ void Panel::OptionClick(OptGroup group, int index)
     }
     if (st_.EventEnable != 1)
         return;
-    const ModeSwitch &sw = modeSwitch(group);
+    const SwitchRegister &sw = switchRegister(group);
     live(sw.key) = numText(index);
-    SendMode(out_, "20", sw.reg, live(sw.key), sw.shift, sw.mask);
+    SendMode(out_, sw.field, live(sw.key));
 }
 
 void Panel::OptGain_Click(int index)
@@ -196,17 +184,11 @@ void Panel::LevelChange(LevelBar bar)
     setLevelBox(bar, std::to_string(v));
     if (st_.EventEnable != 1)
         return;
-    const LevelRow &row = levelRow(bar);
-    live(row.key) = numText(v);
-    if (bar != LevelBar::Iris) {
-        SendAnalog(out_, "30", row.reg, live(row.key));
-        return;
-    }
-    const double mode = numValue(live(kIris));
-    if (mode == 1)
-        SendAnalog(out_, "30", "2E", live(row.key));
-    else if (mode == 2)
-        SendAnalog(out_, "30", "39", live(row.key));
+    const int key = levelRegister(bar).key;
+    live(key) = numText(v);
+    // The iris level goes to the register of the iris mode, none in MANUAL.
+    if (const LevelRegister *r = levelRegisterIn(bar, numValue(live(kIris))))
+        SendAnalog(out_, r->reg, live(key));
 }
 
 // ---------------------------------------------------------------- filter and tally
@@ -216,10 +198,10 @@ void Panel::filterArrow(bool up)
     const int scheme = st_.FormCtlFilter[st_.slot()];
     if (scheme == 1) {
         live(kFilter) = filterStepped(live(kFilter), up);
-        SendMode(out_, "20", "00", live(kFilter), 0, "F8");
+        SendMode(out_, field::kFilter, live(kFilter));
         FilterDsp();
     } else if (scheme == 2) {
-        SendMode(out_, "20", "14", "1", 0, "FE");
+        SendMode(out_, field::kFilterPulse, "1");
         // The end of the pulse belongs to this camera, whichever is selected
         // when it is due.
         if (std::find(pulseCameras_.begin(), pulseCameras_.end(), st_.CamNo) == pulseCameras_.end())
@@ -237,7 +219,7 @@ void Panel::Timer4_Timer()
     if (st_.FilterPulse == 0) {
         // Each camera whose pulse is running gets its end; the end is part of
         // the click that started it, so a failure it meets is not told again.
-        const std::string end = modeCommand("20", "14", "0", 0, "FE");
+        const std::string end = modeCommand(field::kFilterPulse, "0");
         for (int camera : std::exchange(pulseCameras_, {}))
             out_.SendCmdFor(camera, end);
         setTimer4(false);
@@ -263,7 +245,7 @@ void Panel::FilterDsp()
 
 void Panel::Command9_MouseDown()
 {
-    SendMode(out_, "20", "03", "1", 2, "FB");
+    SendMode(out_, field::kCall, "1");
     ++callPresses_;
     st_.CallOn = 1;
     TallyDsp();
@@ -271,7 +253,7 @@ void Panel::Command9_MouseDown()
 
 void Panel::Command9_MouseUp()
 {
-    SendMode(out_, "20", "03", "0", 2, "FB");
+    SendMode(out_, field::kCall, "0");
     st_.CallOn = 0;
     TallyDsp();
 }
@@ -310,7 +292,7 @@ void Panel::MainDsp()
         live(kMonsel) = "16";
     showStoredOption(OptGroup::Monsel, intValue(live(kMonsel)));
     for (LevelBar b : kAllBars) {
-        const long long v = intValue(live(levelRow(b).key));
+        const long long v = intValue(live(levelRegister(b).key));
         setLevel(b, static_cast<int>(std::clamp<long long>(v, kLevelMin, kLevelMax)));
         setLevelBox(b, std::to_string(level(b)));
     }

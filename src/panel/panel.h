@@ -28,8 +28,6 @@ constexpr Rgb kTallyColour{255, 0, 0};     // lamp lit
 // The optional groups.
 enum class PanelFrame { Monitor /* Frame12 */, Filter /* Frame17 */, Tally /* Frame19 */ };
 
-constexpr int kOptGroups = 7;
-constexpr int kLevelBars = 7;
 constexpr int kLevelMin = -128;
 constexpr int kLevelMax = 127;
 // The period of the panel window's Timer4, which ends a filter step pulse.

@@ -5,7 +5,7 @@
 // this table, and the remote-control parser names groups and options by it.
 #include <array>
 
-#include "panel/panel.h"
+#include "protocol/mainpanelops.h"
 
 namespace scc {
 

@@ -4,49 +4,21 @@
 
 #include "core/numform.h"
 #include "core/store.h"
+#include "panel/panelgroups.h"
 
 namespace scc {
 
-const ModeSwitch &modeSwitch(OptGroup group)
-{
-    static const ModeSwitch bar{kBar, "08", 0, "FE"};
-    static const ModeSwitch dtl{kDtl, "02", 4, "EF"};
-    static const ModeSwitch sht{kSht, "05", 0, "FE"};
-    static const ModeSwitch gain{kGain, "01", 0, "80"};
-    static const ModeSwitch white{kWhite, "04", 2, "F3"};
-    static const ModeSwitch iris{kIris, "04", 0, "FC"};
-    static const ModeSwitch monsel{kMonsel, "0F", 0, "E0"};
-    switch (group) {
-    case OptGroup::Bar: return bar;
-    case OptGroup::Dtl: return dtl;
-    case OptGroup::Sht: return sht;
-    case OptGroup::Gain: return gain;
-    case OptGroup::White: return white;
-    case OptGroup::Iris: return iris;
-    case OptGroup::Monsel: return monsel;
-    }
-    return bar;
-}
-
 int optionKey(OptGroup group)
 {
-    return modeSwitch(group).key;
+    return switchRegister(group).key;
 }
 
 bool hasOption(OptGroup group, int index)
 {
-    switch (group) {
-    case OptGroup::Bar:
-    case OptGroup::Dtl:
-    case OptGroup::Sht:
-        return index == 0 || index == 1;
-    case OptGroup::Gain:
-    case OptGroup::White:
-    case OptGroup::Iris:
-        return index >= 0 && index <= 2;
-    case OptGroup::Monsel:
-        return index == 1 || index == 2 || index == 4 || index == 16;
-    }
+    const PanelGroup &g = panelGroup(group);
+    for (int k = 0; k < g.count; ++k)
+        if (g.options[static_cast<std::size_t>(k)].index == index)
+            return true;
     return false;
 }
 
@@ -57,17 +29,16 @@ std::optional<ModeArgs> gainRangeArgs(int scheme, int range, const std::string &
     if (range < 0 || range > 2)
         return std::nullopt;
     switch (scheme) {
-    case 0:
-        if (range == 0)
-            return ModeArgs{"20", "01", numText(numValue(low)), 6, "80"};
-        if (range == 1)
-            return ModeArgs{"20", "01", numText(numValue(mid) + 1), 0, "80"};
-        return ModeArgs{"20", "01", numText(numValue(high) + 2), 1, "80"};
+    case 0: {
+        const GainCodeRange &g = kGainCode[static_cast<std::size_t>(range)];
+        const std::string &step = range == 0 ? low : range == 1 ? mid : high;
+        return ModeArgs{g.send, numText(numValue(step) + g.offset)};
+    }
     case 1:
-        return ModeArgs{"20", "01", rangeText, 5, "9F"};
+        return ModeArgs{field::kGainRange1, rangeText};
     case 2:
     case 3:
-        return ModeArgs{"28", "12", rangeText, 2, "F3"};
+        return ModeArgs{field::kGainRange, rangeText};
     default:
         return std::nullopt;
     }
@@ -108,20 +79,13 @@ std::optional<GainStep> gainArrow(int scheme, double range, bool up, const std::
     }
 
     GainStep out{key, numText(next), {}};
-    if (scheme == 0) {
-        if (r == 0)
-            out.send = {"20", "01", numText(next), 6, "80"};
-        else if (r == 1)
-            out.send = {"20", "01", numText(next + 1), 0, "80"};
-        else
-            out.send = {"20", "01", numText(next + 2), 1, "80"};
-    } else if (scheme == 3) {
-        static const int shifts[3] = {6, 0, 2};
-        static const char *masks[3] = {"BF", "FC", "F3"};
-        out.send = {"28", "13", numText(next), shifts[r], masks[r]};
-    } else {
-        out.send = {"28", r == 1 ? "06" : "07", numText(next), 0, "E0"};
-    }
+    const auto ri = static_cast<std::size_t>(r);
+    if (scheme == 0)
+        out.send = {kGainCode[ri].send, numText(next + kGainCode[ri].offset)};
+    else if (scheme == 3)
+        out.send = {field::kSteps3[ri], numText(next)};
+    else
+        out.send = {r == 1 ? field::kMidStep : field::kHighStep, numText(next)};
     return out;
 }
 

@@ -8,32 +8,17 @@
 #include <string>
 
 #include "protocol/mainpanelops.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
-// The arguments of one panel SendMode call.
+// The arguments of one panel SendMode call: the field and the value.
 struct ModeArgs {
-    std::string command;
-    std::string reg;
+    ModeField field{};
     std::string value;
-    int shift = 0;
-    std::string mask;
-    bool operator==(const ModeArgs &o) const
-    {
-        return command == o.command && reg == o.reg && value == o.value && shift == o.shift &&
-               mask == o.mask;
-    }
+    bool operator==(const ModeArgs &o) const { return field == o.field && value == o.value; }
 };
 
-// The register field of a plain mode switch (all groups but GAIN): main key,
-// register, shift and mask; command 20.
-struct ModeSwitch {
-    int key;
-    const char *reg;
-    int shift;
-    const char *mask;
-};
-const ModeSwitch &modeSwitch(OptGroup group);
 // Main key shown by a group.
 int optionKey(OptGroup group);
 // True when the group has an option button of that index (MONITOR SEL: 1, 2, 4, 16).

@@ -17,6 +17,7 @@
 #include "core/modalgate.h"
 #include "panel/panelgroups.h"
 #include "panel/panelwindowstyle.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -124,9 +125,10 @@ QGroupBox *PanelWindow::optionGroup(OptGroup g, QButtonGroup *&out)
 }
 
 QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *boxName,
-                                  const QString &what, const BoxColours &boxColours,
-                                  QScrollBar *&barOut, QLabel *&boxOut)
+                                  const BoxColours &boxColours, QScrollBar *&barOut,
+                                  QLabel *&boxOut)
 {
+    const QString what = QString(levelRegister(b).caption) + " level";
     auto *column = new QWidget(this);
     auto *v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
@@ -214,27 +216,24 @@ QHBoxLayout *PanelWindow::buildLevels()
         l->setContentsMargins(6, 4, 6, 6);
         return l;
     };
-    single(Frame7, "IRIS", "Frame7")
-        ->addWidget(levelColumn(LevelBar::Iris, "VrIris", "Label2", "IRIS level", blackOnWhite,
-                                VrIris, Label2));
-    single(Frame8, "M.BLK", "Frame8")
-        ->addWidget(levelColumn(LevelBar::Mblk, "VrMblk", "Label3", "M.BLK level", blackOnWhite,
-                                VrMblk, Label3));
-    single(Frame9, "DTL", "Frame9")
-        ->addWidget(levelColumn(LevelBar::Dtl, "VrDtl", "Label4", "DTL level", blackOnWhite,
-                                VrDtl, Label4));
+    single(Frame7, levelRegister(LevelBar::Iris).group, "Frame7")
+        ->addWidget(levelColumn(LevelBar::Iris, "VrIris", "Label2", blackOnWhite, VrIris, Label2));
+    single(Frame8, levelRegister(LevelBar::Mblk).group, "Frame8")
+        ->addWidget(levelColumn(LevelBar::Mblk, "VrMblk", "Label3", blackOnWhite, VrMblk, Label3));
+    single(Frame9, levelRegister(LevelBar::Dtl).group, "Frame9")
+        ->addWidget(levelColumn(LevelBar::Dtl, "VrDtl", "Label4", blackOnWhite, VrDtl, Label4));
     {
-        auto *l = single(Frame11, "GAIN", "Frame11");
-        l->addWidget(levelColumn(LevelBar::RGain, "VrRGain", "Label6", "R GAIN level",
+        auto *l = single(Frame11, levelRegister(LevelBar::RGain).group, "Frame11");
+        l->addWidget(levelColumn(LevelBar::RGain, "VrRGain", "Label6",
                                  {QColor(200, 0, 0), Qt::white}, VrRGain, Label6));
-        l->addWidget(levelColumn(LevelBar::BGain, "VrBGain", "Label5", "B GAIN level",
+        l->addWidget(levelColumn(LevelBar::BGain, "VrBGain", "Label5",
                                  {QColor(0, 0, 220), Qt::white}, VrBGain, Label5));
     }
     {
-        auto *l = single(Frame13, "BLACK", "Frame13");
-        l->addWidget(levelColumn(LevelBar::RBlk, "VrRBlk", "Label8", "R BLACK level",
+        auto *l = single(Frame13, levelRegister(LevelBar::RBlk).group, "Frame13");
+        l->addWidget(levelColumn(LevelBar::RBlk, "VrRBlk", "Label8",
                                  {QColor(128, 0, 0), Qt::white}, VrRBlk, Label8));
-        l->addWidget(levelColumn(LevelBar::BBlk, "VrBBlk", "Label7", "B BLACK level",
+        l->addWidget(levelColumn(LevelBar::BBlk, "VrBBlk", "Label7",
                                  {QColor(0, 0, 128), Qt::white}, VrBBlk, Label7));
     }
     auto *levels = new QHBoxLayout;

@@ -112,9 +112,9 @@ private:
     void buildFileStrip();
     // The frame and buttons of a mode switch group, as the panel's groups table has it.
     QGroupBox *optionGroup(OptGroup g, QButtonGroup *&out);
+    // A level bar with its value box, named by the register map's caption.
     QWidget *levelColumn(LevelBar b, const char *barName, const char *boxName,
-                         const QString &what, const BoxColours &boxColours, QScrollBar *&barOut,
-                         QLabel *&boxOut);
+                         const BoxColours &boxColours, QScrollBar *&barOut, QLabel *&boxOut);
     // Tab order, focus rings and the camera and scene keys.
     void setKeyboard();
     static void setButtonColour(QAbstractButton *button, Rgb colour);

@@ -7,6 +7,7 @@
 #include "link/link.h"
 #include "protocol/itemreplies.h"
 #include "protocol/mainreplies.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -52,9 +53,13 @@ Dispatcher::Asked *Dispatcher::readRequest(const Bytes &packet)
         return &asked_[row][command[1]];
     // The start of a step pulse (the pulse bit set, and in the field the mask
     // leaves free): the camera moves its filter on and reports where it is.
-    const bool pulseOn = command[0] == 0x20 && command[1] == 0x14 && command.size() >= 3 &&
-                         (command[2] & 0x01) && (command.size() < 4 || !(command[3] & 0x01));
-    return pulseOn ? &asked_[replyRow(0x22)][0x00] : nullptr;
+    const ModeField &pulse = field::kFilterPulse;
+    const int bit = 1 << pulse.shift;
+    const bool pulseOn = command[0] == pulse.command && command[1] == pulse.reg &&
+                         command.size() >= 3 && (command[2] & bit) &&
+                         (command.size() < 4 || !(command[3] & bit));
+    return pulseOn ? &asked_[replyRow(replyCommandOf(field::kFilter.command))][field::kFilter.reg]
+                   : nullptr;
 }
 
 void Dispatcher::noteSent(const Bytes &packet, int camera, bool repeat, bool prefixed)

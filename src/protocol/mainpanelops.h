@@ -11,6 +11,8 @@ namespace scc {
 enum class OptGroup { Bar, Dtl, Sht, Gain, White, Iris, Monsel };
 // The seven analog level bars.
 enum class LevelBar { Mblk, Iris, Dtl, RGain, BGain, RBlk, BBlk };
+constexpr int kOptGroups = 7;
+constexpr int kLevelBars = 7;
 
 class MainPanelOps {
 public:

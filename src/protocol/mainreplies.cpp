@@ -5,6 +5,7 @@
 #include "core/gatescope.h"
 #include "core/numform.h"
 #include "protocol/maskfield.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -46,71 +47,81 @@ void storeGain(Target &t, const std::string &text)
     t.select(OptGroup::Gain, kGain);
 }
 
+// The field a mask leaves free in a reply's data text, as number-form text.
+std::string fieldText(const std::string &data, Byte mask)
+{
+    return RecM_Regen1(data, hex2(mask));
+}
+
+bool sameRegister(const std::string &reg, const ModeField &f) { return reg == hex2(f.reg); }
+
+// Gain scheme 0: the range that a code of register 01 stands for, -1 for none.
+int gainCodeRange(long long code)
+{
+    if (code == 0)
+        return 0;
+    if (code >= 1 && code <= 3)
+        return 1;
+    if (code == 4 || code == 6 || code == 8)
+        return 2;
+    return -1;
+}
+
 void modeReply22(Target &t, int scheme, const std::string &reg, const std::string &d3)
 {
-    auto f = [&](const char *mask) { return RecM_Regen1(d3, mask); };
-    if (reg == "00") {
-        t.store(kFilter, f("F8"));
+    if (sameRegister(reg, field::kFilter)) {
+        t.store(kFilter, fieldText(d3, field::kFilter.mask));
         if (t.shown())
             t.panel.FilterDsp();
-    } else if (reg == "01") {
+    } else if (sameRegister(reg, field::kGainRange1)) {
         if (scheme == 0) {
-            const long long q = intValue(f("F0"));
-            if (q == 0) {
-                storeGain(t, "0");
-                t.store(kLow, f("BF"));
-            } else if (q >= 1 && q <= 3) {
-                storeGain(t, "1");
-                t.store(kMid, numText(intValue(f("FC")) - 1));
-            } else if (q == 4 || q == 6 || q == 8) {
-                storeGain(t, "2");
-                t.store(kHigh, numText(intValue(f("F1")) - 2));
+            const int range = gainCodeRange(intValue(fieldText(d3, kGainCodeMask)));
+            if (range >= 0) {
+                const GainCodeRange &g = kGainCode[static_cast<std::size_t>(range)];
+                storeGain(t, std::to_string(range));
+                t.store(kLow + range, numText(intValue(fieldText(d3, g.replyMask)) - g.offset));
             }
         } else if (scheme == 1) {
-            storeGain(t, f("9F"));
+            storeGain(t, fieldText(d3, field::kGainRange1.mask));
         }
-    } else if (reg == "02") {
-        t.store(kDtl, f("EF"));
-        t.select(OptGroup::Dtl, kDtl);
-    } else if (reg == "03") {
+    } else if (sameRegister(reg, field::kTally)) {
         // The tally lamp shows the selected camera's state; a report for
         // another camera has nowhere to go.
         if (t.shown()) {
-            t.st.TallyOn = static_cast<std::int16_t>(intValue(f("FE")));
+            t.st.TallyOn = static_cast<std::int16_t>(intValue(fieldText(d3, field::kTally.mask)));
             t.panel.TallyDsp();
         }
-    } else if (reg == "04") {
-        t.store(kWhite, f("F3"));
-        t.store(kIris, f("FC"));
-        t.select(OptGroup::White, kWhite);
-        t.select(OptGroup::Iris, kIris);
-    } else if (reg == "05") {
-        t.store(kSht, f("FE"));
-        t.select(OptGroup::Sht, kSht);
-    } else if (reg == "08") {
-        t.store(kBar, f("FE"));
-        t.select(OptGroup::Bar, kBar);
-    } else if (reg == "0F") {
-        t.store(kMonsel, f("E0"));
-        if (numValue(t.live(kMonsel)) < 1)
-            t.store(kMonsel, "16");
-        t.select(OptGroup::Monsel, kMonsel);
+    } else {
+        // The mode switches: every field of the register is stored, then shown
+        // (register 04 holds white balance and iris mode).
+        auto inReply = [&reg](const SwitchRegister &sw) {
+            return sw.group != OptGroup::Gain && sameRegister(reg, sw.field);
+        };
+        for (const SwitchRegister &sw : kSwitchRegisters) {
+            if (!inReply(sw))
+                continue;
+            t.store(sw.key, fieldText(d3, sw.field.mask));
+            // No monitor selected (0) is shown and kept as ENCR.
+            if (sw.group == OptGroup::Monsel && numValue(t.live(sw.key)) < 1)
+                t.store(sw.key, "16");
+        }
+        for (const SwitchRegister &sw : kSwitchRegisters)
+            if (inReply(sw))
+                t.select(sw.group, sw.key);
     }
 }
 
 void modeReply2A(Target &t, int scheme, const std::string &reg, const std::string &d3)
 {
-    auto f = [&](const char *mask) { return RecM_Regen1(d3, mask); };
-    if (reg == "06" && (scheme == 1 || scheme == 2)) {
-        t.store(kMid, f("E0"));
-    } else if (reg == "07" && (scheme == 1 || scheme == 2)) {
-        t.store(kHigh, f("E0"));
-    } else if (reg == "12" && (scheme == 2 || scheme == 3)) {
-        storeGain(t, f("F3"));
-    } else if (reg == "13" && scheme == 3) {
-        t.store(kLow, f("BF"));
-        t.store(kMid, f("FC"));
-        t.store(kHigh, f("F3"));
+    if (sameRegister(reg, field::kMidStep) && (scheme == 1 || scheme == 2)) {
+        t.store(kMid, fieldText(d3, field::kMidStep.mask));
+    } else if (sameRegister(reg, field::kHighStep) && (scheme == 1 || scheme == 2)) {
+        t.store(kHigh, fieldText(d3, field::kHighStep.mask));
+    } else if (sameRegister(reg, field::kGainRange) && (scheme == 2 || scheme == 3)) {
+        storeGain(t, fieldText(d3, field::kGainRange.mask));
+    } else if (sameRegister(reg, field::kSteps3[0]) && scheme == 3) {
+        for (int r = 0; r < 3; ++r)
+            t.store(kLow + r, fieldText(d3, field::kSteps3[static_cast<std::size_t>(r)].mask));
     }
 }
 
@@ -126,9 +137,9 @@ void RecModeMain(Store &st, MainPanelOps &panel, int camera, const std::string &
         Target t{st, panel, camera};
         // The gain scheme of the camera that answered, not of the one shown.
         const int scheme = st.FormCtlGain[st.slotOf(camera)];
-        if (d1 == "22")
+        if (d1 == hex2(replyCommandOf(kModeCommand)))
             modeReply22(t, scheme, d2, d3);
-        else if (d1 == "2A")
+        else if (d1 == hex2(replyCommandOf(kExtModeCommand)))
             modeReply2A(t, scheme, d2, d3);
         if (t.shown())
             panel.PGainDsp();
@@ -142,19 +153,12 @@ void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string
     if (v > 127)
         v -= 256;
     const GateScope closed(st.EventEnable, kGateClosed);
-    if (d1 == "32" && validTarget(camera)) {
+    if (d1 == hex2(replyCommandOf(kAnalogCommand)) && validTarget(camera)) {
         Target t{st, panel, camera};
-        struct Row { const char *reg; int key; LevelBar bar; int irisMode; };
-        static const Row rows[] = {
-            {"18", kARGain, LevelBar::RGain, -1}, {"1A", kABGain, LevelBar::BGain, -1},
-            {"21", kARBlk, LevelBar::RBlk, -1},   {"23", kABBlk, LevelBar::BBlk, -1},
-            {"2B", kAMblk, LevelBar::Mblk, -1},   {"2C", kADtl, LevelBar::Dtl, -1},
-            {"2E", kAIris, LevelBar::Iris, 1},    {"39", kAIris, LevelBar::Iris, 2},
-        };
-        for (const Row &row : rows) {
-            if (d2 != row.reg)
+        for (const LevelRegister &row : kLevelRegisters) {
+            if (d2 != hex2(row.reg))
                 continue;
-            if (row.irisMode >= 0 && numValue(t.live(kIris)) != row.irisMode)
+            if (!holdsLevel(row, numValue(t.live(kIris))))
                 break;
             t.store(row.key, numText(v));
             if (t.shown()) {

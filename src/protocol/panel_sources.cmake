@@ -1,7 +1,7 @@
 # Panel builders, the reply dispatcher, the main decoders and the auto set-up.
 target_sources(scc_protocol PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/panelbuilders.cpp ${CMAKE_CURRENT_LIST_DIR}/panelbuilders.h
-  ${CMAKE_CURRENT_LIST_DIR}/mainpanelops.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainpanelops.h ${CMAKE_CURRENT_LIST_DIR}/registermap.h
   ${CMAKE_CURRENT_LIST_DIR}/mainreplies.cpp ${CMAKE_CURRENT_LIST_DIR}/mainreplies.h
   ${CMAKE_CURRENT_LIST_DIR}/autosetup.cpp ${CMAKE_CURRENT_LIST_DIR}/autosetup.h
   ${CMAKE_CURRENT_LIST_DIR}/dispatcher.cpp ${CMAKE_CURRENT_LIST_DIR}/dispatcher.h)

@@ -32,6 +32,21 @@ std::string analogCommand(const std::string &command, const std::string &reg,
     return command + reg + hex2(wholeValue(value, 0)) + "00";
 }
 
+std::string modeCommand(const ModeField &field, const std::string &value)
+{
+    return modeCommand(hex2(field.command), hex2(field.reg), value, field.shift, hex2(field.mask));
+}
+
+std::string analogCommand(Byte reg, const std::string &value)
+{
+    return analogCommand(hex2(kAnalogCommand), hex2(reg), value);
+}
+
+std::string readRequest(Byte command, Byte reg)
+{
+    return hex2(readCommandOf(command)) + hex2(reg);
+}
+
 std::string autoCommand(const std::string &command, const std::string &kind)
 {
     return command + kind;
@@ -53,6 +68,16 @@ void SendAnalog(CommandSink &out, const std::string &command, const std::string 
                 const std::string &value)
 {
     out.SendCmd(analogCommand(command, reg, value));
+}
+
+void SendMode(CommandSink &out, const ModeField &field, const std::string &value)
+{
+    out.SendCmd(modeCommand(field, value));
+}
+
+void SendAnalog(CommandSink &out, Byte reg, const std::string &value)
+{
+    out.SendCmd(analogCommand(reg, value));
 }
 
 void SendAuto(CommandSink &out, const std::string &command, const std::string &kind)

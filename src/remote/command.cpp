@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "core/store.h"
+#include "panel/panel.h"
 #include "panel/panelgroups.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -194,13 +196,18 @@ const std::vector<RemoteOptionGroup> &remoteOptionGroups()
 
 const std::vector<RemoteLevelGroup> &remoteLevelGroups()
 {
-    static const std::vector<RemoteLevelGroup> groups = {
-        {"M.BLK", {LevelBar::Mblk}},
-        {"IRIS", {LevelBar::Iris}},
-        {"DTL", {LevelBar::Dtl}},
-        {"GAIN", {LevelBar::RGain, LevelBar::BGain}},
-        {"BLACK", {LevelBar::RBlk, LevelBar::BBlk}},
-    };
+    // The frames of the level bars, as the register map names them: a bar
+    // with two registers is one bar, bars under one frame caption one group.
+    static const std::vector<RemoteLevelGroup> groups = [] {
+        std::vector<RemoteLevelGroup> out;
+        for (const LevelRegister &r : kLevelRegisters) {
+            if (out.empty() || std::string_view(out.back().name) != r.group)
+                out.push_back({r.group, {}});
+            if (out.back().bars.empty() || out.back().bars.back() != r.bar)
+                out.back().bars.push_back(r.bar);
+        }
+        return out;
+    }();
     return groups;
 }
 

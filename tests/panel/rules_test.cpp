@@ -13,7 +13,7 @@ namespace {
 
 std::string text(const ModeArgs &a)
 {
-    return modeCommand(a.command, a.reg, a.value, a.shift, a.mask);
+    return modeCommand(a.field, a.value);
 }
 
 TEST(GainRules, RangeSelectionCommands)
