@@ -12,6 +12,7 @@ const {
 	parseStateLine,
 	parseHello,
 } = require('../src/client')
+const net = require('node:net')
 const { startProgram, waitFor, LineClient } = require('./helpers')
 
 test('lines are cut at LF wherever the chunks end, CR LF as LF', () => {
@@ -182,4 +183,49 @@ test('the token', async (t) => {
 		}
 		c.close()
 	}
+})
+
+// A program of protocol 2 tells every field as an event: the state follows the
+// events alone, with no `get` after the first, and a field of another camera
+// is kept apart from the selected camera's.
+test('with protocol 2 the events alone keep the state', async (t) => {
+	const received = []
+	let peer
+	const server = net.createServer((socket) => {
+		peer = socket
+		socket.setEncoding('latin1')
+		let rest = ''
+		socket.on('data', (text) => {
+			const lines = (rest + text).split('\n')
+			rest = lines.pop()
+			for (const line of lines) {
+				received.push(line)
+				if (line === 'hello') socket.write('studiocam 9.9.9 protocol 2\n')
+				else if (line === 'cameras') socket.write('1=S20:1 2=S30:C02 3=-:-\n')
+				else if (line === 'get') socket.write('camera=1 scene=1 BARS=OFF M.BLK/1=0 tally=off call=off\n')
+				else socket.write('* BARS ON\nOK\n')
+			}
+		})
+	})
+	await new Promise((r) => server.listen(0, '127.0.0.1', r))
+	t.after(() => server.close())
+	const c = client(server.address().port)
+	t.after(() => c.close())
+	await waitFor(() => c.connected, 'the connection')
+	assert.equal(c.protocol, 2)
+	assert.deepEqual(c.cameras['2'], { type: 'S30', id: 'C02' })
+
+	assert.equal(await c.command('option BARS ON'), 'OK')
+	assert.equal(c.state.BARS, 'ON', 'the event before the answer')
+	peer.write('* M.BLK/1 12 camera=3\n* call on\n* camera 2\n* M.BLK/1 -4\n')
+	await waitFor(() => c.state.camera === '2', 'the camera event')
+	assert.equal(c.state.call, 'on')
+	assert.equal(c.state['M.BLK/1'], '-4')
+	assert.deepEqual(c.cameraStates['3'], { 'M.BLK/1': '12' })
+	await new Promise((r) => setTimeout(r, 100))
+	assert.deepEqual(
+		received.filter((l) => l === 'get'),
+		['get'],
+		'one get, after connecting',
+	)
 })
