@@ -65,6 +65,10 @@ struct Options {
         "no-settings",
         "Start with the default settings and remember nothing of this run (port, speed, "
         "link mode, Fast Link, remote control, window places, recent files)."};
+    QCommandLineOption headless{
+        "headless",
+        "Run the station without a window or a display, worked over the remote control "
+        "(needs --remote); every message is a line on standard error."};
 
     Options()
     {
@@ -75,7 +79,7 @@ struct Options {
             "given with --types.");
         for (const QCommandLineOption *o : {&version, &port, &types, &fastLink, &fastLinkGap,
                                             &remote, &remoteBind, &remoteToken, &remoteIdle,
-                                            &noSettings})
+                                            &noSettings, &headless})
             parser.addOption(*o);
         parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.",
                                      "[setup]");
@@ -142,6 +146,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         out.typesFolder = QDir(types).absolutePath().toStdString();
     }
     out.noSettings = parser.isSet(o.noSettings);
+    out.headless = parser.isSet(o.headless);
+    if (out.headless && !out.remote.enabled)
+        return fault("--headless needs --remote: without a window the station is worked over the remote control");
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fault(QString("one setup file at a time, not %1: %2")

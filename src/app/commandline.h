@@ -31,6 +31,7 @@ struct CommandLine {
     bool fastLink = false;     // --fast-link: on; not given: as remembered
     int fastLinkGap = -1;      // milliseconds; below 0: not given
     bool noSettings = false;
+    bool headless = false;    // --headless: no window, no display
     std::string setupFile;    // empty: none
 };
 

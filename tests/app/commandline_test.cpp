@@ -41,6 +41,8 @@ TEST(CommandLine, WhatTheOptionsAsk)
     EXPECT_TRUE(all.fastLink);
     EXPECT_EQ(all.fastLinkGap, 5);
     EXPECT_EQ(all.setupFile, "studio.csd");
+    EXPECT_FALSE(all.headless);
+    EXPECT_TRUE(parse({"--headless", "--remote", "9001"}).headless);
 
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
@@ -61,6 +63,7 @@ TEST(CommandLine, UsageErrors)
         {{"--types", "/scc-no-such-folder"}, "--types /scc-no-such-folder: no such folder"},
         {{"--fast-link-gap", "-1"}, "--fast-link-gap takes milliseconds, 0 to 1000"},
         {{"--remote-idle", "x"}, "--remote-idle takes minutes 0..1440, not \"x\""},
+        {{"--headless"}, "--headless needs --remote: without a window the station is worked over the remote control"},
     };
     for (const Case &c : cases) {
         const CommandLine line = parse(c.args);
