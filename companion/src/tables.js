@@ -1,10 +1,11 @@
 'use strict'
 // The panel's controls by the names the remote lines give them: a blank in a
 // panel name is "_". Keep these in the panel's order and spelling: the option
-// groups and captions are the program's table of mode switch groups, the level
-// bars its remote level groups (GROUP/K, K 1 for red or the only bar, 2 for
-// blue). test/tables.test.js reads both from the program's sources and fails
-// when they part.
+// groups and captions are the program's table of mode switch groups
+// (src/panel/panelgroups.h), the level bars its register map's levels
+// (src/protocol/registermap.h), GROUP/K with K 1 for red or the only bar and 2
+// for blue, and the bar's caption. test/tables.test.js reads both from the
+// program's sources and fails when they part.
 
 const CAMERAS = 8
 const SCENES = 4

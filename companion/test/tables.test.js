@@ -26,21 +26,23 @@ test('option groups and captions are the panel table', () => {
 	assert.deepEqual(OPTION_GROUPS, groups)
 })
 
-test('level bars are the remote level groups', () => {
-	const text = read('src/remote/command.cpp')
-	const body = text.slice(text.indexOf('&remoteLevelGroups()'))
-	const table = body.slice(body.indexOf('{'), body.indexOf('};'))
-	// {"GAIN", {LevelBar::RGain, LevelBar::BGain}},
-	const bars = [...table.matchAll(/\{"([^"]+)",\s*\{([^}]*)\}\}/g)].flatMap((m) =>
-		m[2]
-			.split(',')
-			.filter((s) => s.trim())
-			.map((_, k) => `${m[1]}/${k + 1}`),
-	)
-	assert.ok(bars.length > 0, 'the level groups are where they were')
+test("level bars are the register map's, named as the remote lines name them", () => {
+	const text = read('src/protocol/registermap.h')
+	const from = text.indexOf('kLevelRegisters = {{')
+	const table = text.slice(from, text.indexOf('}};', from))
+	// {LevelBar::RGain, kARGain, 0x18, kAnyIrisMode, "GAIN", "R GAIN"}: a bar with two
+	// registers is one bar; the bars under one frame caption are GROUP/1, GROUP/2.
+	const bars = []
+	for (const [, bar, group, label] of table.matchAll(/\{LevelBar::(\w+),[^"]*"([^"]+)",\s*"([^"]+)"\}/g)) {
+		const last = bars.at(-1)
+		if (last && last.bar === bar) continue
+		const k = last && last.group === group ? last.k + 1 : 1
+		bars.push({ bar, group, k, name: `${group}/${k}`, label })
+	}
+	assert.ok(bars.length > 0, 'the level registers are where they were')
 	assert.deepEqual(
-		LEVEL_BARS.map((b) => b.name),
-		bars,
+		LEVEL_BARS,
+		bars.map(({ name, label }) => ({ name, label })),
 	)
 })
 
