@@ -566,6 +566,8 @@ PanelWindow::PanelWindow(Panel &panel, AutoMessage &autoMessage, QWidget *parent
     outer->addWidget(Frame18);
 
     setKeyboard();
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        setPanelStyle(g);  // the panel's frame
 
     Timer4.setInterval(kFilterPulseMs);
     connect(&Timer4, &QTimer::timeout, this, [this] {

@@ -1,22 +1,25 @@
 #include "panelwindowstyle.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <array>
 
 namespace scc {
 
 namespace {
 
-// How the panel's own buttons are drawn, chosen by the button's "look"
-// property: "toggle" for the mode switches, COPY and STORE (a lit amber face when
-// selected), "colour" for the camera and scene buttons (the face colour the panel
-// gives them, in the "face" property). Any other button is drawn by the
-// application's style. Drawn here rather than by style sheets, which cost a good
-// part of the start-up.
+// The panel's own style: its group boxes' frames (below), and its buttons by
+// the button's "look" property: "toggle" for the mode switches, COPY and STORE
+// (a lit amber face when selected), "colour" for the camera and scene buttons
+// (the face colour the panel gives them, in the "face" property). Any other
+// button is drawn by the application's style. Drawn here rather than by style
+// sheets, which cost a good part of the start-up.
 constexpr const char *kLook = "look";
 
 // The focus ring every panel button shows while it has the keyboard's focus: a
@@ -41,8 +44,92 @@ void drawFocusRing(QPainter *painter, const QRect &rect)
     painter->restore();
 }
 
-class PanelButtonStyle final : public QProxyStyle {
+// A group's frame as the application's Fusion style draws it (a soft grey
+// rounded border, the inside a shade darker), drawn here from one shared corner
+// picture and plain fills: Fusion stretches a picture over every group box,
+// which costs more than the rest of a group's first paint and draws on
+// several threads.
+constexpr int kCorner = 4;
+// Darkness (black's alpha) of a top-left corner's pixels, the rest of the
+// border line, the line inside it and the inside.
+constexpr int kCornerAlpha[kCorner][kCorner] = {
+    {11, 32, 29, 26}, {33, 19, 10, 9}, {29, 9, 3, 3}, {26, 9, 3, 3}};
+constexpr int kBorderAlpha = 26, kInnerAlpha = 7, kInsideAlpha = 3;
+// Fusion's room between a group's title and its frame.
+constexpr int kGroupBoxTopMargin = 3;
+
+// The four corners, top left, top right, bottom left, bottom right.
+const std::array<QImage, 4> &groupCorners()
+{
+    static const std::array<QImage, 4> corners = [] {
+        QImage topLeft(kCorner, kCorner, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < kCorner; ++y)
+            for (int x = 0; x < kCorner; ++x)
+                topLeft.setPixelColor(x, y, QColor(0, 0, 0, kCornerAlpha[y][x]));
+        return std::array<QImage, 4>{topLeft, topLeft.mirrored(true, false),
+                                     topLeft.mirrored(false, true), topLeft.mirrored(true, true)};
+    }();
+    return corners;
+}
+
+// The window colour `background` darkened as black of the given alpha over it
+// would: an opaque colour, which the raster engine fills at once (a fill that
+// blends is split over worker threads once it is some hundred rows tall).
+QColor shade(const QColor &background, int alpha)
+{
+    auto part = [alpha](int c) { return (c * (255 - alpha) + 127) / 255; };
+    return QColor(part(background.red()), part(background.green()), part(background.blue()));
+}
+
+void drawGroupFrame(QPainter *painter, const QRect &r, const QColor &background)
+{
+    if (r.width() < 2 * kCorner || r.height() < 2 * kCorner)
+        return;
+    const std::array<QImage, 4> &corners = groupCorners();
+    const int right = r.right() - kCorner + 1, bottom = r.bottom() - kCorner + 1;
+    painter->drawImage(r.left(), r.top(), corners[0]);
+    painter->drawImage(right, r.top(), corners[1]);
+    painter->drawImage(r.left(), bottom, corners[2]);
+    painter->drawImage(right, bottom, corners[3]);
+    const int w = r.width() - 2 * kCorner, h = r.height() - 2 * kCorner;
+    const QColor border = shade(background, kBorderAlpha), inner = shade(background, kInnerAlpha);
+    painter->fillRect(r.left() + kCorner, r.top(), w, 1, border);
+    painter->fillRect(r.left() + kCorner, r.bottom(), w, 1, border);
+    painter->fillRect(r.left(), r.top() + kCorner, 1, h, border);
+    painter->fillRect(r.right(), r.top() + kCorner, 1, h, border);
+    painter->fillRect(r.left() + kCorner, r.top() + 1, w, 1, inner);
+    painter->fillRect(r.left() + kCorner, r.bottom() - 1, w, 1, inner);
+    painter->fillRect(r.left() + 1, r.top() + kCorner, 1, h, inner);
+    painter->fillRect(r.right() - 1, r.top() + kCorner, 1, h, inner);
+    // The inside, less what the corners drew.
+    const QColor inside = shade(background, kInsideAlpha);
+    painter->fillRect(r.left() + kCorner, r.top() + 2, w, r.height() - 4, inside);
+    painter->fillRect(r.left() + 2, r.top() + kCorner, kCorner - 2, h, inside);
+    painter->fillRect(right, r.top() + kCorner, kCorner - 2, h, inside);
+}
+
+class PanelStyle final : public QProxyStyle {
 public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameGroupBox || !baseStyle() ||
+            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // Where Fusion puts it: below the title (its picture leaves the top row
+        // and the left column clear).
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
+        const int top = box && !box->isCheckable() && box->title().isEmpty()
+                            ? kGroupBoxTopMargin
+                            : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                       option->fontMetrics.height()) +
+                                  kGroupBoxTopMargin;
+        drawGroupFrame(painter, option->rect.adjusted(1, top + 1, 0, 0),
+                       option->palette.color(QPalette::Window));
+    }
+
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
@@ -120,11 +207,11 @@ public:
 };
 
 // The one instance, kept by the application (it outlives every window).
-QStyle *panelButtonStyle()
+QStyle *panelStyle()
 {
-    static QPointer<PanelButtonStyle> style;
+    static QPointer<PanelStyle> style;
     if (!style) {
-        style = new PanelButtonStyle;
+        style = new PanelStyle;
         style->setParent(QCoreApplication::instance());
     }
     return style;
@@ -132,19 +219,19 @@ QStyle *panelButtonStyle()
 
 } // namespace
 
-// Gives a button the panel's focus ring (and, below, a push button one of the
-// panel's looks).
-void setPanelStyle(QAbstractButton *button)
+// Gives a button the panel's focus ring, a group box the panel's frame (and,
+// below, a push button one of the panel's looks).
+void setPanelStyle(QWidget *widget)
 {
-    if (button->style() != panelButtonStyle())
-        button->setStyle(panelButtonStyle());
+    if (widget->style() != panelStyle())
+        widget->setStyle(panelStyle());
 }
 
 // Gives a push button one of the panel's looks.
 void setLook(QPushButton *button, const char *look)
 {
     button->setProperty(kLook, QString::fromLatin1(look));
-    button->setStyle(panelButtonStyle());
+    button->setStyle(panelStyle());
 }
 
 

@@ -1,19 +1,19 @@
 #pragma once
-// How the panel's buttons look: the panel's own small style (the toggles, the
-// camera and scene buttons, the focus ring of every panel button), and the
-// pictures of the file and line buttons.
+// How the panel looks: the panel's own small style (the toggles, the camera
+// and scene buttons, the focus ring of every panel button, the group boxes'
+// frames), and the pictures of the file and line buttons.
 #include <QIcon>
 
-class QAbstractButton;
 class QPushButton;
+class QWidget;
 
 namespace scc {
 
 // The property that holds a "colour" button's face colour (a QColor).
 constexpr const char *kFace = "face";
 
-// Gives a button the panel's focus ring.
-void setPanelStyle(QAbstractButton *button);
+// Gives a button the panel's focus ring, a group box the panel's frame.
+void setPanelStyle(QWidget *widget);
 // Gives a push button one of the panel's looks: "toggle" for the mode
 // switches, COPY and STORE, "colour" for the camera and scene buttons, whose
 // face colour is their "face" property.
