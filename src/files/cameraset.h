@@ -38,8 +38,6 @@ public:
     CameraSet(Store &st, FclFiles &files, FuncMenuOps *menu, CameraLabels *labels);
 
     void setView(CameraSetView *view) { view_ = view; }
-    void setMenu(FuncMenuOps *menu) { menu_ = menu; }
-    void setLabels(CameraLabels *labels) { labels_ = labels; }
 
     // Rows of the type list: "delete", then the catalogue's type codes.
     const std::vector<std::string> &typeList() const { return files_.typeList(); }

@@ -46,8 +46,8 @@ TEST(Headless, AStationWithoutADisplayWorkedOverTheRemoteControl)
     env.insert("STUDIOCAM_NO_SETTINGS", "1");
     QProcess station;
     station.setProcessEnvironment(env);
-    station.start(STUDIOCAM_PATH, {"--headless", "--remote", QString::number(port), "--port", device,
-                                   "--types", SCC_SOURCE_DIR "/data/types"});
+    station.start(STUDIOCAM_PATH, {"--headless", "--remote", QString::number(port), "--port",
+                                   device, "--types", SCC_SOURCE_DIR "/data/types"});
     ASSERT_TRUE(station.waitForStarted(5000));
     QString err;
     QObject::connect(&station, &QProcess::readyReadStandardError,
@@ -96,4 +96,4 @@ TEST(Headless, AStationWithoutADisplayWorkedOverTheRemoteControl)
         cameras.kill();
 }
 
-} // namespace
+}  // namespace
