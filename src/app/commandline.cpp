@@ -124,6 +124,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return out;
     }
 
+    // An empty token would silently mean none, and an idle time without a
+    // server would be forgotten: both are mistakes the operator should hear of.
+    if (parser.isSet(o.remoteToken) && parser.value(o.remoteToken).isEmpty())
+        return fault("--remote-token needs a token; leave the option out for none");
+    if (parser.isSet(o.remoteIdle) && !parser.isSet(o.remote))
+        return fault("--remote-idle needs --remote PORT");
     QString remoteError;
     if (!parseRemoteOptions(parser.value(o.remote), parser.value(o.remoteBind),
                             parser.value(o.remoteToken), out.remote, remoteError) ||

@@ -23,6 +23,10 @@ RemoteControl::RemoteControl(Program &program, RemoteView &view, const RemoteSet
     server_->setHold([this](RemoteLoad load) { return target_.backlog().holds(load); });
     server_->setIdleTimeout(static_cast<qint64>(settings_.idleMinutes) * 60 * 1000);
     program_.link().subscribe(this);
+    QObject::connect(server_.get(), &RemoteServer::trouble, server_.get(), [this](const QString &text) {
+        view_.showRemote(text.toStdString());
+        program_.linkMonitor().note("remote: " + text.toStdString());
+    });
     program_.autoMessage().setResultHandler([this](bool white, const std::string &text) {
         server_->post(std::string(white ? "auto white " : "auto black ") + text);
     });
@@ -39,6 +43,8 @@ void RemoteControl::bulkEnded(Link::BulkKind kind, int)
 {
     server_->post(kind == Link::BulkKind::Reading ? "read done" : "send done");
 }
+
+void RemoteControl::linkEvent(const LinkEvent &) { server_->resume(); }
 
 bool RemoteControl::start()
 {

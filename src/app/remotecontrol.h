@@ -44,6 +44,8 @@ public:
 private:
     void tell(const std::string &client, const std::string &text, bool later);
     void bulkEnded(Link::BulkKind kind, int camera) override;
+    // A packet left, was given up or dropped: a held remote line may go now.
+    void linkEvent(const LinkEvent &event) override;
 
     Program &program_;
     RemoteView &view_;

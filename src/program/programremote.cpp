@@ -1,6 +1,11 @@
 #include "program/programremote.h"
 
+#include <algorithm>
+
+#include "core/numform.h"
+#include "panel/panelrules.h"
 #include "program/program.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -35,6 +40,56 @@ bool ProgramRemote::callOn() const
     // since then is the operator's to end.
     return p_.store().CallOn != 0 && p_.panel().callPresses() == callPress_;
 }
+
+bool ProgramRemote::callPressed() const { return p_.store().CallOn != 0; }
+std::string ProgramRemote::filterText() const { return p_.panel().filterText(); }
+std::string ProgramRemote::gainLabel(int range) const { return p_.panel().gainLabel(range); }
+std::string ProgramRemote::portName() const
+{
+    const SerialPort *port = p_.link().port();
+    return port ? port->name() : std::string();
+}
+bool ProgramRemote::ackOn() const { return p_.store().AckCheck == 0; }
+bool ProgramRemote::idOn() const { return p_.store().IdCont == 1; }
+bool ProgramRemote::fastLink() const { return p_.link().fastLink(); }
+std::optional<RemoteTarget::Transfer> ProgramRemote::transfer() const
+{
+    const auto progress = p_.link().bulkProgress();
+    if (!progress)
+        return std::nullopt;
+    return Transfer{progress->kind == Link::BulkKind::Reading, progress->done, progress->total};
+}
+
+int ProgramRemote::storedScene(int camera) const { return p_.store().ScnNo[camera]; }
+int ProgramRemote::storedOption(int camera, OptGroup group) const
+{
+    // The option the panel would show for the stored value (MONITOR SEL
+    // below 1 shows as 16), none for a value that names no option.
+    const std::string &stored = p_.store().MainData[optionKey(group)][camera][0];
+    long long value = intValue(stored);
+    if (group == OptGroup::Monsel && numValue(stored) < 1)
+        value = 16;
+    const int index = static_cast<int>(std::clamp<long long>(value, -1, 1000));
+    return hasOption(group, index) ? index : -1;
+}
+int ProgramRemote::storedLevel(int camera, LevelBar bar) const
+{
+    const long long value = intValue(p_.store().MainData[levelRegister(bar).key][camera][0]);
+    return static_cast<int>(std::clamp<long long>(value, kLevelMin, kLevelMax));
+}
+bool ProgramRemote::typeHas(int camera, PanelFrame frame) const
+{
+    const Store &st = p_.store();
+    const int slot = st.slotOf(camera);
+    switch (frame) {
+    case PanelFrame::Monitor: return st.FormCtlMonitor[slot] == 1;
+    case PanelFrame::Filter: return st.FormCtlFilter[slot] > 0;
+    case PanelFrame::Tally: return st.FormCtlTally[slot] == 1;
+    }
+    return false;
+}
+std::string ProgramRemote::typeCode(int camera) const { return p_.store().CamInfo[camera][0]; }
+std::string ProgramRemote::cameraId(int camera) const { return p_.store().CamInfo[camera][1]; }
 
 void ProgramRemote::selectCamera(int camera) { p_.panel().selectCamera(camera); }
 void ProgramRemote::recallScene(int scene) { p_.panel().selectScene(scene); }
@@ -85,6 +140,14 @@ void ProgramRemote::pageToCamera()
 {
     bulk_ = true;
     p_.pageSend();
+}
+
+std::string ProgramRemote::save()
+{
+    if (p_.csd().CsdFile.empty())
+        return "no file";
+    // A failure has been told, and is the answer.
+    return p_.save() ? std::string() : std::string("not saved");
 }
 
 // The link groups the commands of one action to tell each failure once; a

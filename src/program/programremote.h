@@ -41,6 +41,20 @@ public:
     bool storePressed() const override;
     bool tally() const override;
     bool callOn() const override;
+    bool callPressed() const override;
+    std::string filterText() const override;
+    std::string gainLabel(int range) const override;
+    std::string portName() const override;
+    bool ackOn() const override;
+    bool idOn() const override;
+    bool fastLink() const override;
+    std::optional<Transfer> transfer() const override;
+    int storedScene(int camera) const override;
+    int storedOption(int camera, OptGroup group) const override;
+    int storedLevel(int camera, LevelBar bar) const override;
+    bool typeHas(int camera, PanelFrame frame) const override;
+    std::string typeCode(int camera) const override;
+    std::string cameraId(int camera) const override;
 
     void selectCamera(int camera) override;
     void recallScene(int scene) override;
@@ -55,6 +69,7 @@ public:
     void readAll() override;
     void sendAll() override;
     void pageToCamera() override;
+    std::string save() override;
 
     void beginAction(const std::string &client) override;
     std::string endAction() override;

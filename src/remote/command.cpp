@@ -79,7 +79,11 @@ const Verb kVerbs[] = {
     {"read", RemoteVerb::Read, 0, "usage: read"},
     {"send", RemoteVerb::Send, 0, "usage: send"},
     {"page", RemoteVerb::Page, 0, "usage: page"},
-    {"get", RemoteVerb::Get, 0, "usage: get"},
+    {"get", RemoteVerb::Get, 0, "usage: get [1..8]"},
+    {"hello", RemoteVerb::Hello, 0, "usage: hello"},
+    {"ping", RemoteVerb::Ping, 0, "usage: ping"},
+    {"cameras", RemoteVerb::Cameras, 0, "usage: cameras"},
+    {"save", RemoteVerb::Save, 0, "usage: save"},
 };
 
 RemoteParse fail(const std::string &reason) { return {std::nullopt, reason}; }
@@ -241,7 +245,9 @@ RemoteParse parseCommand(std::string_view line)
             verb = &v;
     if (!verb)
         return fail(remote_error::kUnknownCommand);
-    if (static_cast<int>(w.size()) - 1 != verb->arguments)
+    // "get" also takes a camera.
+    const int given = static_cast<int>(w.size()) - 1;
+    if (given != verb->arguments && !(verb->verb == RemoteVerb::Get && given == 1))
         return fail(verb->usage);
 
     RemoteCommand c;
@@ -272,10 +278,17 @@ RemoteParse parseCommand(std::string_view line)
         return either(c, w[1], "on", "off", verb->usage);
     case RemoteVerb::Auto:
         return either(c, w[1], "white", "black", verb->usage);
+    case RemoteVerb::Get:
+        if (given == 1)
+            return ranged(c, w[1], 1, kCameras, verb->usage);
+        return {c, {}};
     case RemoteVerb::Read:
     case RemoteVerb::Send:
     case RemoteVerb::Page:
-    case RemoteVerb::Get:
+    case RemoteVerb::Hello:
+    case RemoteVerb::Ping:
+    case RemoteVerb::Cameras:
+    case RemoteVerb::Save:
         return {c, {}};
     }
     return fail(remote_error::kUnknownCommand);

@@ -5,7 +5,8 @@
 //   auth TOKEN              camera 1..8|GROUP      scene 1..4     store 1..4
 //   copy 1..8               option GROUP CAPTION   level GROUP[/K] VALUE
 //   gain up|down            filter up|down         call on|off    auto white|black
-//   read                    send                   page           get
+//   read                    send                   page           get [1..8]
+//   hello                   ping                   cameras        save
 // parseCommand checks the form of a line and the ranges that hold for every
 // camera; what depends on the selected camera (its type's groups, GROUP) is
 // checked when the command is carried out.
@@ -20,12 +21,14 @@ namespace scc {
 
 enum class RemoteVerb {
     Auth, Camera, Scene, Store, Copy, Option, Level,
-    Gain, Filter, Call, Auto, Read, Send, Page, Get
+    Gain, Filter, Call, Auto, Read, Send, Page, Get,
+    Hello, Ping, Cameras, Save
 };
 
 struct RemoteCommand {
     RemoteVerb verb = RemoteVerb::Get;
-    // camera (0 for GROUP), scene, store or copy target
+    // camera (0 for GROUP), scene, store or copy target; get: the camera, 0
+    // for the selected one
     int number = 0;
     // option: the group and the index of its option button
     OptGroup group = OptGroup::Bar;

@@ -9,7 +9,10 @@
 // RemoteSession, asks next() for the answer to each line and sends events() to
 // every connection.
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panel/panel.h"
@@ -36,6 +39,32 @@ public:
     virtual bool tally() const = 0;                 // the camera reports tally
     // CALL is pressed, and the operator's hand is not on the CALL button.
     virtual bool callOn() const = 0;
+    // CALL is pressed, by whoever.
+    virtual bool callPressed() const = 0;
+    virtual std::string filterText() const = 0;        // the filter box, "" when empty
+    virtual std::string gainLabel(int range) const = 0;  // LOW, MID, HIGH: 0..2
+    // The link: the port ("demo", the device, "" for none), acknowledge
+    // checking ("Ack On"), camera-ID addressing, Fast Link.
+    virtual std::string portName() const = 0;
+    virtual bool ackOn() const = 0;
+    virtual bool idOn() const = 0;
+    virtual bool fastLink() const = 0;
+    // The oldest bulk transfer still under way.
+    struct Transfer {
+        bool reading;  // read all; else send all or page send
+        int done, total;
+    };
+    virtual std::optional<Transfer> transfer() const = 0;
+
+    // ---- what the store holds for camera 1..8, selected or not
+    virtual int storedScene(int camera) const = 0;
+    virtual int storedOption(int camera, OptGroup group) const = 0;  // -1 for none
+    virtual int storedLevel(int camera, LevelBar bar) const = 0;
+    // The camera's type has the optional group.
+    virtual bool typeHas(int camera, PanelFrame frame) const = 0;
+    // The type code and the ID as the Camera set shows them ("" for none).
+    virtual std::string typeCode(int camera) const = 0;
+    virtual std::string cameraId(int camera) const = 0;
 
     // ---- the operator's actions, each as on the panel
     virtual void selectCamera(int camera) = 0;      // a CAMERA SELECT button
@@ -51,6 +80,9 @@ public:
     virtual void readAll() = 0;                     // "&Camera to PC"
     virtual void sendAll() = 0;                     // "&PC to Camerao"
     virtual void pageToCamera() = 0;                // "1Page to CAM"
+    // File > Save: "" when saved, else why not ("no file" when the setup has
+    // none yet, or the message told).
+    virtual std::string save() = 0;
 
     // Bracket one command of the client ("127.0.0.1:40312") as one operator
     // action: what the operator is told during it is told once, never in a box
@@ -66,7 +98,7 @@ bool tokenMatches(const std::string &given, const std::string &expected);
 
 // What a connection's next line asks of the camera line.
 enum class RemoteLoad {
-    None,     // nothing: auth, get, a refused line, a blank line
+    None,     // nothing: auth, get, hello, ping, cameras, save, a refused line, a blank line
     Command,  // a command that may queue packets
     Bulk,     // read, send, page: a bulk transfer
 };
@@ -111,24 +143,54 @@ public:
     // "ERR reason" or the state line; "" for a blank line, which is not answered.
     std::string next(RemoteSession &session);
 
-    // The session's connection has gone. CALL that it pressed, and that nobody
-    // pressed after it, is released by the next settle().
+    // The session's client has gone (its lines may still be carried out).
+    // CALL that it pressed, and that nobody pressed after it, is released by
+    // the next settle().
     void ended(const RemoteSession &session);
     // Carries out what ended sessions left to do; call where a command could be.
     void settle();
+    bool settling() const { return releaseCall_; }
 
-    // The event lines ("* camera 3") for every connection since the last call:
-    // changes of the selected camera, its scene and tally, then posted ones.
-    std::vector<std::string> events();
+    // At most one event per field in this many milliseconds: a burst (a held
+    // arrow, a drag, a read all) is told by its last value.
+    static constexpr long long kEventMs = 40;
+    // The event lines ("* camera 3", "* BARS ON", "* M.BLK/1 12 camera=3") for
+    // every connection since the last call: each field of the state line that
+    // changed (but the port, which has events of its own) for the selected
+    // camera, the camera first, then each stored option and level of another
+    // camera that changed, then the posted ones. A field told less than
+    // kEventMs before nowMs waits for a later call; without a time none waits.
+    std::vector<std::string> events(std::optional<long long> nowMs = std::nullopt);
+    // Fields that changed wait to be told.
+    bool eventsWaiting() const { return waiting_; }
     // An event the program reports itself ("read done", "port lost").
     void post(const std::string &event) { posted_.push_back("* " + event); }
 
-    // "camera=1 scene=2 BARS=ON ... M.BLK/1=0 IRIS/1=40 ... tally=off"
+    // "camera=1 scene=2 BARS=ON ... M.BLK/1=0 IRIS/1=40 ... tally=off call=off
+    // filter=- ... groups=MONITOR_SEL,FILTER,CALL"
     std::string stateLine() const;
+    // Camera 1..8's stored live state: "camera=3 scene=1 BARS=OFF ... BLACK/2=0".
+    std::string stateLine(int camera) const;
+    // "1=SC100:C01 2=-:- ..."
+    std::string camerasLine() const;
+
+    // The answer to "hello".
+    static std::string helloLine();
+    static constexpr int kProtocol = 2;
 
 private:
     std::string answer(RemoteSession &session, const std::string &line);
     std::string carryOut(const RemoteSession &session, const RemoteCommand &command);
+    using Field = std::pair<std::string, std::string>;  // name, value
+    std::vector<Field> fields() const;
+    std::vector<Field> storedFields(int camera) const;  // options and levels
+    struct Told {
+        std::string value;
+        long long at;
+    };
+    // Tells the field when it changed and may be told now; false when it waits.
+    bool tell(std::map<std::string, Told> &told, const Field &field, long long now,
+              const std::string &suffix, std::vector<std::string> &out);
 
     RemoteTarget &target_;
     std::string token_;
@@ -137,9 +199,10 @@ private:
     int callBy_ = 0;            // the session whose "call on" holds CALL, 0 for none
     bool releaseCall_ = false;  // its connection has gone
     std::string releaseFor_;    // its client
-    int camera_;
-    int scene_;
-    bool tally_;
+    std::map<std::string, Told> told_;                // the selected camera's fields
+    std::map<std::string, Told> toldOf_[kCameras + 1];  // other cameras' stored fields
+    int toldCamera_;
+    bool waiting_ = false;
 };
 
 } // namespace scc

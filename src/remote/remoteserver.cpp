@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -84,10 +85,13 @@ public:
         ::ioctlsocket(s_, FIONBIO, &on);
         BOOL keep = TRUE;
         ::setsockopt(s_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char *>(&keep), sizeof keep);
+        ::setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&keep), sizeof keep);
 #else
         ::fcntl(s_, F_SETFL, ::fcntl(s_, F_GETFL) | O_NONBLOCK);
         const int on = 1;
         ::setsockopt(s_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+        // An answer leaves at once, not when the client's delayed ACK comes.
+        ::setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 #if defined(SO_NOSIGPIPE)
         ::setsockopt(s_, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
 #endif
@@ -159,6 +163,21 @@ public:
         }
         if (write_)
             write_->setEnabled(!out_.empty() && !broken_ && !closed_);
+    }
+
+    // The connection is gone both ways (reset, or closed and written to),
+    // told without reading what still waits in it.
+    bool peerGone() const
+    {
+        if (closed_ || broken_)
+            return true;
+#ifdef _WIN32
+        WSAPOLLFD p{s_, POLLRDNORM, 0};
+        return ::WSAPoll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
+#else
+        pollfd p{s_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
+#endif
     }
 
     std::size_t pending() const { return out_.size(); }
@@ -241,10 +260,14 @@ RemoteServer::RemoteServer(RemoteTarget &target, QObject *parent)
     setClock({});
     timer_.setInterval(kPassMs);
     connect(&timer_, &QTimer::timeout, this, &RemoteServer::pass);
+    connect(server_, &QTcpServer::acceptError, this, [this] { acceptFailed(); });
+    // A line held while a box was open goes on when the box has closed.
+    modalListener_ = addModalEndListener([this] { resume(); });
 }
 
 RemoteServer::~RemoteServer()
 {
+    removeModalEndListener(modalListener_);
     stop();
 }
 
@@ -270,7 +293,6 @@ bool RemoteServer::listen(const QHostAddress &address, quint16 port, const std::
         return false;
     }
     remote_ = std::make_unique<Remote>(target_, token);
-    timer_.start();
     return true;
 }
 
@@ -285,6 +307,7 @@ void RemoteServer::stop()
     if (remote_ && !modalOpen())
         remote_->settle();
     remote_.reset();
+    timer_.stop();
 }
 
 bool RemoteServer::isListening() const { return server_->isListening(); }
@@ -309,8 +332,27 @@ bool RemoteServer::held(RemoteLoad load) const
     return modalOpen() || (hold_ && hold_(load));
 }
 
+// The listener stops accepting after a failed accept (no descriptors, no
+// buffers): said once, and tried again a little later, so the remote control
+// is back as soon as the system has room.
+void RemoteServer::acceptFailed()
+{
+    if (!acceptFailing_) {
+        acceptFailing_ = true;
+        emit trouble("The remote control could not accept a connection: " + server_->errorString());
+    }
+    QTimer::singleShot(kAcceptRetryMs, this, [this] {
+        if (server_->isListening())
+            server_->resumeAccepting();
+    });
+}
+
 void RemoteServer::accept(qintptr descriptor)
 {
+    acceptFailing_ = false;
+    // With nobody listening no event was told: what changed meanwhile is not news.
+    if (remote_ && clients_.empty())
+        remote_->events();
     auto client = std::make_unique<Client>();
     Client *c = client.get();
     client->socket = std::make_unique<RemoteSocket>(
@@ -340,12 +382,19 @@ void RemoteServer::accept(qintptr descriptor)
         client->session.setName(client->socket->peer());
     }
     clients_.push_back(std::move(client));
+    passNeeded();
 
     {
         Walk walk(walking_);
         admit(*c);
     }
     sweep();
+}
+
+void RemoteServer::passNeeded()
+{
+    if (!timer_.isActive())
+        timer_.start();
 }
 
 // A newcomer takes a place, or is told there is none.
@@ -387,8 +436,15 @@ void RemoteServer::pass()
             }
             // What the connection sent is read first: a line that came in time
             // is answered whatever the clock says now.
-            if (fill(c))
+            if (fill(c)) {
+                // Its lines wait their turn; a client that has gone meanwhile
+                // no longer holds CALL.
+                if (!c.left && c.socket->peerGone()) {
+                    c.left = true;
+                    remote_->ended(c.session);
+                }
                 continue;
+            }
             if (!c.session.authorised() && t - c.since > authMs_) {
                 send(c, "ERR " + std::string(remote_error::kAuthNeeded));
                 close(c, true);
@@ -404,22 +460,62 @@ void RemoteServer::pass()
         Walk walk(walking_);
         if (!modalOpen()) {
             remote_->settle();
-            broadcast(remote_->events());
+            broadcastEvents();
         }
     }
     sweep();
 }
 
-// Reads while the connection has no whole line waiting; true when it has one.
+void RemoteServer::broadcastEvents()
+{
+    // Events coalesce on the steady clock, whatever clock the deadlines use.
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    broadcast(remote_->events(static_cast<long long>(ms)));
+}
+
+void RemoteServer::resume()
+{
+    if (!heldLine_ || resuming_ || !remote_)
+        return;
+    resuming_ = true;
+    // Never from inside the link or the box that ended the hold.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resuming_ = false;
+            if (!remote_ || answering_ || modalOpen())
+                return;
+            serve();
+            sweep();
+        },
+        Qt::QueuedConnection);
+}
+
+// Reads while the connection has no whole line waiting, up to its share of
+// one turn; true when it has a line. The rest waits in the socket, which
+// stays readable: the connection is read again on a later turn.
 bool RemoteServer::fill(Client &client)
 {
-    while (!client.session.hasLine()) {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point until = Steady::now() + std::chrono::milliseconds(kReadMsPerTurn);
+    int bytes = 0;
+    while (!client.session.hasLine() && bytes < kReadBytesPerTurn) {
         char chunk[512];
         const qint64 n = client.socket->read(chunk, sizeof chunk);
         if (n <= 0)
             break;
+        bytes += static_cast<int>(n);
         client.heard = now();
         client.session.feed(chunk, static_cast<std::size_t>(n));
+        if (Steady::now() >= until)
+            break;
+    }
+    // The client went (or sends no more): CALL it holds ends now, not when
+    // its last line has been carried out.
+    if (client.socket->readEnded() && !client.left && remote_) {
+        client.left = true;
+        remote_->ended(client.session);
     }
     return client.session.hasLine();
 }
@@ -433,6 +529,7 @@ void RemoteServer::serve()
     if (!remote_ || answering_)
         return;
     Walk walk(walking_);
+    heldLine_ = false;
     const std::size_t n = clients_.size();
     int taken = 0;
     bool progress = true;
@@ -442,8 +539,12 @@ void RemoteServer::serve()
         for (std::size_t k = 0; k < n && taken < kLinesPerPass; ++k) {
             const std::size_t i = (start + k) % n;
             Client &c = *clients_[i];
-            if (c.gone || c.closing >= 0 || !fill(c) || held(remote_->load(c.session)))
+            if (c.gone || c.closing >= 0 || !fill(c))
                 continue;
+            if (held(remote_->load(c.session))) {
+                heldLine_ = true;
+                continue;
+            }
             take(c);
             ++taken;
             progress = true;
@@ -459,6 +560,10 @@ void RemoteServer::serve()
             close(c, true);
         else
             c.socket->wantRead(!c.session.hasLine());
+    }
+    if (remote_->settling() && !modalOpen()) {
+        remote_->settle();
+        broadcastEvents();
     }
 }
 
@@ -479,15 +584,20 @@ void RemoteServer::take(Client &client)
         close(client, true);
         return;
     }
-    broadcast(remote_->events());
+    broadcastEvents();
 }
 
 void RemoteServer::send(Client &client, const std::string &line)
 {
     if (client.gone)
         return;
-    client.socket->write(line.data(), line.size());
-    client.socket->write("\n", 1);
+    // The line and its end in one write: a client waiting for the answer
+    // never waits for its line feed.
+    std::string out;
+    out.reserve(line.size() + 1);
+    out += line;
+    out += '\n';
+    client.socket->write(out.data(), out.size());
     // A client that does not read its answers is not worth unbounded memory.
     if (client.socket->pending() > static_cast<std::size_t>(kMaxPendingOutput))
         drop(client);
@@ -511,7 +621,7 @@ void RemoteServer::post(const std::string &event)
         return;
     {
         Walk walk(walking_);
-        broadcast(remote_->events());
+        broadcastEvents();
     }
     sweep();
 }
@@ -541,9 +651,15 @@ void RemoteServer::finishClosing(Client &client)
     if (socket.pending() > 0 && !socket.broken() && !late)
         return;  // the socket says when it can take more
     socket.shutdownWrite();
-    // What the client still sends is not read as lines any more.
+    // What the client still sends is not read as lines any more; a share of
+    // it per turn, so a client that keeps sending holds up nobody.
     char chunk[512];
-    while (socket.read(chunk, sizeof chunk) > 0) {
+    int bytes = 0;
+    while (bytes < kReadBytesPerTurn) {
+        const qint64 n = socket.read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        bytes += static_cast<int>(n);
     }
     if (socket.readEnded() || late)
         drop(client);
@@ -571,6 +687,11 @@ void RemoteServer::sweep()
     clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
                                   [](const auto &c) { return c->gone; }),
                    clients_.end());
+    // Nobody to serve: no pass, so an idle program costs nothing here.
+    if (remote_ && remote_->settling())
+        passNeeded();
+    else if (clients_.empty())
+        timer_.stop();
     const int shown = clientCount();
     if (shown != shownCount_) {
         shownCount_ = shown;

@@ -2,12 +2,18 @@
 // The remote-control server: a TCP listener (off until started) whose
 // connections speak the line protocol of Remote. Thin: it moves bytes between
 // the sockets and Remote and keeps each connection within its bounds.
+//   - a line is taken as soon as its socket is readable, and answered in one
+//     write with Nagle's algorithm off, so an answer that waits on nothing
+//     leaves at once; a line held (below) is taken as soon as its hold ends
+//     (resume());
 //   - every line received is carried out and answered in order, also after the
 //     client has closed its sending side or the whole connection: the server
 //     works on the socket itself, so a half-closed connection still takes its
 //     answers, and a client that is gone still has its lines carried out;
 //   - the connections are served in turn, one line each, so one busy client
-//     cannot starve another; unread input stays bounded in the socket;
+//     cannot starve another; unread input stays bounded in the socket, and a
+//     connection's reading is bounded per turn (kReadBytesPerTurn, kReadMsPerTurn)
+//     so a client streaming bytes with no line end holds up nobody;
 //   - a line that may queue packets waits while hold() says so (the line is
 //     busy with earlier remote commands), and while a modal box of the program
 //     is open; "auth", "get" and refused lines are answered at once;
@@ -18,7 +24,11 @@
 //   - every connection has TCP keepalive, and an authenticated one silent for
 //     the idle time (10 minutes) is told so and closed;
 //   - a connection that leaves more than kMaxPendingOutput bytes of answers
-//     unread is dropped.
+//     unread is dropped;
+//   - CALL a client holds ends when its client goes, even with its lines still
+//     being carried out;
+//   - a connection that cannot be accepted (no file descriptors left) is said
+//     once (trouble()), and accepting resumes after kAcceptRetryMs.
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
@@ -45,7 +55,12 @@ public:
     static constexpr qint64 kIdleMs = 10 * 60 * 1000;
     // A connection being closed waits this long for its client to close too.
     static constexpr int kLingerMs = 2000;
-    static constexpr int kPassMs = 50;
+    // The pass over the connections (deadlines, events of the operator's and
+    // the cameras' doing) runs while there are connections, once a link tick.
+    static constexpr int kPassMs = 40;
+    static constexpr int kReadBytesPerTurn = 16 * 1024;
+    static constexpr int kReadMsPerTurn = 2;
+    static constexpr int kAcceptRetryMs = 250;
 
     using Clock = std::function<qint64()>;  // milliseconds, never going back
 
@@ -78,9 +93,14 @@ public:
     void setHold(std::function<bool(RemoteLoad)> hold) { hold_ = std::move(hold); }
     // Tells every connection an event the program reports ("read done").
     void post(const std::string &event);
+    // What may have ended a hold happened (a packet left, a box closed): a
+    // line that was held is taken once control is back in the event loop.
+    void resume();
 
 signals:
     void clientCountChanged(int count);
+    // Something the operator should hear of once (the listener's trouble).
+    void trouble(const QString &text);
 
 private:
     struct Client {
@@ -90,9 +110,13 @@ private:
         qint64 heard = 0;      // last bytes received
         qint64 closing = -1;   // closing since; no more lines are taken
         bool gone = false;
+        bool left = false;     // the client sends no more: its CALL has ended
     };
 
     void accept(qintptr descriptor);
+    void acceptFailed();
+    void broadcastEvents();
+    void passNeeded();
     void admit(Client &client);
     void pass();
     void serve();
@@ -122,6 +146,10 @@ private:
     bool answering_ = false;  // a line is being carried out
     int walking_ = 0;         // walks over the connections under way
     int shownCount_ = 0;      // clientCount() as last told
+    bool heldLine_ = false;   // a line waits for its hold to end
+    bool resuming_ = false;   // a serve after a hold is on its way
+    bool acceptFailing_ = false;  // told, until a connection is accepted again
+    int modalListener_ = 0;
 };
 
 } // namespace scc

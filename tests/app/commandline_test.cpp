@@ -62,8 +62,11 @@ TEST(CommandLine, UsageErrors)
         {{"--remote-token", "t"}, "--remote-bind and --remote-token need --remote PORT"},
         {{"--types", "/scc-no-such-folder"}, "--types /scc-no-such-folder: no such folder"},
         {{"--fast-link-gap", "-1"}, "--fast-link-gap takes milliseconds, 0 to 1000"},
-        {{"--remote-idle", "x"}, "--remote-idle takes minutes 0..1440, not \"x\""},
+        {{"--remote", "9000", "--remote-idle", "x"}, "--remote-idle takes minutes 0..1440, not \"x\""},
         {{"--headless"}, "--headless needs --remote: without a window the station is worked over the remote control"},
+        {{"--remote-idle", "5"}, "--remote-idle needs --remote PORT"},
+        {{"--remote", "9000", "--remote-token="}, "--remote-token needs a token; leave the option out for none"},
+        {{"--remote", "9000", "--remote-token", ""}, "--remote-token needs a token; leave the option out for none"},
     };
     for (const Case &c : cases) {
         const CommandLine line = parse(c.args);

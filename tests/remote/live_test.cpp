@@ -106,7 +106,7 @@ TEST_F(LiveTest, EveryLineSentIsCarriedOut)
                 // Every answer read is OK; nc reads a short input's all in its second.
                 int ok = 0;
                 for (const QByteArray &a : shell.readAllStandardOutput().split('\n'))
-                    if (!a.isEmpty()) {
+                    if (!a.isEmpty() && !a.startsWith("* ")) {
                         EXPECT_EQ(a, "OK") << name << " " << n;
                         ++ok;
                     }

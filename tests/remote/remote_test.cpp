@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "remote/backlog.h"
 #include "testdoubles.h"
+#include "core/version.h"
 #include "remote/remote.h"
 
 using namespace scc;
@@ -178,17 +179,24 @@ TEST_F(RemoteCommands, EachLineAnsweredAndCarriedOut)
         {"send", "OK", "send"},
         {"page", "OK", "page"},
         {"read all", "ERR usage: read", ""},
-        {"get now", "ERR usage: get", ""},
+        {"get now", "ERR usage: get [1..8]", ""},
+        {"get 0", "ERR value out of range", ""},
+        {"get 9", "ERR value out of range", ""},
+        {"get 2 3", "ERR usage: get [1..8]", ""},
+        {"ping", "OK", ""},
+        {"PING now", "ERR usage: ping", ""},
+        {"hello now", "ERR usage: hello", ""},
+        {"save", "OK", "save"},
         {"auth", "ERR usage: auth TOKEN", ""},
         {"auth anything", "OK", ""},
         {"reboot", "ERR unknown command", ""},
-        {"cameras 2", "ERR unknown command", ""},
+        {"cameras 2", "ERR usage: cameras", ""},
         {"; rm -rf /", "ERR unknown command", ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(send(c.line), c.answer) << c.line;
         EXPECT_EQ(actions(), c.actions) << c.line;
-    }
+    }    EXPECT_EQ(send("hello"), "studiocam " + std::string(kVersion) + " protocol 2");
 }
 
 // Refusals that depend on what the panel shows: nothing is done.
@@ -240,15 +248,63 @@ TEST_F(RemoteCommands, StateLine)
     EXPECT_EQ(send("get"),
               "camera=3 scene=2 BARS=ON DTL=OFF SHUTTER=OFF GAIN=? WHT_BAL=PRESET IRIS=AUTO "
               "MONITOR_SEL=ENCR M.BLK/1=0 IRIS/1=40 DTL/1=0 GAIN/1=0 GAIN/2=0 BLACK/1=0 "
-              "BLACK/2=-5 tally=off");
+              "BLACK/2=-5 tally=off call=off filter=3200K gain_labels=0dB,9dB,18dB store=off "
+              "copy=off port=demo ack=on id=off fast=off transfer=none "
+              "groups=MONITOR_SEL,FILTER,CALL");
     target.cam = 0;
     target.monitor = false;
+    target.filter = false;
     target.tallyOn = true;
+    target.callHeld = true;
+    target.filterBox = "";
+    target.gainLabels[1] = "9 dB";
+    target.store = true;
+    target.port = "";
+    target.ack = false;
+    target.id = target.fast = true;
+    target.bulk = RemoteTarget::Transfer{true, 12, 39};
     const std::string line = send("GET");
     EXPECT_EQ(line.rfind("camera=GROUP scene=2 ", 0), 0u) << line;
-    EXPECT_EQ(line.find("MONITOR_SEL"), std::string::npos) << line;
-    EXPECT_NE(line.find(" tally=on"), std::string::npos) << line;
+    EXPECT_EQ(line.find("MONITOR_SEL="), std::string::npos) << line;
+    const std::string tail = line.substr(line.find(" tally="));
+    EXPECT_EQ(tail, " tally=on call=on filter=- gain_labels=0dB,9_dB,18dB store=on copy=off "
+                    "port=none ack=off id=on fast=on transfer=read:12/39 groups=CALL");
+    target.tallyGroup = false;
+    target.bulk = RemoteTarget::Transfer{false, 1, 2};
+    const std::string none = send("get");
+    EXPECT_NE(none.find(" transfer=send:1/2 groups=-"), std::string::npos) << none;
     EXPECT_EQ(actions(), "");
+}
+
+// Another camera's stored state without selecting it, and every camera's type
+// and ID.
+TEST_F(RemoteCommands, AnotherCameraAndTheCameraSet)
+{
+    target.storedOptions[5][OptGroup::Bar] = 1;
+    target.storedOptions[5][OptGroup::Gain] = -1;
+    target.storedLevels[5][LevelBar::RGain] = -7;
+    target.noMonitor[5] = true;
+    EXPECT_EQ(send("get 5"), "camera=5 scene=1 BARS=ON DTL=OFF SHUTTER=OFF GAIN=? WHT_BAL=PRESET "
+                             "IRIS=AUTO M.BLK/1=0 IRIS/1=0 DTL/1=0 GAIN/1=-7 GAIN/2=0 BLACK/1=0 "
+                             "BLACK/2=0");
+    EXPECT_NE(send("get 4").find(" MONITOR_SEL=ENCR "), std::string::npos);
+    target.types[1] = "SC100";
+    target.ids[1] = "C01";
+    target.types[3] = "SC 200";
+    target.ids[3] = "";
+    EXPECT_EQ(send("cameras"), "1=SC100:C01 2=-:- 3=SC_200:- 4=-:- 5=-:- 6=-:- 7=-:- 8=-:-");
+    EXPECT_EQ(actions(), "");
+}
+
+TEST_F(RemoteCommands, SaveAnswersWhyItDidNot)
+{
+    target.saveRefusal = "no file";
+    EXPECT_EQ(send("save"), "ERR no file");
+    target.saveRefusal = "not saved";
+    target.tell = "The setup could not be saved to /ro/a.csd: Permission denied";
+    EXPECT_EQ(send("save"), "ERR The setup could not be saved to /ro/a.csd: Permission denied");
+    EXPECT_EQ(target.saves, 2);
+    EXPECT_EQ(target.openActions, 0);
 }
 
 TEST_F(RemoteCommands, EventsTellWhatChangedOnce)
@@ -264,6 +320,71 @@ TEST_F(RemoteCommands, EventsTellWhatChangedOnce)
     target.cam = 0;
     target.tallyOn = false;
     EXPECT_EQ(remote.events(), (std::vector<std::string>{"* camera GROUP", "* tally off"}));
+}
+
+// Every field of the state line is told when it changes, in its own name and
+// value; another camera's stored fields with the camera; the port has events
+// of its own.
+TEST_F(RemoteCommands, EveryFieldIsAnEvent)
+{
+    target.options[OptGroup::Bar] = 1;
+    target.levels[LevelBar::Mblk] = 12;
+    target.callHeld = true;
+    target.filterBox = "5600K";
+    target.gainLabels[2] = "24dB";
+    target.copy = true;
+    target.ack = false;
+    target.bulk = RemoteTarget::Transfer{true, 3, 39};
+    target.monitor = false;
+    target.port = "/dev/ttyUSB0";
+    target.storedLevels[3][LevelBar::Mblk] = 7;
+    EXPECT_EQ(remote.events(),
+              (std::vector<std::string>{"* BARS ON", "* M.BLK/1 12", "* call on", "* filter 5600K",
+                                        "* gain_labels 0dB,9dB,24dB", "* copy on", "* ack off",
+                                        "* transfer read:3/39", "* groups FILTER,CALL",
+                                        "* M.BLK/1 7 camera=3"}));
+    EXPECT_TRUE(remote.events().empty());
+    // A camera change comes first, then what differs on the camera selected;
+    // what the camera left stores (as it showed it) is not news.
+    target.storedLevels[1][LevelBar::Mblk] = 12;
+    target.cam = 3;
+    target.levels[LevelBar::Mblk] = 7;
+    target.bulk.reset();
+    EXPECT_EQ(remote.events(),
+              (std::vector<std::string>{"* camera 3", "* M.BLK/1 7", "* transfer none"}));
+    EXPECT_TRUE(remote.events().empty());
+    target.storedLevels[1][LevelBar::Mblk] = 13;
+    EXPECT_EQ(remote.events(), std::vector<std::string>{"* M.BLK/1 13 camera=1"});
+}
+
+// A burst gives at most one event per field per tick, and its last value
+// arrives; the camera's change holds back what it shows.
+TEST_F(RemoteCommands, ABurstIsToldByItsLastValue)
+{
+    long long now = 1000;
+    auto level = [&](int v) { target.levels[LevelBar::Mblk] = v; };
+    level(1);
+    EXPECT_EQ(remote.events(now), std::vector<std::string>{"* M.BLK/1 1"});
+    for (int v = 2; v <= 5; ++v) {
+        level(v);
+        now += 9;
+        EXPECT_TRUE(remote.events(now).empty()) << v;
+        EXPECT_TRUE(remote.eventsWaiting());
+    }
+    now = 1000 + Remote::kEventMs;
+    EXPECT_EQ(remote.events(now), std::vector<std::string>{"* M.BLK/1 5"});
+    EXPECT_FALSE(remote.eventsWaiting());
+    // Another field is not held up by this one.
+    level(6);
+    target.tallyOn = true;
+    EXPECT_EQ(remote.events(now + 1), std::vector<std::string>{"* tally on"});
+    target.cam = 2;
+    EXPECT_EQ(remote.events(now + 2), std::vector<std::string>{"* camera 2"});
+    target.cam = 4;
+    target.options[OptGroup::Bar] = 1;
+    EXPECT_TRUE(remote.events(now + 3).empty()) << "held with the camera";
+    EXPECT_EQ(remote.events(now + 2 + Remote::kEventMs),
+              (std::vector<std::string>{"* camera 4", "* BARS ON", "* M.BLK/1 6"}));
 }
 
 TEST(RemoteToken, ComparedWhole)
@@ -383,12 +504,12 @@ TEST(RemoteCall, EndsWithTheClientThatPressedIt)
     target.actions.clear();
     ASSERT_EQ(say(a, "call on"), "OK");
     ASSERT_EQ(say(b, "call off"), "OK");
-    target.callPressed = true;
+    target.callByRemote = true;
     remote.ended(a);
     remote.settle();
     EXPECT_EQ(target.actions.size(), 2u);
     ASSERT_EQ(say(b, "call on"), "OK");
-    target.callPressed = false;
+    target.callByRemote = false;
     remote.ended(b);
     remote.settle();
     EXPECT_EQ(target.actions.size(), 3u);

@@ -72,7 +72,7 @@ TEST_F(RemoteServerTest, CommandReachesTheSelectedCameraAndShowsOnThePanel)
 
     const std::string state = c.ask("get");
     EXPECT_EQ(state.rfind("camera=2 scene=1 BARS=ON ", 0), 0u) << state;
-    EXPECT_EQ(c.events, std::vector<std::string>{"* camera 2"});
+    EXPECT_EQ(c.events, (std::vector<std::string>{"* camera 2", "* BARS ON"}));
     EXPECT_TRUE(w->messages().empty());
 }
 
