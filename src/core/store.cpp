@@ -73,7 +73,9 @@ void Store::clearReported(int camera)
 
 std::unique_ptr<Store> makeStore()
 {
-    return std::make_unique<Store>();
+    // Every member has its initializer: `new Store` builds them without first
+    // clearing the whole 4 MB, as make_unique's value-initialization would.
+    return std::unique_ptr<Store>(new Store);
 }
 
 } // namespace scc

@@ -76,10 +76,10 @@ QLabel *valueBox(const char *name, const QString &what, const BoxColours &colour
     box->setFrameShape(QFrame::Panel);
     box->setFrameShadow(QFrame::Sunken);
     valueLabel(box, colours.face, colours.text);
-    // Of fixed size, room for "-128": a new value repaints the box alone
-    // instead of having the whole window laid out again.
+    // Of fixed size, room for "-128" on one line inside the frame: a new value
+    // repaints the box alone instead of having the whole window laid out again.
     box->setFixedSize(box->fontMetrics().horizontalAdvance("-128") + 12,
-                      box->sizeHint().height());
+                      box->fontMetrics().height() + 2 * box->frameWidth());
     box->setAccessibleName("0");
     box->setAccessibleDescription(what + " value");
     return box;
