@@ -1,6 +1,10 @@
 // Click-to-frame latency of the operator's click, with the remote control idle
 // and while one client floods it with 1,000 commands in one write; and how long
-// another client waits for the answer to "get" meanwhile.
+// another client waits for the answer to "get" meanwhile. Then the answers that
+// wait on nothing (get, ping, auth, a refused line, a command that is not held),
+// one at a time and 200 in a row; and a click and a remote command at random
+// moments (uniform over two link ticks) to their frames, in tick mode and with
+// Fast Link. Each figure is min / median / max.
 //
 // The whole main window on its simulated camera line (camera 2 of the sample
 // setup, handshake mode, the program's own timers), the remote control on the
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,12 +50,13 @@ bool runUntil(const std::function<bool()> &done, int ms)
     return true;
 }
 
-// The moment the link writes a given packet.
+// The moment the link writes a given packet (any packet when none is given).
 class FrameWatch final : public LinkListener {
 public:
     void linkEvent(const LinkEvent &event) override
     {
-        if (event.kind == LinkEvent::Kind::Sent && waiting && event.bytes == packet) {
+        if (event.kind == LinkEvent::Kind::Sent && waiting &&
+            (packet.empty() || event.bytes == packet)) {
             waiting = false;
             ms = clock.nsecsElapsed() / 1e6;
         }
@@ -71,11 +77,58 @@ public:
             for (const char c : bytes)
                 if (c == '\n')
                     ++lines;
+            // Answers: the lines that are not events.
+            in += bytes;
+            qsizetype end;
+            while ((end = in.indexOf('\n')) >= 0) {
+                if (!in.startsWith("* "))
+                    ++answers;
+                in.remove(0, end + 1);
+            }
         });
     }
+    // Milliseconds from writing the line to its answer; -1 when none came.
+    double time(const char *line)
+    {
+        const long before = answers;
+        QElapsedTimer t;
+        t.start();
+        socket.write(line);
+        socket.flush();
+        return runUntil([&] { return answers > before; }, 10000) ? t.nsecsElapsed() / 1e6 : -1;
+    }
     QTcpSocket socket;
-    long lines = 0;  // answers and events received
+    long lines = 0;    // answers and events received
+    long answers = 0;  // answers received
+    QByteArray in;
 };
+
+struct Spread {
+    double min, median, max;
+};
+Spread spread(std::vector<double> v)
+{
+    if (v.empty())
+        return {0, 0, 0};
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+void row(const char *name, const std::vector<double> &v)
+{
+    const Spread s = spread(v);
+    std::printf("  %-34s %8.3f / %8.3f / %8.3f ms (%zu)\n", name, s.min, s.median, s.max, v.size());
+}
+
+// A pause of 0 .. two link ticks, drawn afresh each time, so a click lands
+// anywhere in the tick.
+void randomPause(std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> us(0, 2 * Link::kLinkTickMs * 1000);
+    QElapsedTimer pause;
+    pause.start();
+    const qint64 until = us(random) * 1000LL;
+    runUntil([&] { return pause.nsecsElapsed() >= until; }, 1000);
+}
 
 double median(std::vector<double> v)
 {
@@ -176,6 +229,93 @@ int main(int argc, char **argv)
                 most(floodedGet));
     std::printf("packets waiting on the line under the flood: at most %d; flood answered %ld of 1000 meanwhile\n",
                 waitingMost, floodAnswered);
+
+    // ---- answers that wait on nothing, on an idle program
+    flood.socket.abort();
+    runUntil([&] { return link.SendCnt() == 0 && server.clientCount() == 1; }, 60000);
+    const int rounds = std::max(clicks * 10, 100);
+    std::vector<double> gets, pings, refused, commands;
+    for (int i = 0; i < rounds; ++i) {
+        gets.push_back(other.time("get\n"));
+        pings.push_back(other.time("ping\n"));
+        refused.push_back(other.time("frobnicate\n"));
+        // Queues one packet, and is not held on an idle line.
+        commands.push_back(other.time(i % 2 ? "level M.BLK -1\n" : "level M.BLK +1\n"));
+        runUntil([&] { return link.SendCnt() == 0; }, 5000);
+    }
+    QElapsedTimer inTurn;
+    inTurn.start();
+    for (int i = 0; i < 200; ++i)
+        other.time("get\n");
+    const double turnMs = inTurn.nsecsElapsed() / 1e6;
+    const long before = other.answers;
+    QElapsedTimer piped;
+    piped.start();
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "get\n";
+    other.socket.write(many.data(), static_cast<qint64>(many.size()));
+    runUntil([&] { return other.answers >= before + 200; }, 30000);
+    const double pipedMs = piped.nsecsElapsed() / 1e6;
+
+    // "auth": a server that wants a token, and a client that has not shown it.
+    std::vector<double> auths;
+    if (server.listen(QHostAddress(QHostAddress::LocalHost), 0, "bench-token")) {
+        for (int i = 0; i < std::max(clicks, 20); ++i) {
+            Client stranger(server.port());
+            runUntil([&] { return stranger.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+            auths.push_back(stranger.time("auth bench-token\n"));
+        }
+        server.listen(QHostAddress(QHostAddress::LocalHost), 0, {});
+    }
+
+    // ---- a click and a remote command at random moments, to their frames
+    Client hand(server.port());
+    runUntil([&] { return hand.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    std::mt19937 random(20261219);
+    auto toFrame = [&](const std::function<void()> &act, std::vector<double> &into) {
+        randomPause(random);
+        watch.packet.clear();
+        watch.waiting = true;
+        watch.clock.start();
+        act();
+        if (runUntil([&] { return !watch.waiting; }, 5000))
+            into.push_back(watch.ms);
+        watch.waiting = false;
+        runUntil([&] { return link.SendCnt() == 0 && !link.replyAwaited(); }, 5000);
+    };
+    const int moments = std::max(clicks * 4, 40);
+    std::vector<double> tickClick, tickRemote, fastClick, fastRemote;
+    for (const bool fast : {false, true}) {
+        w.FastLink->setChecked(fast);
+        w.FastLink_Click(fast);
+        for (int i = 0; i < moments; ++i) {
+            toFrame([&] {
+                on = !on;
+                w.panelWindow().OptBar->button(on ? 1 : 0)->click();
+            }, fast ? fastClick : tickClick);
+            toFrame([&] {
+                hand.socket.write(i % 2 ? "level M.BLK -1\n" : "level M.BLK +1\n");
+                hand.socket.flush();
+            }, fast ? fastRemote : tickRemote);
+        }
+    }
+    w.FastLink->setChecked(false);
+    w.FastLink_Click(false);
+
+    std::printf("answers that wait on nothing, idle program, one at a time (min / median / max)\n");
+    row("get", gets);
+    row("ping", pings);
+    row("refused line", refused);
+    row("auth (token server)", auths);
+    row("level M.BLK +1 (not held)", commands);
+    std::printf("  200 get one after another: %.1f ms; pipelined in one write: %.1f ms\n", turnMs,
+                pipedMs);
+    std::printf("to the frame on the line, at random moments over two ticks (min / median / max)\n");
+    row("click, tick mode", tickClick);
+    row("remote command, tick mode", tickRemote);
+    row("click, Fast Link", fastClick);
+    row("remote command, Fast Link", fastRemote);
     link.unsubscribe(&watch);
     return 0;
 }
