@@ -5,7 +5,8 @@
 const test = require('node:test')
 const assert = require('node:assert/strict')
 const { FakeHost } = require('./fakehost')
-const { startProgram, waitFor } = require('./helpers')
+const { startProgram, waitFor, LineClient } = require('./helpers')
+const { parseStateLine } = require('../src/client')
 const { OPTION_GROUPS, LEVEL_BARS, idOf } = require('../src/tables')
 
 const TOKEN = 'panel-token'
@@ -31,11 +32,17 @@ test('the module on the simulated cameras', async (t) => {
 		assert.equal(result.success, true, `${actionId}: ${result.errorMessage}`)
 	}
 	const lit = (id, value, what) => waitFor(() => host.feedbackValues[id] === value, what)
+	// What the program itself says, asked by a second client.
+	const watcher = new LineClient(program.port)
+	t.after(() => watcher.close())
+	assert.equal(await watcher.ask(`auth ${TOKEN}`), 'OK')
+	const programSays = async () => parseStateLine(await watcher.ask('get'))
 
 	await t.test('camera select', async () => {
 		await act('camera_select', { camera: '2' })
 		await lit('cam2', true, 'camera 2 lit')
 		assert.equal(host.variables.camera, '2')
+		assert.equal((await programSays()).camera, '2')
 	})
 
 	await t.test('an option', async () => {
@@ -44,6 +51,7 @@ test('the module on the simulated cameras', async (t) => {
 		await act('option_bars', { caption: 'ON' })
 		await lit('barsOn', true, 'BARS ON lit')
 		assert.equal(host.variables.bars, 'ON')
+		assert.equal((await programSays()).BARS, 'ON')
 	})
 
 	await t.test('a level set and a step', async () => {
@@ -53,12 +61,16 @@ test('the module on the simulated cameras', async (t) => {
 		await act('level_step', { bar: 'IRIS/1', step: 4 })
 		await lit('iris44', true, 'IRIS at 44')
 		assert.equal(host.variables.level_iris_1, '44')
+		assert.equal((await programSays())['IRIS/1'], '44')
 	})
 
 	await t.test('CALL held and released', async () => {
 		await act('call', { state: 'on' })
 		await lit('call', true, 'CALL lit')
 		assert.equal(host.variables.call, 'on')
+		// The state line has CALL from protocol 2 on.
+		const said = await programSays()
+		if ('call' in said) assert.equal(said.call, 'on')
 		await act('call', { state: 'off' })
 		await lit('call', false, 'CALL dark')
 	})
