@@ -98,7 +98,7 @@ void MainSend(const Store &st, CommandSink &out)
         ModeField f = sw.field;
         if (group == OptGroup::Monsel)
             f.mask = 0x00;
-        SendMode(out, f, value);
+        SendMode(out, f, numValue(value));
     };
 
     mode(OptGroup::Bar);
@@ -112,10 +112,10 @@ void MainSend(const Store &st, CommandSink &out)
     for (const LevelRegister &r : kLevelRegisters) {
         const long long v = intValue(live(r.key));
         if (v >= kLevelMin && v <= kLevelMax)
-            SendAnalog(out, r.reg, live(r.key));
+            SendAnalog(out, r.reg, static_cast<double>(v));
     }
     if (st.FormCtlFilter[d] > 0 && filterText(st.FormCtlFilter[d], live(kFilter)).value_or("NG") != "NG")
-        SendMode(out, field::kFilter, live(kFilter));
+        SendMode(out, field::kFilter, numValue(live(kFilter)));
 }
 
 void SendAll(Store &st, CommandSink &out, FuncMenu &menu)

@@ -24,7 +24,7 @@ constexpr LevelBar kAllBars[kLevelBars] = {LevelBar::Mblk, LevelBar::Iris, Level
 
 void send(CommandSink &out, const ModeArgs &a)
 {
-    SendMode(out, a.field, a.value);
+    SendMode(out, a.field, numValue(a.value));
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void Panel::OptionClick(OptGroup group, int index)
         return;
     const SwitchRegister &sw = switchRegister(group);
     live(sw.key) = numText(index);
-    SendMode(out_, sw.field, live(sw.key));
+    SendMode(out_, sw.field, index);
 }
 
 void Panel::OptGain_Click(int index)
@@ -188,7 +188,7 @@ void Panel::LevelChange(LevelBar bar)
     live(key) = numText(v);
     // The iris level goes to the register of the iris mode, none in MANUAL.
     if (const LevelRegister *r = levelRegisterIn(bar, numValue(live(kIris))))
-        SendAnalog(out_, r->reg, live(key));
+        SendAnalog(out_, r->reg, v);
 }
 
 // ---------------------------------------------------------------- filter and tally
@@ -198,10 +198,10 @@ void Panel::filterArrow(bool up)
     const int scheme = st_.FormCtlFilter[st_.slot()];
     if (scheme == 1) {
         live(kFilter) = filterStepped(live(kFilter), up);
-        SendMode(out_, field::kFilter, live(kFilter));
+        SendMode(out_, field::kFilter, numValue(live(kFilter)));
         FilterDsp();
     } else if (scheme == 2) {
-        SendMode(out_, field::kFilterPulse, "1");
+        SendMode(out_, field::kFilterPulse, 1);
         // The end of the pulse belongs to this camera, whichever is selected
         // when it is due.
         if (std::find(pulseCameras_.begin(), pulseCameras_.end(), st_.CamNo) == pulseCameras_.end())
@@ -219,7 +219,7 @@ void Panel::Timer4_Timer()
     if (st_.FilterPulse == 0) {
         // Each camera whose pulse is running gets its end; the end is part of
         // the click that started it, so a failure it meets is not told again.
-        const std::string end = modeCommand(field::kFilterPulse, "0");
+        const std::string end = modeCommand(field::kFilterPulse, 0);
         for (int camera : std::exchange(pulseCameras_, {}))
             out_.SendCmdFor(camera, end);
         setTimer4(false);
@@ -245,7 +245,7 @@ void Panel::FilterDsp()
 
 void Panel::Command9_MouseDown()
 {
-    SendMode(out_, field::kCall, "1");
+    SendMode(out_, field::kCall, 1);
     ++callPresses_;
     st_.CallOn = 1;
     TallyDsp();
@@ -253,7 +253,7 @@ void Panel::Command9_MouseDown()
 
 void Panel::Command9_MouseUp()
 {
-    SendMode(out_, field::kCall, "0");
+    SendMode(out_, field::kCall, 0);
     st_.CallOn = 0;
     TallyDsp();
 }

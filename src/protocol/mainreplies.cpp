@@ -1,5 +1,6 @@
 #include "mainreplies.h"
 
+#include <array>
 #include <utility>
 
 #include "core/gatescope.h"
@@ -9,12 +10,21 @@
 
 namespace scc {
 
+namespace {
+
+// The field a mask leaves free in a data byte, shifted down; 0 for a mask
+// without a 0 bit (FF).
+long long maskedField(long long data, long long mask)
+{
+    const MaskField f = maskFieldOf(mask);
+    return f.count == 0 ? 0 : fieldValue(data, f);
+}
+
+} // namespace
+
 std::string RecM_Regen1(const std::string &data, const std::string &mask)
 {
-    const MaskField f = maskFieldOf(hexValue(mask));
-    if (f.count == 0)
-        return numText(0);
-    return numText(fieldValue(hexValue(data), f));
+    return numText(maskedField(hexValue(data), hexValue(mask)));
 }
 
 namespace {
@@ -26,14 +36,13 @@ struct Target {
     MainPanelOps &panel;
     int camera;
     bool shown() const { return camera == st.CamNo; }
-    const std::string &live(int key) { return st.MainData[key][camera][0]; }
-    // Stores what the camera reported for a key.
-    void store(int key, std::string text) { st.storeReported(key, camera, std::move(text)); }
-    int liveInt(int key) { return static_cast<int>(intValue(live(key))); }
-    void select(OptGroup group, int key)
+    // Stores what the camera reported for a key: a field value in number form.
+    void store(int key, long long value) { storeText(key, numText(value)); }
+    void storeText(int key, std::string text) { st.storeReported(key, camera, std::move(text)); }
+    void select(OptGroup group, long long index)
     {
         if (shown())
-            panel.selectOption(group, liveInt(key));
+            panel.selectOption(group, static_cast<int>(index));
     }
 };
 
@@ -41,16 +50,10 @@ struct Target {
 // gate closed, so nothing is sent back): otherwise the group would go on showing
 // a stale range, and the operator's click on the range really in use would send
 // nothing because that button is already selected.
-void storeGain(Target &t, const std::string &text)
+void storeGain(Target &t, std::string text, long long range)
 {
-    t.store(kGain, text);
-    t.select(OptGroup::Gain, kGain);
-}
-
-// The field a mask leaves free in a reply's data text, as number-form text.
-std::string fieldText(const std::string &data, Byte mask)
-{
-    return RecM_Regen1(data, hex2(mask));
+    t.storeText(kGain, std::move(text));
+    t.select(OptGroup::Gain, range);
 }
 
 bool sameRegister(const std::string &reg, const ModeField &f) { return reg == hex2(f.reg); }
@@ -67,61 +70,71 @@ int gainCodeRange(long long code)
     return -1;
 }
 
-void modeReply22(Target &t, int scheme, const std::string &reg, const std::string &d3)
+void modeReply22(Target &t, int scheme, const std::string &reg, long long data)
 {
+    auto f = [data](Byte mask) { return maskedField(data, mask); };
     if (sameRegister(reg, field::kFilter)) {
-        t.store(kFilter, fieldText(d3, field::kFilter.mask));
+        t.store(kFilter, f(field::kFilter.mask));
         if (t.shown())
             t.panel.FilterDsp();
     } else if (sameRegister(reg, field::kGainRange1)) {
         if (scheme == 0) {
-            const int range = gainCodeRange(intValue(fieldText(d3, kGainCodeMask)));
+            const int range = gainCodeRange(f(kGainCodeMask));
             if (range >= 0) {
                 const GainCodeRange &g = kGainCode[static_cast<std::size_t>(range)];
-                storeGain(t, std::to_string(range));
-                t.store(kLow + range, numText(intValue(fieldText(d3, g.replyMask)) - g.offset));
+                // The range of scheme 0 is kept as a plain digit.
+                storeGain(t, std::to_string(range), range);
+                t.store(kLow + range, f(g.replyMask) - g.offset);
             }
         } else if (scheme == 1) {
-            storeGain(t, fieldText(d3, field::kGainRange1.mask));
+            const long long range = f(field::kGainRange1.mask);
+            storeGain(t, numText(range), range);
         }
     } else if (sameRegister(reg, field::kTally)) {
         // The tally lamp shows the selected camera's state; a report for
         // another camera has nowhere to go.
         if (t.shown()) {
-            t.st.TallyOn = static_cast<std::int16_t>(intValue(fieldText(d3, field::kTally.mask)));
+            t.st.TallyOn = static_cast<std::int16_t>(f(field::kTally.mask));
             t.panel.TallyDsp();
         }
     } else {
         // The mode switches: every field of the register is stored, then shown
         // (register 04 holds white balance and iris mode).
-        auto inReply = [&reg](const SwitchRegister &sw) {
-            return sw.group != OptGroup::Gain && sameRegister(reg, sw.field);
-        };
+        std::array<long long, kOptGroups> value{};
+        std::array<bool, kOptGroups> inReply{};
         for (const SwitchRegister &sw : kSwitchRegisters) {
-            if (!inReply(sw))
+            const auto g = static_cast<std::size_t>(sw.group);
+            if (sw.group == OptGroup::Gain || !sameRegister(reg, sw.field))
                 continue;
-            t.store(sw.key, fieldText(d3, sw.field.mask));
+            inReply[g] = true;
+            value[g] = f(sw.field.mask);
             // No monitor selected (0) is shown and kept as ENCR.
-            if (sw.group == OptGroup::Monsel && numValue(t.live(sw.key)) < 1)
-                t.store(sw.key, "16");
+            if (sw.group == OptGroup::Monsel && value[g] < 1) {
+                value[g] = 16;
+                t.storeText(sw.key, "16");
+            } else {
+                t.store(sw.key, value[g]);
+            }
         }
         for (const SwitchRegister &sw : kSwitchRegisters)
-            if (inReply(sw))
-                t.select(sw.group, sw.key);
+            if (inReply[static_cast<std::size_t>(sw.group)])
+                t.select(sw.group, value[static_cast<std::size_t>(sw.group)]);
     }
 }
 
-void modeReply2A(Target &t, int scheme, const std::string &reg, const std::string &d3)
+void modeReply2A(Target &t, int scheme, const std::string &reg, long long data)
 {
+    auto f = [data](Byte mask) { return maskedField(data, mask); };
     if (sameRegister(reg, field::kMidStep) && (scheme == 1 || scheme == 2)) {
-        t.store(kMid, fieldText(d3, field::kMidStep.mask));
+        t.store(kMid, f(field::kMidStep.mask));
     } else if (sameRegister(reg, field::kHighStep) && (scheme == 1 || scheme == 2)) {
-        t.store(kHigh, fieldText(d3, field::kHighStep.mask));
+        t.store(kHigh, f(field::kHighStep.mask));
     } else if (sameRegister(reg, field::kGainRange) && (scheme == 2 || scheme == 3)) {
-        storeGain(t, fieldText(d3, field::kGainRange.mask));
+        const long long range = f(field::kGainRange.mask);
+        storeGain(t, numText(range), range);
     } else if (sameRegister(reg, field::kSteps3[0]) && scheme == 3) {
         for (int r = 0; r < 3; ++r)
-            t.store(kLow + r, fieldText(d3, field::kSteps3[static_cast<std::size_t>(r)].mask));
+            t.store(kLow + r, f(field::kSteps3[static_cast<std::size_t>(r)].mask));
     }
 }
 
@@ -138,9 +151,9 @@ void RecModeMain(Store &st, MainPanelOps &panel, int camera, const std::string &
         // The gain scheme of the camera that answered, not of the one shown.
         const int scheme = st.FormCtlGain[st.slotOf(camera)];
         if (d1 == hex2(replyCommandOf(kModeCommand)))
-            modeReply22(t, scheme, d2, d3);
+            modeReply22(t, scheme, d2, hexValue(d3));
         else if (d1 == hex2(replyCommandOf(kExtModeCommand)))
-            modeReply2A(t, scheme, d2, d3);
+            modeReply2A(t, scheme, d2, hexValue(d3));
         if (t.shown())
             panel.PGainDsp();
     }
@@ -158,11 +171,11 @@ void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string
         for (const LevelRegister &row : kLevelRegisters) {
             if (d2 != hex2(row.reg))
                 continue;
-            if (!holdsLevel(row, numValue(t.live(kIris))))
+            if (!holdsLevel(row, numValue(st.MainData[kIris][camera][0])))
                 break;
-            t.store(row.key, numText(v));
+            t.store(row.key, v);
             if (t.shown()) {
-                panel.setLevel(row.bar, t.liveInt(row.key));
+                panel.setLevel(row.bar, static_cast<int>(v));
                 panel.setLevelBox(row.bar, std::to_string(panel.level(row.bar)));
             }
             break;

@@ -8,14 +8,14 @@ namespace scc {
 
 namespace {
 
-// Numeric value of a text as a whole number; a fraction rounds to the nearest
-// whole number (halves to even), as the hex conversion of the data byte does.
-long long wholeValue(const std::string &text, int shift)
+// The low byte of value x 2^shift as the data byte of a command; a fraction
+// rounds to the nearest whole number (halves to even).
+std::string dataByte(double value, int shift)
 {
-    const double scaled = std::ldexp(numValue(text), shift);
+    const double scaled = std::ldexp(value, shift);
     if (!std::isfinite(scaled))
-        return 0;
-    return static_cast<long long>(std::fmod(std::nearbyint(scaled), 65536.0));
+        return hex2(0);
+    return hex2(static_cast<long long>(std::fmod(std::nearbyint(scaled), 65536.0)));
 }
 
 } // namespace
@@ -23,23 +23,23 @@ long long wholeValue(const std::string &text, int shift)
 std::string modeCommand(const std::string &command, const std::string &reg,
                         const std::string &value, int shift, const std::string &mask)
 {
-    return command + reg + hex2(wholeValue(value, shift)) + mask;
+    return command + reg + dataByte(numValue(value), shift) + mask;
 }
 
 std::string analogCommand(const std::string &command, const std::string &reg,
                           const std::string &value)
 {
-    return command + reg + hex2(wholeValue(value, 0)) + "00";
+    return command + reg + dataByte(numValue(value), 0) + "00";
 }
 
-std::string modeCommand(const ModeField &field, const std::string &value)
+std::string modeCommand(const ModeField &field, double value)
 {
-    return modeCommand(hex2(field.command), hex2(field.reg), value, field.shift, hex2(field.mask));
+    return hex2(field.command) + hex2(field.reg) + dataByte(value, field.shift) + hex2(field.mask);
 }
 
-std::string analogCommand(Byte reg, const std::string &value)
+std::string analogCommand(Byte reg, double level)
 {
-    return analogCommand(hex2(kAnalogCommand), hex2(reg), value);
+    return hex2(kAnalogCommand) + hex2(reg) + dataByte(level, 0) + "00";
 }
 
 std::string readRequest(Byte command, Byte reg)
@@ -70,14 +70,14 @@ void SendAnalog(CommandSink &out, const std::string &command, const std::string 
     out.SendCmd(analogCommand(command, reg, value));
 }
 
-void SendMode(CommandSink &out, const ModeField &field, const std::string &value)
+void SendMode(CommandSink &out, const ModeField &field, double value)
 {
     out.SendCmd(modeCommand(field, value));
 }
 
-void SendAnalog(CommandSink &out, Byte reg, const std::string &value)
+void SendAnalog(CommandSink &out, Byte reg, double level)
 {
-    out.SendCmd(analogCommand(reg, value));
+    out.SendCmd(analogCommand(reg, level));
 }
 
 void SendAuto(CommandSink &out, const std::string &command, const std::string &kind)

@@ -17,9 +17,11 @@ std::string modeCommand(const std::string &command, const std::string &reg,
 // Command, register, the low byte of the level, "00": 30 2B "-5" gives 302BFB00.
 std::string analogCommand(const std::string &command, const std::string &reg,
                           const std::string &value);
-// The same for a field of the register map, and a level register of command 30.
-std::string modeCommand(const ModeField &field, const std::string &value);
-std::string analogCommand(Byte reg, const std::string &value);
+// The same for a field of the register map and a number, and for a level
+// register of command 30 and a level: the value changes form once, into its
+// data byte. A fraction rounds to the nearest whole number (halves to even).
+std::string modeCommand(const ModeField &field, double value);
+std::string analogCommand(Byte reg, double level);
 // The read request of a register: its set command plus 3, then the register
 // (20 08 gives 2308).
 std::string readRequest(Byte command, Byte reg);
@@ -32,8 +34,8 @@ void SendMode(CommandSink &out, const std::string &command, const std::string &r
               long long value, int shift, const std::string &mask);
 void SendAnalog(CommandSink &out, const std::string &command, const std::string &reg,
                 const std::string &value);
-void SendMode(CommandSink &out, const ModeField &field, const std::string &value);
-void SendAnalog(CommandSink &out, Byte reg, const std::string &value);
+void SendMode(CommandSink &out, const ModeField &field, double value);
+void SendAnalog(CommandSink &out, Byte reg, double level);
 void SendAuto(CommandSink &out, const std::string &command, const std::string &kind);
 
 } // namespace scc

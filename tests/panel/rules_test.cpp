@@ -13,7 +13,7 @@ namespace {
 
 std::string text(const ModeArgs &a)
 {
-    return modeCommand(a.field, a.value);
+    return modeCommand(a.field, numValue(a.value));
 }
 
 TEST(GainRules, RangeSelectionCommands)
