@@ -89,8 +89,8 @@ void MainSend(const Store &st, CommandSink &out)
         const SwitchRegister &sw = switchRegister(group);
         std::string value = live(sw.key);
         // The panel shows a monitor select below 1 (none stored) as ENCR.
-        if (group == OptGroup::Monsel && numValue(value) < 1)
-            value = "16";
+        if (group == OptGroup::Monsel && monselNone(numValue(value)))
+            value = monselEncrText();
         const long long index = intValue(value);
         if (index < 0 || index > 255 || !hasOption(group, static_cast<int>(index)))
             return;

@@ -288,8 +288,8 @@ void Panel::MainDsp()
     for (OptGroup g : {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht, OptGroup::Gain,
                        OptGroup::White, OptGroup::Iris})
         showStoredOption(g, intValue(live(optionKey(g))));
-    if (numValue(live(kMonsel)) < 1)
-        live(kMonsel) = "16";
+    if (monselNone(numValue(live(kMonsel))))
+        live(kMonsel) = monselEncrText();
     showStoredOption(OptGroup::Monsel, intValue(live(kMonsel)));
     for (LevelBar b : kAllBars) {
         const long long v = intValue(live(levelRegister(b).key));

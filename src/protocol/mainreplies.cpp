@@ -109,9 +109,9 @@ void modeReply22(Target &t, int scheme, const std::string &reg, long long data)
             inReply[g] = true;
             value[g] = f(sw.field.mask);
             // No monitor selected (0) is shown and kept as ENCR.
-            if (sw.group == OptGroup::Monsel && value[g] < 1) {
-                value[g] = 16;
-                t.storeText(sw.key, "16");
+            if (sw.group == OptGroup::Monsel && monselNone(static_cast<double>(value[g]))) {
+                value[g] = kMonselEncr;
+                t.storeText(sw.key, monselEncrText());
             } else {
                 t.store(sw.key, value[g]);
             }

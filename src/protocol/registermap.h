@@ -7,6 +7,7 @@
 // kLevelRegisters.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/store.h"
 #include "protocol/mainpanelops.h"
@@ -102,6 +103,12 @@ constexpr const SwitchRegister &switchRegister(OptGroup g)
 {
     return kSwitchRegisters[static_cast<std::size_t>(g)];
 }
+
+// A monitor select below 1 (none reported or stored) stands for ENCR, kept in
+// the store as the plain text "16".
+constexpr int kMonselEncr = 16;
+constexpr bool monselNone(double value) { return value < 1; }
+inline std::string monselEncrText() { return std::to_string(kMonselEncr); }
 
 // ---- analog levels
 
