@@ -182,7 +182,13 @@ function feedbacks(state, connected) {
 
 // Each variable: its id, its name, and where its value comes from in the state.
 function variables() {
-	const fromState = (variableId, name, field) => ({ variableId, name, field })
+	const fromState = (variableId, name, field) => ({ variableId, name, of: (state) => state[field] ?? '' })
+	// One of the three GAIN step labels, as the panel shows it ("_" back to a blank).
+	const gainLabel = (k, step) => ({
+		variableId: `gain_label_${step.toLowerCase()}`,
+		name: `GAIN step label ${step}`,
+		of: (state) => (state.gain_labels ?? '').split(',')[k]?.replace(/_/g, ' ').trim() ?? '',
+	})
 	const out = [
 		fromState('camera', 'Selected camera (1..8, GROUP)', 'camera'),
 		fromState('scene', 'Scene of the selected camera', 'scene'),
@@ -192,6 +198,7 @@ function variables() {
 		fromState('call', 'CALL (on, off)', 'call'),
 		fromState('filter', 'FILTER position', 'filter'),
 		fromState('gain_labels', 'GAIN step labels (LOW,MID,HIGH)', 'gain_labels'),
+		...OPTION_GROUPS.find((g) => g.name === 'GAIN').options.map((step, k) => gainLabel(k, step)),
 		fromState('port', 'Serial port', 'port'),
 		fromState('ack', 'Ack mode (on, off)', 'ack'),
 		fromState('camera_id', 'Camera ID addressing (on, off)', 'id'),
@@ -236,7 +243,9 @@ function presets(label) {
 				`option_${id}_${idOf(caption)}`,
 				groupLabel(g.name),
 				`${groupLabel(g.name)} ${caption}`,
-				`${groupLabel(g.name)}\n${caption}`,
+				g.name === 'GAIN'
+					? `GAIN\n${caption}\n$(${label}:gain_label_${caption.toLowerCase()})`
+					: `${groupLabel(g.name)}\n${caption}`,
 				press(`option_${id}`, { caption }),
 				[when(`option_${id}`, { caption }, GREEN)],
 			)

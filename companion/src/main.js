@@ -88,7 +88,7 @@ class StudiocamInstance extends InstanceBase {
 	showState() {
 		const state = this.client?.state ?? {}
 		const values = {}
-		for (const v of this.variableList) if (v.field) values[v.variableId] = state[v.field] ?? ''
+		for (const v of this.variableList) if (v.of) values[v.variableId] = v.of(state)
 		this.setVariableValues(values)
 		this.checkFeedbacks()
 	}

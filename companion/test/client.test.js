@@ -185,31 +185,39 @@ test('the token', async (t) => {
 	}
 })
 
-// A program of protocol 2 tells every field as an event: the state follows the
-// events alone, with no `get` after the first, and a field of another camera
-// is kept apart from the selected camera's.
-test('with protocol 2 the events alone keep the state', async (t) => {
-	const received = []
-	let peer
-	const server = net.createServer((socket) => {
-		peer = socket
+// A scripted program: `answer(line, socket)` writes what it answers to each line.
+async function scripted(t, answer) {
+	const server = { received: [], peer: undefined }
+	const listener = net.createServer((socket) => {
+		server.peer = socket
 		socket.setEncoding('latin1')
 		let rest = ''
 		socket.on('data', (text) => {
 			const lines = (rest + text).split('\n')
 			rest = lines.pop()
 			for (const line of lines) {
-				received.push(line)
-				if (line === 'hello') socket.write('studiocam 9.9.9 protocol 2\n')
-				else if (line === 'cameras') socket.write('1=S20:1 2=S30:C02 3=-:-\n')
-				else if (line === 'get') socket.write('camera=1 scene=1 BARS=OFF M.BLK/1=0 tally=off call=off\n')
-				else socket.write('* BARS ON\nOK\n')
+				server.received.push(line)
+				socket.write(answer(line))
 			}
 		})
 	})
-	await new Promise((r) => server.listen(0, '127.0.0.1', r))
-	t.after(() => server.close())
-	const c = client(server.address().port)
+	await new Promise((r) => listener.listen(0, '127.0.0.1', r))
+	t.after(() => listener.close())
+	server.port = listener.address().port
+	return server
+}
+
+// A program of protocol 2 tells every field as an event: the state follows the
+// events alone, with no `get` after the first, and a field of another camera
+// is kept apart from the selected camera's.
+test('with protocol 2 the events alone keep the state', async (t) => {
+	const server = await scripted(t, (line) => {
+		if (line === 'hello') return 'studiocam 9.9.9 protocol 2\n'
+		if (line === 'cameras') return '1=S20:1 2=S30:C02 3=-:-\n'
+		if (line === 'get') return 'camera=1 scene=1 BARS=OFF M.BLK/1=0 tally=off call=off\n'
+		return '* BARS ON\nOK\n'
+	})
+	const c = client(server.port)
 	t.after(() => c.close())
 	await waitFor(() => c.connected, 'the connection')
 	assert.equal(c.protocol, 2)
@@ -217,15 +225,40 @@ test('with protocol 2 the events alone keep the state', async (t) => {
 
 	assert.equal(await c.command('option BARS ON'), 'OK')
 	assert.equal(c.state.BARS, 'ON', 'the event before the answer')
-	peer.write('* M.BLK/1 12 camera=3\n* call on\n* camera 2\n* M.BLK/1 -4\n')
+	server.peer.write('* M.BLK/1 12 camera=3\n* call on\n* camera 2\n* M.BLK/1 -4\n')
 	await waitFor(() => c.state.camera === '2', 'the camera event')
 	assert.equal(c.state.call, 'on')
 	assert.equal(c.state['M.BLK/1'], '-4')
 	assert.deepEqual(c.cameraStates['3'], { 'M.BLK/1': '12' })
 	await new Promise((r) => setTimeout(r, 100))
 	assert.deepEqual(
-		received.filter((l) => l === 'get'),
+		server.received.filter((l) => l === 'get'),
 		['get'],
 		'one get, after connecting',
 	)
+})
+
+// A program from before protocol 2 does not know `hello` and tells only camera,
+// scene and tally: the client reads the state line again after each command,
+// and keeps CALL, which that line lacks, as its last command made it.
+test('before protocol 2 the state is read again after each command', async (t) => {
+	let bars = 'OFF'
+	const server = await scripted(t, (line) => {
+		if (line === 'hello') return 'ERR unknown command\n'
+		if (line === 'get') return `camera=1 scene=1 BARS=${bars} tally=off\n`
+		if (line === 'option BARS ON') bars = 'ON'
+		return 'OK\n'
+	})
+	const c = client(server.port)
+	t.after(() => c.close())
+	await waitFor(() => c.connected, 'the connection')
+	assert.equal(c.protocol, 1)
+	assert.ok(!server.received.includes('cameras'), 'no protocol 2 commands')
+	await c.command('option BARS ON')
+	await waitFor(() => c.state.BARS === 'ON', 'the state read again')
+	await c.command('call on')
+	await waitFor(() => c.state.call === 'on', 'CALL as the command made it')
+	await c.command('option BARS ON')
+	await new Promise((r) => setTimeout(r, 50))
+	assert.equal(c.state.call, 'on', 'kept over the next state line')
 })

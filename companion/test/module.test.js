@@ -43,6 +43,8 @@ test('the module on the simulated cameras', async (t) => {
 		await lit('cam2', true, 'camera 2 lit')
 		assert.equal(host.variables.camera, '2')
 		assert.equal((await programSays()).camera, '2')
+		// Camera 2's type steps its gain 0, 9 and 18 dB: the label without the blank the line writes "_".
+		await waitFor(() => host.variables.gain_label_mid === '9dB', `the MID label (${host.variables.gain_labels})`)
 	})
 
 	await t.test('an option', async () => {
