@@ -7,6 +7,7 @@
 // camera 0..8, a scene 1..4, a copy target 1..8, an option button the group has,
 // a level -128..127); the state line names each group once.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -92,6 +93,37 @@ public:
     void pageToCamera() override { act(); }
 
     bool callOn() const override { return false; }
+    bool callPressed() const override { return false; }
+    std::string filterText() const override { return "3200K"; }
+    std::string gainLabel(int range) const override
+    {
+        FUZZ_CHECK(range >= 0 && range <= 2, "gain label " + std::to_string(range));
+        return "0dB";
+    }
+    std::string portName() const override { return "demo"; }
+    bool ackOn() const override { return true; }
+    bool idOn() const override { return false; }
+    bool fastLink() const override { return false; }
+    std::optional<Transfer> transfer() const override { return std::nullopt; }
+    int storedScene(int c) const override { return checkCamera(c), 1; }
+    int storedOption(int c, OptGroup g) const override
+    {
+        checkCamera(c);
+        return options[static_cast<int>(g)];
+    }
+    int storedLevel(int c, LevelBar b) const override
+    {
+        checkCamera(c);
+        return levels[static_cast<int>(b)];
+    }
+    bool typeHas(int c, PanelFrame) const override { return checkCamera(c), true; }
+    std::string typeCode(int c) const override { return checkCamera(c), "S20"; }
+    std::string cameraId(int c) const override { return checkCamera(c), "1"; }
+    std::string save() override
+    {
+        act();
+        return {};
+    }
     void beginAction(const std::string &) override { ++open; }
     std::string endAction() override
     {
@@ -100,6 +132,10 @@ public:
     }
 
 private:
+    static void checkCamera(int c)
+    {
+        FUZZ_CHECK(c >= 1 && c <= 8, "stored state of camera " + std::to_string(c));
+    }
     void act()
     {
         ++actions;
@@ -110,7 +146,8 @@ private:
 void checkAnswer(const std::string &answer)
 {
     FUZZ_CHECK(answer.empty() || answer == "OK" || answer.rfind("ERR ", 0) == 0 ||
-                   answer.rfind("camera=", 0) == 0,
+                   answer.rfind("camera=", 0) == 0 || answer.rfind("studiocam ", 0) == 0 ||
+                   answer.rfind("1=", 0) == 0,
                "answer \"" + answer + "\"");
     FUZZ_CHECK(answer.size() <= 400, "answer of " + std::to_string(answer.size()) + " bytes");
     FUZZ_CHECK(answer.find('\n') == std::string::npos && answer.find('\r') == std::string::npos,

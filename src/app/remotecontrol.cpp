@@ -72,7 +72,8 @@ void RemoteControl::tellClients(const std::string &text) { server_->post("messag
 void RemoteControl::tell(const std::string &client, const std::string &text, bool later)
 {
     view_.showRemote("Remote " + client + ": " + text);
-    program_.linkMonitor().note("remote " + client + ": ERR " + text);
+    // A command's mistake was its answer; a later message answers nothing.
+    program_.linkMonitor().note("remote " + client + ": " + (later ? "" : "ERR ") + text);
     if (later)
         tellClients(text);
 }

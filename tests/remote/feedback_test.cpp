@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/modalgate.h"
 #include "core/version.h"
 #include "link/link.h"
 #include "panel/panel.h"
@@ -132,6 +134,26 @@ TEST_F(FeedbackTest, ALaterMessageOfARemoteCommandIsAnEvent)
     panel().OptBar->button(0)->click();
     EXPECT_TRUE(runUntil([&] { return !w->messages().empty(); }, 5000));
     EXPECT_EQ(w->messages(), std::vector<std::string>{"No Acknowledge"});
+}
+
+// A command held while a box of the operator's is open is taken as soon as
+// the box closes, not on the server's next pass.
+TEST_F(FeedbackTest, AHeldCommandGoesAsSoonAsItsHoldEnds)
+{
+    Client c(port), other(port);
+    ASSERT_TRUE(c.connected() && other.connected());
+    ASSERT_EQ(c.ask("camera 2"), "OK");
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    const long before = w->link().appendedPackets();
+    auto box = std::make_unique<ModalScope>();
+    c.send("option BARS ON\n");
+    EXPECT_FALSE(runUntil([&] { return w->link().appendedPackets() > before; }, 200))
+        << "held while the box is open";
+    EXPECT_EQ(other.ask("get").rfind("camera=2 ", 0), 0u) << "get is answered meanwhile";
+    box.reset();
+    QCoreApplication::sendPostedEvents();  // what was posted, and no timer
+    EXPECT_EQ(w->link().appendedPackets(), before + 1);
+    EXPECT_EQ(c.answer(), "OK");
 }
 
 // One answer after another: each leaves at once, not after the client's
