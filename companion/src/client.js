@@ -230,7 +230,10 @@ class StudiocamClient extends EventEmitter {
 			}
 			this.protocol = this.hello ? this.hello.protocol : 1
 			if (this.protocol >= 2) this.cameras = parseCameras(await this.#exchange('cameras'))
-			this.#applyState(parseStateLine(await this.#exchange('get')))
+			// What was known over the last connection is gone with it (its CALL too:
+			// the program releases a client's CALL when the client goes).
+			this.cameraStates = {}
+			this.#applyState(parseStateLine(await this.#exchange('get')), { fresh: true })
 			clearTimeout(timer)
 			if (socket !== this.#socket) return
 			this.#delay = this.#firstDelay
@@ -307,9 +310,9 @@ class StudiocamClient extends EventEmitter {
 		}
 	}
 
-	#applyState(fields) {
+	#applyState(fields, { fresh = false } = {}) {
 		// A state line before protocol 2 has no CALL: it stays as the last command made it.
-		if (this.protocol < 2 && fields.call === undefined && this.state.call !== undefined)
+		if (!fresh && this.protocol < 2 && fields.call === undefined && this.state.call !== undefined)
 			fields = { ...fields, call: this.state.call }
 		const names = []
 		for (const name of new Set([...Object.keys(this.state), ...Object.keys(fields)]))

@@ -261,4 +261,9 @@ test('before protocol 2 the state is read again after each command', async (t) =
 	await c.command('option BARS ON')
 	await new Promise((r) => setTimeout(r, 50))
 	assert.equal(c.state.call, 'on', 'kept over the next state line')
+	// The program releases CALL when the client goes: not kept over a new connection.
+	server.peer.destroy()
+	await waitFor(() => !c.connected, 'the connection lost')
+	await waitFor(() => c.connected, 'the connection again')
+	assert.equal(c.state.call, undefined)
 })
