@@ -13,6 +13,7 @@ class FakeHost {
 		this.statuses = []
 		this.variables = {}
 		this.feedbackValues = {}
+		this.feedbackHistory = {} // every value each feedback had, in turn
 		this.definitions = {}
 		this.logs = []
 		this.savedConfig = undefined
@@ -71,7 +72,10 @@ class FakeHost {
 				for (const { id, value } of payload.newValues ?? []) this.variables[id] = value
 				break
 			case 'updateFeedbackValues':
-				for (const { id, value } of payload.values) this.feedbackValues[id] = value
+				for (const { id, value } of payload.values) {
+					this.feedbackValues[id] = value
+					;(this.feedbackHistory[id] ??= []).push(value)
+				}
 				break
 			case 'setActionDefinitions':
 				this.definitions.actions = payload.actions

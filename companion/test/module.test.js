@@ -24,6 +24,7 @@ test('the module on the simulated cameras', async (t) => {
 		iris44: ['level', { bar: 'IRIS/1', comparison: 'eq', value: 44 }],
 		call: ['call', {}],
 		connected: ['connected', {}],
+		sending: ['transfer', { kind: 'send' }],
 	})
 	await waitFor(() => host.feedbackValues.connected === true, 'the connected feedback')
 
@@ -75,6 +76,14 @@ test('the module on the simulated cameras', async (t) => {
 		if ('call' in said) assert.equal(said.call, 'on')
 		await act('call', { state: 'off' })
 		await lit('call', false, 'CALL dark')
+	})
+
+	await t.test('a page send lit while it runs, and an auto set-up result', async () => {
+		await act('page_send')
+		await waitFor(() => host.feedbackHistory.sending?.includes(true), 'the transfer lit')
+		await lit('sending', false, 'the transfer over')
+		await act('auto_setup', { which: 'white' })
+		await waitFor(() => /^white (OK|NG)/.test(host.variables.last_auto ?? ''), 'the auto white result')
 	})
 
 	await t.test('a refusal fails the action and is the last error', async () => {
