@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -329,6 +330,12 @@ TEST_F(MainWindowTest, SideWindowsMadeOnFirstUseShowWhatCameBefore)
     o.typesFolder = SCC_SOURCE_DIR "/data/types";
     TestWindow w(o);
     EXPECT_FALSE(w.hasSideWindows());
+    // Nor the other windows and dialogs, and the port menu asks the system
+    // for its ports only when it opens.
+    EXPECT_EQ(w.linkMonitorWindow(), nullptr);
+    EXPECT_EQ(w.remoteDialog(), nullptr);
+    EXPECT_TRUE(w.findChildren<QDialog *>().isEmpty());
+    EXPECT_TRUE(w.SerialPortMenu->actions().isEmpty());
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
     w.funcMenu().List1_Click(0);
     EXPECT_FALSE(w.hasSideWindows()) << "opening a setup file makes no window";
