@@ -23,6 +23,7 @@
 
 #include "app/linkmonitorwindow.h"
 #include "app/remotecontrol.h"
+#include "app/sidewindows.h"
 #include "remote/remotedialog.h"
 #include "app/station.h"
 #include "core/windowhelpers.h"
@@ -52,7 +53,7 @@ constexpr const char *kDemoCaption = "Simulated cameras (demo)";
 } // namespace
 
 MainWindow::MainWindow(Station &station, QWidget *parent)
-    : QMainWindow(parent), station_(station)
+    : QMainWindow(parent), station_(station), sideWindows_(*this, station.options().settings)
 {
     setObjectName("Form1");
     setWindowTitle(kWindowTitle);
@@ -537,7 +538,7 @@ void MainWindow::rememberStation(bool places)
         // A side window's place once it has one in this run.
         for (QWidget *window :
              std::initializer_list<QWidget *>{form2_.get(), form4_.get(), form6_.get(), linkMonitorWindow_.get()})
-            if (window && window->property("placed").toBool())
+            if (SideWindows::placed(window))
                 writeWindowPlace(settings, window->objectName(), window->saveGeometry());
     }
     settings.sync();
@@ -628,7 +629,7 @@ void MainWindow::LinkMonitor_Click()
     if (!linkMonitorWindow_)
         linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(program().link(), program().linkMonitor(),
                                                                  station_.router(), this);
-    showSideWindow(linkMonitorWindow_.get());
+    sideWindows_.show(linkMonitorWindow_.get());
 }
 
 void MainWindow::RemoteControl_Click()
@@ -728,69 +729,9 @@ Form6Window &MainWindow::autoMessageWindow()
     return *form6_;
 }
 
-// The rectangle moved inside room (its top left corner inside when it is larger).
-static QRect inside(QRect rect, const QRect &room)
-{
-    rect.moveLeft(std::max(room.left(), std::min(rect.left(), room.right() - rect.width() + 1)));
-    rect.moveTop(std::max(room.top(), std::min(rect.top(), room.bottom() - rect.height() + 1)));
-    return rect;
-}
+void MainWindow::Command5_Click() { sideWindows_.show(&functionWindow()); }
 
-bool MainWindow::placeOver(QWidget *window)
-{
-    // The first time a side window is shown it is put over the middle of the
-    // main window and kept inside the screen; after that it stays where the
-    // operator leaves it.
-    if (window->property("placed").toBool())
-        return false;
-    window->setProperty("placed", true);
-    // Where the operator left it in an earlier run.
-    if (QSettings *settings = station_.options().settings) {
-        const QByteArray place = readWindowPlace(*settings, window->objectName());
-        if (!place.isEmpty() && window->restoreGeometry(place))
-            return true;
-    }
-    window->ensurePolished();  // its style may change its size
-    // A window that chose its own size keeps it; any other gets the size showing
-    // would give it (at most 2/3 of the screen) ...
-    if (!window->testAttribute(Qt::WA_Resized))
-        window->adjustSize();
-    // ... and no smaller than its layout allows.
-    window->resize(window->size().expandedTo(window->minimumSizeHint()));
-    QRect frame(QPoint(), window->frameGeometry().size().expandedTo(window->size()));
-    frame.moveCenter(frameGeometry().center());
-    if (const QScreen *screen = this->screen())
-        frame = inside(frame, screen->availableGeometry());
-    window->move(frame.topLeft());
-    return true;
-}
-
-void MainWindow::keepOnScreen(QWidget *window)
-{
-    // Once shown, the window system has added its frame: the whole of it stays
-    // inside the screen.
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect frame = window->frameGeometry();
-    const QRect fitted = inside(frame, screen->availableGeometry());
-    if (fitted.topLeft() != frame.topLeft())
-        window->move(fitted.topLeft());
-}
-
-void MainWindow::showSideWindow(QWidget *window)
-{
-    const bool first = placeOver(window);
-    window->show();
-    if (first)
-        keepOnScreen(window);
-    window->raise();
-    window->activateWindow();
-}
-
-void MainWindow::Command5_Click() { showSideWindow(&functionWindow()); }
-
-void MainWindow::Camera_ID_Click() { showSideWindow(&cameraSetDialog()); }
+void MainWindow::Camera_ID_Click() { sideWindows_.show(&cameraSetDialog()); }
 
 // The auto message window is made when a set-up first needs it.
 void MainWindow::AutoView::showWindow()
@@ -798,10 +739,10 @@ void MainWindow::AutoView::showWindow()
     Form6Window &window = w.autoMessageWindow();
     // The set-up it tells of is the selected camera's.
     window.setWindowTitle(QString::fromStdString(sideWindowTitle("Auto Message", w.store().CamNo)));
-    const bool first = w.placeOver(&window);
+    const bool first = w.sideWindows_.place(&window);
     window.showWindow();
     if (first)
-        w.keepOnScreen(&window);
+        w.sideWindows_.keepOnScreen(&window);
 }
 
 void MainWindow::AutoView::hideWindow()

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/messagerouter.h"
+#include "app/sidewindows.h"
 #include "app/stationsettings.h"
 #include "core/startup.h"
 #include "files/cameraset.h"
@@ -173,10 +174,6 @@ private:
     void rememberStation(bool places);
     bool CsdSaveOk();
     void fitToScreen();
-    // Places a side window the first time it is shown; true when it did.
-    bool placeOver(QWidget *window);
-    void keepOnScreen(QWidget *window);
-    void showSideWindow(QWidget *window);
     void showDeferredBoxes();
     QString fileDialog(bool save);
     void rememberFolder(const std::string &path);
@@ -208,6 +205,7 @@ private:
     std::unique_ptr<CameraSetDialog> form4_;    // "Camera set"
     std::unique_ptr<Form6Window> form6_;        // "Auto Message"
     std::unique_ptr<LinkMonitorWindow> linkMonitorWindow_;  // "Link Monitor", made when first used
+    SideWindows sideWindows_;
     // Ends a press held on a control when a box opens over it or its window goes.
     PressGuard pressGuard_;
     bool shuttingDown_ = false;
