@@ -22,6 +22,7 @@
 #include <QStyle>
 
 #include "app/linkmonitorwindow.h"
+#include "app/mainwindowstatus.h"
 #include "app/remotecontrol.h"
 #include "app/sidewindows.h"
 #include "remote/remotedialog.h"
@@ -85,7 +86,14 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     connect(panelWindow_, &PanelWindow::pageToCamClicked, this, &MainWindow::Command3_Click);
 
     buildMenus();
-    buildStatusLine();
+    statusLine_ = std::make_unique<StatusLine>(*statusBar());
+    StatusTimer.setObjectName("StatusTimer");
+    StatusTimer.setInterval(250);
+    connect(&StatusTimer, &QTimer::timeout, this, [this] {
+        refresh();
+        rememberStation(false);
+    });
+    StatusTimer.start();
     // From here on the window shows what the station's logic changes, and
     // what it changed before (a port failure at start-up is shown once the
     // window is up).
@@ -96,25 +104,9 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     // A folder without camera types is said once, where the eye goes, without
     // a box; the Camera set dialog says it too.
     const std::string noTypes = program.cameraSet().noTypesNote();
-    if (!noTypes.empty()) {
-        auto *note = new QLabel(QString::fromStdString(noTypes), statusBar());
-        note->setObjectName("StatusNote");
-        note->setAccessibleName(note->text());
-        note->setAccessibleDescription("Camera types");
-        note->setContentsMargins(6, 0, 6, 0);
-        statusBar()->addWidget(note, 1);
-    }
-
-    StatusRemote = new QLabel(statusBar());
-    StatusRemote->setObjectName("StatusRemote");
-    StatusRemote->setAccessibleDescription("Remote control");
-    StatusRemote->setContentsMargins(6, 0, 6, 0);
-    StatusRemote->hide();
-    statusBar()->addWidget(StatusRemote, 1);
-    remoteClear_.setSingleShot(true);
-    remoteClear_.setInterval(kRemoteStatusMs);
-    connect(&remoteClear_, &QTimer::timeout, StatusRemote, &QWidget::hide);
-    station_.setRemoteView(&remoteField_);
+    if (!noTypes.empty())
+        statusLine_->showNote(noTypes);
+    station_.setRemoteView(statusLine_.get());
 
     rebuildRecentMenu();
     changes_.markUnchanged(store());
@@ -641,61 +633,11 @@ void MainWindow::RemoteControl_Click()
     remoteDialog_->activateWindow();
 }
 
-// In the status line for a while; the line and every client go on.
-void MainWindow::RemoteField::showRemote(const std::string &line)
-{
-    const QString text = QString::fromStdString(line);
-    QLabel *status = w.StatusRemote;
-    status->setText(text);
-    status->setAccessibleName(text);
-    status->setToolTip(text);
-    status->show();
-    w.remoteClear_.start();
-}
-
-void MainWindow::buildStatusLine()
-{
-    QStatusBar *bar = statusBar();
-    bar->setObjectName("StatusBar");
-    bar->setAccessibleName("Status line");
-    bar->setSizeGripEnabled(false);
-    auto field = [bar](QLabel *&label, const char *name, const char *what, int stretch) {
-        label = new QLabel(bar);
-        label->setObjectName(name);
-        label->setAccessibleDescription(what);
-        label->setContentsMargins(6, 0, 6, 0);
-        bar->addPermanentWidget(label, stretch);
-    };
-    field(StatusPort, "StatusPort", "Serial port", 0);
-    field(StatusMode, "StatusMode", "Link mode", 0);
-    field(StatusWaiting, "StatusWaiting", "Packets waiting", 0);
-    field(StatusProgress, "StatusProgress", "Transfer progress", 1);
-    StatusTimer.setObjectName("StatusTimer");
-    StatusTimer.setInterval(250);
-    connect(&StatusTimer, &QTimer::timeout, this, [this] {
-        refresh();
-        rememberStation(false);
-    });
-    StatusTimer.start();
-}
-
 void MainWindow::refresh()
 {
     const LinkDriver &driver = station_.linkDriver();
     const Store &st = store();
-    const StatusTexts t =
-        statusTexts(linkStatus(program().link(), driver.portState(), driver.portName()));
-    auto show = [](QLabel *label, const std::string &text) {
-        const QString q = QString::fromStdString(text);
-        if (label->text() == q)
-            return;
-        label->setText(q);
-        label->setAccessibleName(q);
-    };
-    show(StatusPort, t.port);
-    show(StatusMode, t.mode);
-    show(StatusWaiting, t.waiting);
-    show(StatusProgress, t.progress);
+    statusLine_->show(statusTexts(linkStatus(program().link(), driver.portState(), driver.portName())));
     updateTitle();
     // Exactly one entry of each either/or group carries the check mark.
     if (st.AckCheck == 0 || st.AckCheck == 1)

@@ -20,7 +20,6 @@
 #include "link/link.h"
 #include "pressguard.h"
 #include "protocol/autosetup.h"
-#include "remote/remoteview.h"
 
 class QAction;
 class QLabel;
@@ -37,6 +36,7 @@ class PanelWindow;
 class Program;
 class RemoteDialog;
 class Station;
+class StatusLine;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -59,8 +59,6 @@ public:
     // Setup > "Remote Control...".
     void RemoteControl_Click();
     RemoteDialog *remoteDialog() const { return remoteDialog_; }
-    // How long a remote command's mistake stays in the status line.
-    static constexpr int kRemoteStatusMs = 20000;
 
     // Setup data files: the open sequence, Save and Save As. The dialogs can be
     // replaced (tests) by a function that returns the chosen path, or "" for cancel.
@@ -167,7 +165,6 @@ private:
     void buildMenus();
     void rebuildRecentMenu();
     void rebuildPortMenu();
-    void buildStatusLine();
     void addRecent(const std::string &path);
     StationSettings currentStation() const;
     // Writes what has changed of the station; with places, the windows' too.
@@ -189,15 +186,7 @@ private:
     StationSettings written_;  // as last written
     bool started_ = false;     // the window is up: the station is the operator's
     RemoteDialog *remoteDialog_ = nullptr;  // made on first use
-    // The field that shows what a remote command would have shown in a box.
-    struct RemoteField final : RemoteView {
-        explicit RemoteField(MainWindow &w) : w(w) {}
-        void showRemote(const std::string &line) override;
-        MainWindow &w;
-    };
-    RemoteField remoteField_{*this};
-    QTimer remoteClear_;
-    QLabel *StatusRemote = nullptr;
+    std::unique_ptr<StatusLine> statusLine_;
     // The windows, each gone before the program it shows.
     std::unique_ptr<QScrollArea> panelScroll_;  // central widget: the panel scrolls on a small screen
     PanelWindow *panelWindow_ = nullptr;        // inside it
@@ -234,10 +223,6 @@ private:
     QAction *ACK[2] = {nullptr, nullptr};
     QAction *Speed[2] = {nullptr, nullptr};
     QAction *FastLink = nullptr;
-    QLabel *StatusPort = nullptr;
-    QLabel *StatusMode = nullptr;
-    QLabel *StatusWaiting = nullptr;
-    QLabel *StatusProgress = nullptr;
 };
 
 } // namespace scc
