@@ -488,7 +488,7 @@ void PanelWindow::buildFileStrip()
         l->addSpacing(12);
         auto monitor = [this](QLabel *&label, const char *name, const char *text,
                               const char *what) {
-            label = new QLabel(text, Frame18);
+            label = new MonitorLabel(text, Frame18);
             label->setObjectName(name);
             label->setFrameShape(QFrame::Panel);
             label->setFrameShadow(QFrame::Sunken);

@@ -1,5 +1,6 @@
 #include "panelwindowwidgets.h"
 
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -87,6 +88,91 @@ StepControl::StepControl(const QString &what, QWidget *parent) : QWidget(parent)
     setAccessibleName(what);
     connect(up, &QToolButton::clicked, this, &StepControl::spinUp);
     connect(down, &QToolButton::clicked, this, &StepControl::spinDown);
+}
+
+// ---------------------------------------------------------------- link monitor
+
+namespace {
+
+constexpr char kHexChars[] = " 0123456789ABCDEF";
+
+// The place of c in kHexChars, -1 if it is none of them.
+int hexIndex(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u == ' ')
+        return 0;
+    if (u >= '0' && u <= '9')
+        return 1 + (u - '0');
+    if (u >= 'A' && u <= 'F')
+        return 11 + (u - 'A');
+    return -1;
+}
+
+} // namespace
+
+MonitorLabel::MonitorLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void MonitorLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        raw_ = QRawFont();  // looked up again for the new font
+    QLabel::changeEvent(event);
+}
+
+void MonitorLabel::paintEvent(QPaintEvent *event)
+{
+    const QString shown = text();
+    bool hex = !shown.isEmpty();
+    for (QChar c : shown)
+        hex = hex && hexIndex(c) >= 0;
+    if (hex && !raw_.isValid()) {
+        raw_ = QRawFont::fromFont(font());
+        const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromLatin1(kHexChars));
+        const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+        bool fixedWidth = glyphs.size() == int(glyphs_.size());
+        for (int i = 0; fixedWidth && i < glyphs.size(); ++i) {
+            glyphs_[static_cast<std::size_t>(i)] = glyphs[i];
+            fixedWidth = glyphs[i] != 0 && advances[i].x() == advances[0].x();
+        }
+        advance_ = fixedWidth ? advances[0].x() : 0;
+    }
+    if (!hex || advance_ <= 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Where a label puts a line of text: its indent from the left (half an
+    // "x" inside a frame), centred from top to bottom. The frame is not drawn:
+    // the monitor's edges are in its face colour, which fills it already.
+    QPainter p(this);
+    const QRect r = contentsRect();
+    const QFontMetrics fm = fontMetrics();
+    const int indent = frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const qreal baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(shown.size());
+    positions.reserve(shown.size());
+    qreal x = 0;
+    for (QChar c : shown) {
+        const int i = hexIndex(c);
+        if (i > 0) {  // a blank draws nothing
+            glyphs.append(glyphs_[static_cast<std::size_t>(i)]);
+            positions.append(QPointF(x, 0));
+        }
+        x += advance_;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.setClipRect(r);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                             QPalette::WindowText));
+    p.drawGlyphRun(QPointF(r.left() + indent, baseline), run);
 }
 
 } // namespace scc

@@ -1,10 +1,13 @@
 #pragma once
-// The panel's own controls: the level bar, the two-arrow step control and the
-// mark beside a level bar.
+// The panel's own controls: the level bar, the two-arrow step control, the
+// link monitor and the mark beside a level bar.
+#include <QLabel>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 class QToolButton;
 
@@ -36,6 +39,26 @@ public:
 signals:
     void spinUp();
     void spinDown();
+};
+
+// A link monitor: a label that shows bytes as hexadecimal digit pairs, each
+// after a blank, and is given a new text up to once a link tick. Such a text
+// is drawn from the font's glyphs of the blank and the sixteen digits, looked
+// up once, where a label would lay every new text out and shape it; any other
+// text (the captions) is drawn as a label draws it. Its sunken edges are to be
+// in its face colour (they are not drawn over a hexadecimal text).
+class MonitorLabel : public QLabel {
+public:
+    MonitorLabel(const QString &text, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QRawFont raw_;
+    std::array<quint32, 17> glyphs_{};  // " 0123456789ABCDEF"
+    qreal advance_ = 0;                 // of every one of them, in a fixed-width font
 };
 
 // A short line beside a level bar that marks the middle of its travel.

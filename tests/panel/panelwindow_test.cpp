@@ -325,6 +325,26 @@ TEST_F(PanelWindowTest, ValueTextChangesDoNotLayTheWindowOutAgain)
               window->Label3->fontMetrics().horizontalAdvance("-128"));
 }
 
+TEST_F(PanelWindowTest, MonitorsDrawTheirTextAsALabelWould)
+{
+    build(false);
+    QLabel *monitor = window->Label10;
+    QLabel plain;
+    plain.setFont(monitor->font());
+    plain.setPalette(monitor->palette());
+    plain.setAutoFillBackground(true);
+    plain.setFrameShape(monitor->frameShape());
+    plain.setFrameShadow(monitor->frameShadow());
+    plain.setContentsMargins(monitor->contentsMargins());
+    plain.setFixedSize(monitor->size());
+    for (const QString &text : {QString(" 02 04 20 08 01 FE D4 FE"), QString(" 06"),
+                                QString(" 0A").repeated(20), QString("Send Data")}) {
+        window->setSendMonitor(text);
+        plain.setText(text);
+        EXPECT_EQ(monitor->grab().toImage(), plain.grab().toImage()) << text.toStdString();
+    }
+}
+
 TEST_F(PanelWindowTest, TheSameValueAgainRepaintsNothing)
 {
     build(false);
