@@ -12,7 +12,8 @@ namespace scc {
 ProgramRemote::ProgramRemote(Program &program, Told told)
     : p_(program), told_(std::move(told)), backlog_(program.link(), program.store())
 {
-    p_.setMessageRoute([this](const std::string &text, const std::string &) { return route(text); });
+    p_.setMessageRoute(
+        [this](const std::string &text, const std::string &) { return route(text); });
 }
 
 ProgramRemote::~ProgramRemote() { p_.setMessageRoute({}); }
@@ -103,7 +104,10 @@ void ProgramRemote::copyTo(int camera)
     p_.panel().CamCopy_Click(true);
     p_.panel().selectCamera(camera);
 }
-void ProgramRemote::selectOption(OptGroup group, int index) { p_.panel().selectOption(group, index); }
+void ProgramRemote::selectOption(OptGroup group, int index)
+{
+    p_.panel().selectOption(group, index);
+}
 void ProgramRemote::setLevel(LevelBar bar, int value) { p_.panel().setLevel(bar, value); }
 void ProgramRemote::gainStep(bool up)
 {
@@ -193,4 +197,4 @@ bool ProgramRemote::route(const std::string &text)
     return true;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -25,7 +25,8 @@ class ProgramRemote final : public RemoteTarget {
 public:
     // What would have been a box: for client ("127.0.0.1:40312"), and later
     // (the command had been answered before the link raised it) or not.
-    using Told = std::function<void(const std::string &client, const std::string &text, bool later)>;
+    using Told =
+        std::function<void(const std::string &client, const std::string &text, bool later)>;
 
     ProgramRemote(Program &program, Told told);
     ~ProgramRemote() override;
@@ -85,9 +86,9 @@ private:
     Told told_;
     RemoteBacklog backlog_;
     std::string client_;
-    bool acting_ = false;     // a remote command is being carried out
-    bool bulk_ = false;       // the command is a bulk transfer
-    long callPress_ = -1;     // the panel's CALL presses at the last remote press
+    bool acting_ = false;  // a remote command is being carried out
+    bool bulk_ = false;    // the command is a bulk transfer
+    long callPress_ = -1;  // the panel's CALL presses at the last remote press
 };
 
-} // namespace scc
+}  // namespace scc

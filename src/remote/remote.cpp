@@ -355,8 +355,11 @@ namespace {
 std::string joined(const std::vector<std::pair<std::string, std::string>> &fields)
 {
     std::string line;
-    for (const auto &[name, value] : fields)
-        line += (line.empty() ? "" : " ") + name + "=" + value;
+    for (const auto &[name, value] : fields) {
+        if (!line.empty())
+            line += ' ';
+        line.append(name).append("=").append(value);
+    }
     return line;
 }
 
@@ -376,9 +379,12 @@ std::string Remote::stateLine(int camera) const
 std::string Remote::camerasLine() const
 {
     std::string line;
-    for (int c = 1; c <= kCameras; ++c)
-        line += (c == 1 ? "" : " ") + std::to_string(c) + "=" + word(target_.typeCode(c)) + ":" +
-                word(target_.cameraId(c));
+    for (int c = 1; c <= kCameras; ++c) {
+        if (c > 1)
+            line += ' ';
+        line.append(std::to_string(c)).append("=").append(word(target_.typeCode(c)));
+        line.append(":").append(word(target_.cameraId(c)));
+    }
     return line;
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/link.h"
 #include "panel/panel.h"
 #include "protocol/mainpanelops.h"
 #include "remote/command.h"
@@ -151,9 +152,9 @@ public:
     void settle();
     bool settling() const { return releaseCall_; }
 
-    // At most one event per field in this many milliseconds: a burst (a held
+    // At most one event per field per link tick: a burst (a held
     // arrow, a drag, a read all) is told by its last value.
-    static constexpr long long kEventMs = 40;
+    static constexpr long long kEventMs = Link::kLinkTickMs;
     // The event lines ("* camera 3", "* BARS ON", "* M.BLK/1 12 camera=3") for
     // every connection since the last call: each field of the state line that
     // changed (but the port, which has events of its own) for the selected

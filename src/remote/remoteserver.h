@@ -57,7 +57,7 @@ public:
     static constexpr int kLingerMs = 2000;
     // The pass over the connections (deadlines, events of the operator's and
     // the cameras' doing) runs while there are connections, once a link tick.
-    static constexpr int kPassMs = 40;
+    static constexpr int kPassMs = Link::kLinkTickMs;
     static constexpr int kReadBytesPerTurn = 16 * 1024;
     static constexpr int kReadMsPerTurn = 2;
     static constexpr int kAcceptRetryMs = 250;

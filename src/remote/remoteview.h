@@ -13,4 +13,4 @@ public:
     virtual void showRemote(const std::string &line) = 0;
 };
 
-} // namespace scc
+}  // namespace scc

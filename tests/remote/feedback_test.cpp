@@ -243,5 +243,5 @@ TEST_F(FeedbackTest, AFailedAcceptIsSaidOnceAndAcceptingResumes)
 }
 #endif
 
-} // namespace
-} // namespace scc::test
+}  // namespace
+}  // namespace scc::test

@@ -23,9 +23,8 @@ struct TargetTest : ::testing::Test {
     TargetTest()
         : port(SimLine({"1", "2", "3", "4", "5", "6", "7", "8"})),
           program(ui, controls, nullptr, SCC_SOURCE_DIR "/data/types"),
-          target(program, [this](const std::string &client, const std::string &text, bool later) {
-              told.emplace_back(client, text, later);
-          }),
+          target(program, [this](const std::string &client, const std::string &text,
+                                 bool later) { told.emplace_back(client, text, later); }),
           remote(target)
     {
         program.startUp();
@@ -89,7 +88,8 @@ TEST_F(TargetTest, ALaterMessageAboutARemotePacketOpensNoBox)
     ASSERT_EQ(ask("option BARS ON"), "OK");
     run(2000);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], std::make_tuple(std::string("10.0.0.5:4000"), std::string("No Acknowledge"), true));
+    EXPECT_EQ(told[0],
+              std::make_tuple(std::string("10.0.0.5:4000"), std::string("No Acknowledge"), true));
     EXPECT_TRUE(ui.texts().empty());
     EXPECT_EQ(program.link().SendCnt(), 0) << "the packet was dropped and the line went on";
 
@@ -117,4 +117,4 @@ TEST_F(TargetTest, CallEndsWithItsClientUnlessPressedSince)
     }
 }
 
-} // namespace
+}  // namespace
