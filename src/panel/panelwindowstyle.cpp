@@ -1,14 +1,19 @@
 #include "panelwindowstyle.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <array>
+#include <map>
 
 namespace scc {
 
@@ -288,12 +293,49 @@ QPixmap drawPicture(Picture what, int size)
 
 } // namespace
 
+namespace {
+
+// A picture drawn at the size it is shown at, the first time it is shown
+// there, and kept: a 48 px copy is drawn only for a screen that needs one.
+class PictureEngine final : public QIconEngine {
+public:
+    explicit PictureEngine(Picture what) : what_(what) {}
+    QIconEngine *clone() const override { return new PictureEngine(*this); }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return QPixmap();
+        QPixmap &drawn = drawn_[side];
+        if (drawn.isNull())
+            drawn = drawPicture(what_, side);
+        if (mode == QIcon::Normal || mode == QIcon::Active)
+            return drawn;
+        // Disabled and selected as the style makes them of the picture.
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap shown = pixmap(rect.size() * ratio, mode, state);
+        shown.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), shown);
+    }
+
+private:
+    Picture what_;
+    std::map<int, QPixmap> drawn_;  // by side in device pixels
+};
+
+} // namespace
+
 QIcon pictureIcon(Picture what)
 {
-    QIcon icon;
-    for (int size : {24, 48})
-        icon.addPixmap(drawPicture(what, size));
-    return icon;
+    return QIcon(new PictureEngine(what));
 }
 
 
