@@ -130,12 +130,6 @@ void randomPause(std::mt19937 &random)
     runUntil([&] { return pause.nsecsElapsed() >= until; }, 1000);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double most(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 } // namespace
 
@@ -165,6 +159,7 @@ int main(int argc, char **argv)
     runUntil([&] { return other.lines >= 2 && link.SendCnt() == 0; }, 10000);
 
     bool on = false;
+    std::mt19937 random(20261219);
     // One click, timed to its frame; false when it did not leave in 30 s.
     auto click = [&](std::vector<double> &into) {
         on = !on;
@@ -177,10 +172,12 @@ int main(int argc, char **argv)
         if (!runUntil([&] { return !watch.waiting; }, 30000))
             return false;
         into.push_back(watch.ms);
-        // A pause between clicks, as an operator's hand makes.
+        // A pause between clicks, as an operator's hand makes, ending anywhere
+        // in a tick.
         QElapsedTimer pause;
         pause.start();
-        runUntil([&] { return pause.elapsed() > 200; }, 1000);
+        runUntil([&] { return pause.elapsed() > 100; }, 1000);
+        randomPause(random);
         return true;
     };
     // One "get" of the other client, timed to its answer.
@@ -218,15 +215,12 @@ int main(int argc, char **argv)
     }
     const long floodAnswered = flood.lines;
 
-    std::printf("click-to-frame, BARS on camera 2 of the demo line (handshake, 40 ms ticks)\n");
-    std::printf("  idle:             median %7.1f ms, most %7.1f ms (%zu clicks)\n", median(idle),
-                most(idle), idle.size());
-    std::printf("  1,000-line flood: median %7.1f ms, most %7.1f ms (%zu clicks)\n",
-                median(flooded), most(flooded), flooded.size());
+    std::printf("click-to-frame, BARS on camera 2 of the demo line (handshake, 40 ms ticks; min / median / max)\n");
+    row("idle", idle);
+    row("1,000-line flood", flooded);
     std::printf("another client's get, to its answer\n");
-    std::printf("  idle:             median %7.1f ms, most %7.1f ms\n", median(idleGet), most(idleGet));
-    std::printf("  1,000-line flood: median %7.1f ms, most %7.1f ms\n", median(floodedGet),
-                most(floodedGet));
+    row("idle", idleGet);
+    row("1,000-line flood", floodedGet);
     std::printf("packets waiting on the line under the flood: at most %d; flood answered %ld of 1000 meanwhile\n",
                 waitingMost, floodAnswered);
 
@@ -272,7 +266,6 @@ int main(int argc, char **argv)
     // ---- a click and a remote command at random moments, to their frames
     Client hand(server.port());
     runUntil([&] { return hand.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
-    std::mt19937 random(20261219);
     auto toFrame = [&](const std::function<void()> &act, std::vector<double> &into) {
         randomPause(random);
         watch.packet.clear();
