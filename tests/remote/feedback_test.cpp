@@ -173,25 +173,38 @@ TEST_F(FeedbackTest, AnswersLeaveAtOnce)
 // are served as if it were not there.
 TEST_F(FeedbackTest, AStreamWithoutLineEndsHoldsUpNobody)
 {
-    QProcess stream;
-    stream.start("bash", {"-c", "exec 3<>/dev/tcp/127.0.0.1/" + QString::number(port) +
-                                    "\ntr '\\0' a </dev/zero >&3"});
-    ASSERT_TRUE(stream.waitForStarted());
-    ASSERT_TRUE(runUntil([&] { return server().clientCount() == 1; }));
-    runUntil([] { return false; }, 200);  // it is streaming now
-    Client c(port);
-    ASSERT_TRUE(c.connected());
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(c.ask("get").rfind("camera=", 0), 0u);
-    EXPECT_LT(clock.elapsed(), 1000) << "ten answers beside the stream";
-    const long before = w->link().appendedPackets();
-    panel().OptBar->button(1)->click();
-    EXPECT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }, 2000));
-    EXPECT_EQ(w->link().appendedPackets(), before + 1);
-    stream.kill();
-    stream.waitForFinished();
+    struct {
+        const char *name, *token, *first;
+    } cases[] = {
+        {"a client", "", ""},
+        {"a stranger to a token", "s3cret", ""},
+        {"a wrong token, then the stream", "s3cret", "auth wrong\\n"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        listen(k.token);
+        QProcess stream;
+        stream.start("bash", {"-c", "exec 3<>/dev/tcp/127.0.0.1/" + QString::number(port) +
+                                        "\nprintf '" + k.first + "' >&3\ntr '\\0' a </dev/zero >&3"});
+        ASSERT_TRUE(stream.waitForStarted());
+        runUntil([] { return false; }, 300);  // it is streaming now
+        Client c(port);
+        ASSERT_TRUE(c.connected());
+        if (*k.token) {
+            ASSERT_EQ(c.ask(std::string("auth ") + k.token), "OK");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(c.ask("get").rfind("camera=", 0), 0u);
+        EXPECT_LT(clock.elapsed(), 1000) << "ten answers beside the stream";
+        const long before = w->link().appendedPackets();
+        panel().OptBar->button(w->panel().option(OptGroup::Bar) == 1 ? 0 : 1)->click();
+        EXPECT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }, 2000));
+        EXPECT_EQ(w->link().appendedPackets(), before + 1);
+        stream.kill();
+        stream.waitForFinished();
+    }
 }
 
 // A client that goes while its lines still wait behind the line's backlog:
