@@ -59,7 +59,7 @@ struct Options {
     QCommandLineOption remoteIdle{
         "remote-idle",
         "Close a remote-control client that has sent nothing for this many minutes "
-        "(0: never). Default: 10.",
+        "(0: never; needs --remote). Default: 10.",
         "minutes"};
     QCommandLineOption noSettings{
         "no-settings",
