@@ -172,8 +172,8 @@ public:
         if (closed_ || broken_)
             return true;
 #ifdef _WIN32
-        WSAPOLLFD p{s_, POLLRDNORM, 0};
-        return ::WSAPoll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
+        // Noticed when an answer cannot be written.
+        return false;
 #else
         pollfd p{s_, POLLIN, 0};
         return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0;
