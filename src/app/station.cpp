@@ -112,33 +112,26 @@ void Station::RemoteField::showRemote(const std::string &line)
 
 void Station::Controls::setAckTimersEnabled(bool on) { station.driver_->setAckTimersEnabled(on); }
 
+void Station::Controls::keep(bool &kept, bool on, void (MainControls::*show)(bool))
+{
+    kept = on;
+    if (view)
+        (view->*show)(on);
+}
+
 void Station::Controls::setReadAllEnabled(bool on)
 {
-    readAll = on;
-    if (view)
-        view->setReadAllEnabled(on);
+    keep(readAll, on, &MainControls::setReadAllEnabled);
 }
-
 void Station::Controls::setFilterLabelEnabled(bool on)
 {
-    filterLabel = on;
-    if (view)
-        view->setFilterLabelEnabled(on);
+    keep(filterLabel, on, &MainControls::setFilterLabelEnabled);
 }
-
 void Station::Controls::setTallyFrameEnabled(bool on)
 {
-    tallyFrame = on;
-    if (view)
-        view->setTallyFrameEnabled(on);
+    keep(tallyFrame, on, &MainControls::setTallyFrameEnabled);
 }
-
-void Station::Controls::setIdChecked(bool on)
-{
-    idChecked = on;
-    if (view)
-        view->setIdChecked(on);
-}
+void Station::Controls::setIdChecked(bool on) { keep(idChecked, on, &MainControls::setIdChecked); }
 
 void Station::Controls::showOn(MainControls &to) const
 {

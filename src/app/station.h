@@ -103,6 +103,8 @@ private:
         void setTallyFrameEnabled(bool on) override;
         void setIdChecked(bool on) override;
         void showOn(MainControls &to) const;
+        // Keeps what was set and shows it on the window, if there is one.
+        void keep(bool &kept, bool on, void (MainControls::*show)(bool));
         Station &station;
         MainControls *view = nullptr;
         bool readAll = true, filterLabel = true, tallyFrame = true, idChecked = false;
