@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,11 +15,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QStyle>
 
 #include "app/linkmonitorwindow.h"
+#include "app/mainwindowmenus.h"
 #include "app/mainwindowstatus.h"
 #include "app/remotecontrol.h"
 #include "app/sidewindows.h"
@@ -48,10 +46,6 @@
 #include "remote/remoteserver.h"
 
 namespace scc {
-
-namespace {
-constexpr const char *kDemoCaption = "Simulated cameras (demo)";
-} // namespace
 
 MainWindow::MainWindow(Station &station, QWidget *parent)
     : QMainWindow(parent), station_(station), sideWindows_(*this, station.options().settings)
@@ -85,7 +79,9 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     connect(panelWindow_, &PanelWindow::sendAllClicked, this, &MainWindow::SEND_Click);
     connect(panelWindow_, &PanelWindow::pageToCamClicked, this, &MainWindow::Command3_Click);
 
-    buildMenus();
+    menus_ = std::make_unique<MainMenus>(*menuBar());
+    RecentMenu = menus_->recent;
+    connectMenus();
     statusLine_ = std::make_unique<StatusLine>(*statusBar());
     StatusTimer.setObjectName("StatusTimer");
     StatusTimer.setInterval(250);
@@ -165,143 +161,32 @@ MainWindow::~MainWindow()
     program.autoMessage().setView(nullptr);
 }
 
-void MainWindow::buildMenus()
+void MainWindow::connectMenus()
 {
-    auto entry = [](QMenu *menu, const char *name, const QString &caption) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(name);
-        return action;
-    };
-    auto separator = [](QMenu *menu, const char *name) {
-        menu->addSeparator()->setObjectName(name);
-    };
-
-    QMenu *file = menuBar()->addMenu("&File");
-    file->setObjectName("file");
-    QAction *OPEN = entry(file, "OPEN", "&Open");
-    RecentMenu = file->addMenu("Open &Recent");
-    RecentMenu->setObjectName("RecentMenu");
-    QAction *SAVE = entry(file, "SAVE", "&Save");
-    QAction *SAVE_AS = entry(file, "SAVE_AS", "Save &As");
-    separator(file, "d");
-    QAction *QUIT = entry(file, "QUIT", "&Quit");
-    // The desktop's usual keys for the file entries (Ctrl+O, Ctrl+S, ...).
-    OPEN->setShortcut(QKeySequence::Open);
-    SAVE->setShortcut(QKeySequence::Save);
-    // Save As has Ctrl+Shift+S also where the desktop gives it no key.
-    QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
-    if (!saveAs.contains(QKeySequence("Ctrl+Shift+S")))
-        saveAs.append(QKeySequence("Ctrl+Shift+S"));
-    SAVE_AS->setShortcuts(saveAs);
-    QUIT->setShortcut(QKeySequence::Quit);
-    connect(OPEN, &QAction::triggered, this, &MainWindow::CamFileOpen);
-    connect(SAVE, &QAction::triggered, this, &MainWindow::SAVE_Click);
-    connect(SAVE_AS, &QAction::triggered, this, &MainWindow::CsdSave_New);
-    connect(QUIT, &QAction::triggered, this, &MainWindow::QUIT_Click);
-
-    QMenu *CAMERA = menuBar()->addMenu("&Camera");
-    CAMERA->setObjectName("CAMERA");
-    QAction *SEND = entry(CAMERA, "SEND", "&PC to Camerao");
-    QAction *READ = entry(CAMERA, "READ", "&Camera to PC");
-    connect(SEND, &QAction::triggered, this, &MainWindow::SEND_Click);
-    connect(READ, &QAction::triggered, this, &MainWindow::READ_Click);
-
-    QMenu *SETUP = menuBar()->addMenu("&Setup");
-    SETUP->setObjectName("SETUP");
-    QAction *Camera_ID = entry(SETUP, "Camera_ID", "&ID/Camera set...");
-    connect(Camera_ID, &QAction::triggered, this, &MainWindow::Camera_ID_Click);
-    separator(SETUP, "a");
-    IDcont = entry(SETUP, "IDcont", "Camera I&D on");
-    IDcont->setCheckable(true);
-    connect(IDcont, &QAction::triggered, this, [this] { IDcont_Click(); });
-    separator(SETUP, "b");
-    ACK[0] = entry(SETUP, "ACK(0)", "&Ack On");
-    ACK[1] = entry(SETUP, "ACK(1)", "Ack O&ff");
-    separator(SETUP, "c");
-    Speed[0] = entry(SETUP, "Speed(0)", " &9600bps");
-    Speed[1] = entry(SETUP, "Speed(1)", "&19200bps");
-    // Either/or entries: each pair is one exclusive group, drawn as such.
-    auto *ackGroup = new QActionGroup(this);
-    auto *speedGroup = new QActionGroup(this);
-    ackGroup->setObjectName("ACK");
-    speedGroup->setObjectName("Speed");
+    const MainMenus &m = *menus_;
+    connect(m.open, &QAction::triggered, this, &MainWindow::CamFileOpen);
+    connect(m.save, &QAction::triggered, this, &MainWindow::SAVE_Click);
+    connect(m.saveAs, &QAction::triggered, this, &MainWindow::CsdSave_New);
+    connect(m.quit, &QAction::triggered, this, &MainWindow::QUIT_Click);
+    connect(m.send, &QAction::triggered, this, &MainWindow::SEND_Click);
+    connect(m.read, &QAction::triggered, this, &MainWindow::READ_Click);
+    connect(m.cameraId, &QAction::triggered, this, &MainWindow::Camera_ID_Click);
+    connect(m.idCont, &QAction::triggered, this, [this] { IDcont_Click(); });
     for (int i = 0; i < 2; ++i) {
-        ACK[i]->setCheckable(true);
-        Speed[i]->setCheckable(true);
-        ackGroup->addAction(ACK[i]);
-        speedGroup->addAction(Speed[i]);
-        connect(ACK[i], &QAction::triggered, this, [this, i] { ACK_Click(i); });
-        connect(Speed[i], &QAction::triggered, this, [this, i] { Speed_Click(i); });
+        connect(m.ack[i], &QAction::triggered, this, [this, i] { ACK_Click(i); });
+        connect(m.speed[i], &QAction::triggered, this, [this, i] { Speed_Click(i); });
     }
-    Speed[0]->setChecked(true);  // " 9600bps" is ticked from the start
-    FastLink = entry(SETUP, "FastLink", "Fast &Link");
-    FastLink->setCheckable(true);
-    connect(FastLink, &QAction::triggered, this, &MainWindow::FastLink_Click);
-
-    // The ports the system reports, the simulated line and a typed device path.
-    SETUP->addSeparator();
-    SerialPortMenu = SETUP->addMenu("Serial &Port");
-    SerialPortMenu->setObjectName("SerialPort");
+    connect(m.fastLink, &QAction::triggered, this, &MainWindow::FastLink_Click);
     // Filled each time it opens: asking the system for its ports takes a while.
-    connect(SerialPortMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildPortMenu);
-    QAction *LinkMonitorAction = entry(SETUP, "LinkMonitor", "Link &Monitor...");
-    connect(LinkMonitorAction, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
-    QAction *RemoteControlEntry = entry(SETUP, "RemoteControl", "&Remote Control...");
-    connect(RemoteControlEntry, &QAction::triggered, this, &MainWindow::RemoteControl_Click);
-
-    QAction *HELP = menuBar()->addAction("&Help");
-    HELP->setObjectName("HELP");
-    connect(HELP, &QAction::triggered, this, &MainWindow::HELP_Click);
-    QAction *Ver_NO = menuBar()->addAction(QString("Ver ") + kVersion);
-    Ver_NO->setObjectName("Ver_NO");
-}
-
-void MainWindow::rebuildPortMenu()
-{
-    SerialPortMenu->clear();
-    LinkDriver &driver = station_.linkDriver();
-    auto addPort = [this, &driver](const QString &caption, const std::string &device) {
-        QAction *action = SerialPortMenu->addAction(caption);
-        action->setCheckable(true);
-        // Only a port in use is ticked: not one that failed to open or was lost.
-        action->setChecked(device == driver.portName() && driver.portOpen());
-        connect(action, &QAction::triggered, this, [this, device] {
+    connect(m.serialPort, &QMenu::aboutToShow, this, [this] {
+        fillPortMenu(*menus_->serialPort, station_.linkDriver(), this, [this](const std::string &device) {
             station_.linkDriver().choosePort(device);
             refresh();
         });
-    };
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports) {
-        QString caption = info.systemLocation();
-        if (!info.description().isEmpty())
-            caption += "  (" + info.description() + ")";
-        addPort(caption, info.systemLocation().toStdString());
-    }
-    // Every port chosen in this run (typed, a symlink, or lost) can be chosen
-    // again here, whether or not the system lists it.
-    for (const std::string &chosen : driver.chosenPorts()) {
-        const bool bySystem = std::any_of(ports.begin(), ports.end(), [&](const QSerialPortInfo &i) {
-            return i.systemLocation().toStdString() == chosen;
-        });
-        if (!bySystem)
-            addPort(QString::fromStdString(chosen), chosen);
-    }
-    addPort(kDemoCaption, kDemoPort);
-    SerialPortMenu->addSeparator();
-    QAction *other = SerialPortMenu->addAction("Other...");
-    other->setObjectName("OtherPort");
-    connect(other, &QAction::triggered, this, [this] {
-        LinkDriver &driver = station_.linkDriver();
-        const std::string &now = driver.portName();
-        bool ok = false;
-        const QString device = QInputDialog::getText(
-            this, kProgramName, "Serial port device:", QLineEdit::Normal,
-            QString::fromStdString(now == kDemoPort ? defaultPortName() : now), &ok);
-        if (ok && !device.trimmed().isEmpty()) {
-            driver.choosePort(device.trimmed().toStdString());
-            refresh();
-        }
     });
+    connect(m.linkMonitor, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
+    connect(m.remoteControl, &QAction::triggered, this, &MainWindow::RemoteControl_Click);
+    connect(m.help, &QAction::triggered, this, &MainWindow::HELP_Click);
 }
 
 // Boxes told while the window was being built are shown in turn once the loop
@@ -365,7 +250,7 @@ void MainWindow::showDeferredBoxes()
 void MainWindow::Controls::setReadAllEnabled(bool on) { w.panelWindow_->setReadAllEnabled(on); }
 void MainWindow::Controls::setFilterLabelEnabled(bool on) { w.panelWindow_->setFilterLabelEnabled(on); }
 void MainWindow::Controls::setTallyFrameEnabled(bool on) { w.panelWindow_->setTallyFrameEnabled(on); }
-void MainWindow::Controls::setIdChecked(bool on) { w.IDcont->setChecked(on); }
+void MainWindow::Controls::setIdChecked(bool on) { w.menus_->idCont->setChecked(on); }
 
 void MainWindow::Labels::setTypeLabel(int camera, const std::string &text)
 {
@@ -641,9 +526,9 @@ void MainWindow::refresh()
     updateTitle();
     // Exactly one entry of each either/or group carries the check mark.
     if (st.AckCheck == 0 || st.AckCheck == 1)
-        ACK[st.AckCheck]->setChecked(true);
-    Speed[st.CommSpeed == "19200" ? 1 : 0]->setChecked(true);
-    FastLink->setChecked(program().link().fastLink());
+        menus_->ack[st.AckCheck]->setChecked(true);
+    menus_->speed[st.CommSpeed == "19200" ? 1 : 0]->setChecked(true);
+    menus_->fastLink->setChecked(program().link().fastLink());
 }
 
 FunctionWindow &MainWindow::functionWindow()

@@ -36,6 +36,7 @@ class PanelWindow;
 class Program;
 class RemoteDialog;
 class Station;
+struct MainMenus;
 class StatusLine;
 
 class MainWindow : public QMainWindow {
@@ -162,9 +163,8 @@ private:
 
     Store &store();
     const Store &store() const;
-    void buildMenus();
+    void connectMenus();
     void rebuildRecentMenu();
-    void rebuildPortMenu();
     void addRecent(const std::string &path);
     StationSettings currentStation() const;
     // Writes what has changed of the station; with places, the windows' too.
@@ -216,13 +216,8 @@ private:
     bool monSendNew_ = false;
     bool monRecNew_ = false;
 
-    // The menu entries the window changes.
-    QMenu *RecentMenu = nullptr;
-    QMenu *SerialPortMenu = nullptr;
-    QAction *IDcont = nullptr;
-    QAction *ACK[2] = {nullptr, nullptr};
-    QAction *Speed[2] = {nullptr, nullptr};
-    QAction *FastLink = nullptr;
+    std::unique_ptr<MainMenus> menus_;
+    QMenu *RecentMenu = nullptr;  // File > Open Recent, filled by the window
 };
 
 } // namespace scc
