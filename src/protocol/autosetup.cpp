@@ -1,5 +1,6 @@
 #include "autosetup.h"
 
+#include "core/numform.h"
 #include "protocol/panelbuilders.h"
 
 namespace scc {
@@ -57,9 +58,9 @@ bool autoKindShown(const std::string &kind)
     return false;
 }
 
-void AutoMessage::start(const char *kind, const char *title)
+void AutoMessage::start(Byte kind, const char *title)
 {
-    SendAuto(out_, "40", kind);
+    SendAuto(out_, hex2(kAutoCommand), hex2(kind));
     if (view_) {
         view_->showWindow();
         view_->setLabel1(title);
@@ -85,8 +86,9 @@ void AutoMessage::RecAuto(const std::string &kind, const std::string &result)
             st_.AutoTimer = 3;
         if (view_)
             view_->setLabel2(autoResultText(result));
-        if (result_ && (kind == "10" || kind == "20"))
-            result_(kind == "10", autoResultText(result));
+        const bool white = kind == hex2(kAutoWhite);
+        if (result_ && (white || kind == hex2(kAutoBlack)))
+            result_(white, autoResultText(result));
     }
     if (view_)
         view_->setTimerEnabled(true);

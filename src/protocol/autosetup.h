@@ -7,6 +7,7 @@
 
 #include "core/interfaces.h"
 #include "core/store.h"
+#include "protocol/registermap.h"
 
 namespace scc {
 
@@ -42,15 +43,15 @@ public:
     void setResultHandler(ResultHandler handler) { result_ = std::move(handler); }
 
     // The AUTO group's buttons: WHITE (4010) and BLACK (4020).
-    void Command8_Click() { start("10", "AUTO WHITE"); }
-    void Command7_Click() { start("20", "AUTO BLACK"); }
+    void Command8_Click() { start(kAutoWhite, "AUTO WHITE"); }
+    void Command7_Click() { start(kAutoBlack, "AUTO BLACK"); }
     // An auto reply: kind D2, result D3.
     void RecAuto(const std::string &kind, const std::string &result);
     // A tick of the window's timer.
     void Timer1_Timer();
 
 private:
-    void start(const char *kind, const char *title);
+    void start(Byte kind, const char *title);
 
     Store &st_;
     CommandSink &out_;

@@ -27,10 +27,10 @@ namespace {
 int replyRow(int command)
 {
     switch (command) {
-    case 0x22: return 0;
-    case 0x2A: return 1;
-    case 0x32: return 2;
-    case 0x3A: return 3;
+    case replyCommandOf(kModeCommand): return 0;
+    case replyCommandOf(kExtModeCommand): return 1;
+    case replyCommandOf(kAnalogCommand): return 2;
+    case replyCommandOf(kExtAnalogCommand): return 3;
     default: return -1;
     }
 }
@@ -48,7 +48,7 @@ Dispatcher::Asked *Dispatcher::readRequest(const Bytes &packet)
     // A read request is its reply's command byte plus 1, then the register.
     if (command.size() < 2)
         return nullptr;
-    const int row = replyRow(command[0] - 1);
+    const int row = replyRow(command[0] - (kReadOffset - kReplyOffset));
     if (row >= 0)
         return &asked_[row][command[1]];
     // The start of a step pulse (the pulse bit set, and in the field the mask
@@ -137,16 +137,17 @@ int Dispatcher::takeReplyCamera(int command, int reg)
 void Dispatcher::RecCmd(const Bytes &packet, int length)
 {
     const DataTexts d = dataTexts(packet, length);
-    replyCame(replyRow(static_cast<int>(hexValue(d[1]))), static_cast<int>(hexValue(d[2])));
-    if (d[1] == "22" || d[1] == "2A") {
+    const int row = replyRow(static_cast<int>(hexValue(d[1])));
+    replyCame(row, static_cast<int>(hexValue(d[2])));
+    if (row == 0 || row == 1) {
         const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecModeMain(st_, panel_, camera, d[1], d[2], d[3]);
         RecModeFunc(st_, menu_, camera, d[1], d[2], d[3]);
-    } else if (d[1] == "32" || d[1] == "3A") {
+    } else if (row == 2 || row == 3) {
         const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecAnalogMain(st_, panel_, camera, d[1], d[2], d[3]);
         RecAnalogFunc(st_, menu_, camera, d[1], d[2], d[3], d[4]);
-    } else if (d[1] == "40") {
+    } else if (d[1] == hex2(kAutoCommand)) {
         auto_.RecAuto(d[2], d[3]);
     }
 }

@@ -21,7 +21,10 @@ using Byte = std::uint8_t;
 constexpr Byte kModeCommand = 0x20;     // mode registers
 constexpr Byte kExtModeCommand = 0x28;  // extended mode registers
 constexpr Byte kAnalogCommand = 0x30;   // analog levels
-constexpr Byte kAutoCommand = 0x40;     // auto set-up (register: the kind)
+constexpr Byte kExtAnalogCommand = 0x38;  // extended analog registers (function items)
+constexpr Byte kAutoCommand = 0x40;     // auto set-up (register: the kind); replies alike
+constexpr Byte kAutoWhite = 0x10;       // the kinds the AUTO buttons start
+constexpr Byte kAutoBlack = 0x20;
 // A register is read with its set command plus 3, and the camera reports it
 // with its set command plus 2: 20 is read with 23 and reported with 22.
 constexpr int kReadOffset = 3;
