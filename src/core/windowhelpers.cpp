@@ -1,6 +1,7 @@
 #include "windowhelpers.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QWidget>
 #include <map>
 
@@ -12,6 +13,14 @@ QString storeText(const std::string &bytes)
 }
 
 std::string storeBytes(const QString &text) { return text.toLatin1().toStdString(); }
+
+void showValue(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setAccessibleName(text);
+}
 
 namespace {
 

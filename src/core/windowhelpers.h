@@ -1,13 +1,15 @@
 #pragma once
 // Small helpers every window of the program shares: the store's texts as Qt
-// strings, how a top-level window is reported to screen readers, and the icon
-// of a message box.
+// strings, a label's value, how a top-level window is reported to screen
+// readers, and the icon of a message box.
 #include <QAccessible>
 #include <QMessageBox>
 #include <QString>
 #include <string>
 
 #include "core/interfaces.h"
+
+class QLabel;
 
 namespace scc {
 
@@ -16,6 +18,10 @@ namespace scc {
 QString storeText(const std::string &bytes);
 // The reverse: each character as its byte.
 std::string storeBytes(const QString &text);
+
+// A label that shows a value: its text and accessible name, set only when the
+// text changes, so the same value again repaints nothing.
+void showValue(QLabel *label, const QString &text);
 
 // A top-level plain widget is reported to screen readers as a bare client
 // area; a widget of class `className` (its meta-object name, "scc::...") is

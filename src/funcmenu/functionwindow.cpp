@@ -152,8 +152,7 @@ FunctionWindow::~FunctionWindow()
 
 void FunctionWindow::setNote(const std::string &note)
 {
-    label7_->setText(storeText(note));
-    label7_->setAccessibleName(storeText(note));
+    showValue(label7_, storeText(note));
 }
 
 void FunctionWindow::setFunctionList(const std::vector<std::string> &entries)
@@ -191,8 +190,7 @@ void FunctionWindow::setItemValue(int row, const std::string &value)
 {
     if (row < 1 || row > kRows)
         return;
-    label5_[row]->setText(storeText(value));
-    label5_[row]->setAccessibleName(storeText(value));
+    showValue(label5_[row], storeText(value));
 }
 
 } // namespace scc

@@ -45,16 +45,6 @@ void valueLabel(QLabel *label, const QColor &face, const QColor &text)
     label->setAutoFillBackground(true);
 }
 
-// A value label's text and accessible name, set only when the text changes:
-// the same text again repaints nothing.
-void showText(QLabel *label, const QString &text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    label->setAccessibleName(text);
-}
-
 } // namespace
 
 namespace {
@@ -652,12 +642,12 @@ PanelWindow::~PanelWindow()
 
 void PanelWindow::setSendMonitor(const QString &text)
 {
-    showText(Label10, text);
+    showValue(Label10, text);
 }
 
 void PanelWindow::setReceiveMonitor(const QString &text)
 {
-    showText(Label11, text);
+    showValue(Label11, text);
 }
 
 void PanelWindow::setReadAllEnabled(bool on)
@@ -679,14 +669,14 @@ void PanelWindow::setCameraTypeLabel(int camera, const QString &text)
 {
     if (camera < 1 || camera > kCameras)
         return;
-    showText(Label12[camera], text);
+    showValue(Label12[camera], text);
 }
 
 void PanelWindow::setCameraIdLabel(int camera, const QString &text)
 {
     if (camera < 1 || camera > kCameras)
         return;
-    showText(Label9[camera], text);
+    showValue(Label9[camera], text);
 }
 
 // ---------------------------------------------------------------- PanelView
@@ -753,19 +743,19 @@ void PanelWindow::showLevel(LevelBar b, int value)
 
 void PanelWindow::showLevelBox(LevelBar b, const std::string &text)
 {
-    showText(box(b), storeText(text));
+    showValue(box(b), storeText(text));
 }
 
 void PanelWindow::showGainLabel(int range, const std::string &text)
 {
     if (range < 0 || range > 2)
         return;
-    showText(Label1[range], storeText(text));
+    showValue(Label1[range], storeText(text));
 }
 
 void PanelWindow::showFilterText(const std::string &text)
 {
-    showText(Label16, storeText(text));
+    showValue(Label16, storeText(text));
 }
 
 void PanelWindow::showTallyColour(Rgb colour)
