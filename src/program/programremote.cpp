@@ -14,9 +14,24 @@ ProgramRemote::ProgramRemote(Program &program, Told told)
 {
     p_.setMessageRoute(
         [this](const std::string &text, const std::string &) { return route(text); });
+    p_.link().subscribe(this);
 }
 
-ProgramRemote::~ProgramRemote() { p_.setMessageRoute({}); }
+ProgramRemote::~ProgramRemote()
+{
+    p_.link().unsubscribe(this);
+    p_.setMessageRoute({});
+}
+
+void ProgramRemote::linkEvent(const LinkEvent &event)
+{
+    // "No Answer from Camera" is about the packet whose reply never came, the
+    // acknowledge verdicts about the head of the queue.
+    if (event.kind == LinkEvent::Kind::AnswerTimeout)
+        aboutLastSent_ = true;
+    else if (event.kind == LinkEvent::Kind::AckTimeout || event.kind == LinkEvent::Kind::NakLimit)
+        aboutLastSent_ = false;
+}
 
 int ProgramRemote::camera() const { return p_.store().CamNo; }
 int ProgramRemote::scene() const
@@ -182,14 +197,16 @@ bool ProgramRemote::route(const std::string &text)
             told_(client_, text, false);
         return true;
     }
-    // The link's later word on a packet: on its head ("No Acknowledge"), or
-    // on the last to leave when the wait for its answer has just run out ("No
-    // Answer from Camera").
+    // The link's later word on a packet: on its head ("No Acknowledge"), or on
+    // the last packet that left, whose reply never came ("No Answer from
+    // Camera").
     const Link &link = p_.link();
     const long left = link.appendedPackets() - link.SendCnt();
-    const std::string *client = link.SendCnt() > 0 ? backlog_.queuedBy(left) : nullptr;
-    if (!client && link.AnsTimer() == 0)
-        client = backlog_.queuedBy(left - 1);
+    const bool lastSent = aboutLastSent_;
+    aboutLastSent_ = false;
+    const std::string *client = lastSent               ? backlog_.queuedBy(left - 1)
+                                : link.SendCnt() > 0 ? backlog_.queuedBy(left)
+                                                     : nullptr;
     if (!client)
         return false;
     if (told_)

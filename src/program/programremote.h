@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "link/link.h"
 #include "remote/backlog.h"
 #include "remote/remote.h"
 
@@ -21,7 +22,7 @@ namespace scc {
 
 class Program;
 
-class ProgramRemote final : public RemoteTarget {
+class ProgramRemote final : public RemoteTarget, private LinkListener {
 public:
     // What would have been a box: for client ("127.0.0.1:40312"), and later
     // (the command had been answered before the link raised it) or not.
@@ -81,6 +82,8 @@ public:
 private:
     // A message of the program: told the remote way (true) or left to the box.
     bool route(const std::string &text);
+    // The link's verdicts say which packet its next message is about.
+    void linkEvent(const LinkEvent &event) override;
 
     Program &p_;
     Told told_;
@@ -89,6 +92,7 @@ private:
     bool acting_ = false;  // a remote command is being carried out
     bool bulk_ = false;    // the command is a bulk transfer
     long callPress_ = -1;  // the panel's CALL presses at the last remote press
+    bool aboutLastSent_ = false;  // the next message is about the last packet that left
 };
 
 }  // namespace scc

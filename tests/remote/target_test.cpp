@@ -99,6 +99,33 @@ TEST_F(TargetTest, ALaterMessageAboutARemotePacketOpensNoBox)
     EXPECT_EQ(told.size(), 1u);
 }
 
+// Every reply comes back broken, so the wait for a good one runs out: a read
+// a client asked for is told the client's way, the operator's own request
+// keeps its box, also with a client's packet waiting behind it.
+TEST_F(TargetTest, NoAnswerToARemoteRequestOpensNoBox)
+{
+    port.line().faults().corrupt.every = 1;
+    ASSERT_EQ(ask("read"), "OK");
+    run(30000);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0],
+              std::make_tuple(std::string("10.0.0.5:4000"), std::string("No Answer from Camera"), true));
+    EXPECT_TRUE(ui.texts().empty());
+
+    program.link().discardQueue();
+    run(30000);
+    const std::size_t before = told.size();
+    program.sender().SendCmd("2308");  // the operator's own request
+    run(200);
+    // A client's command waits behind it: the head of the queue when the
+    // wait runs out is the client's, the message is about the operator's.
+    ASSERT_EQ(ask("option BARS ON"), "OK");
+    ASSERT_EQ(program.link().SendCnt(), 1);
+    run(30000);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"No Answer from Camera"});
+    EXPECT_EQ(told.size(), before);
+}
+
 // CALL a client pressed ends when the client goes, unless someone pressed it
 // after the client did.
 TEST_F(TargetTest, CallEndsWithItsClientUnlessPressedSince)
