@@ -5,9 +5,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QElapsedTimer>
-#include <QThread>
-#include <functional>
+
+#include "support/eventloop.h"
 
 namespace scc::test {
 
@@ -18,21 +17,6 @@ inline void ensureApplication()
     static char *argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);
-}
-
-// Runs the event loop (and so the program's timers and sockets) until done() or
-// the time runs out; false when it ran out.
-inline bool runUntil(const std::function<bool()> &done, int ms = 4000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Where a part of a scroll bar (an arrow, the thumb) is drawn, in the bar's own

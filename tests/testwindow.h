@@ -43,10 +43,11 @@ private:
     bool quiet_;
 };
 
-// Built, and started, before the window.
+// Built, and started, before the window. lineTimers: the link driver's
+// timers (Qt's when none).
 struct TestStation {
-    TestStation(const StationOptions &options, bool quiet)
-        : recorder(quiet), own(options, recorder, &timers)
+    TestStation(const StationOptions &options, bool quiet, TimerSource *lineTimers = nullptr)
+        : recorder(quiet), own(options, recorder, lineTimers ? lineTimers : &timers)
     {
         own.start();
     }
@@ -60,10 +61,12 @@ public:
     struct Options : StationOptions {
         // Do not show message boxes, only record them.
         bool quietMessages = false;
+        // The link driver's timers; Qt's (timer1() ...) when none.
+        TimerSource *timers = nullptr;
     };
 
     explicit TestWindow(const Options &options)
-        : TestStation(options, options.quietMessages), MainWindow(own)
+        : TestStation(options, options.quietMessages, options.timers), MainWindow(own)
     {
         auto action = [this](const char *name) { return findChild<QAction *>(name); };
         auto label = [this](const char *name) { return findChild<QLabel *>(name); };

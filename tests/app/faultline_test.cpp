@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -24,19 +23,14 @@
 #include "testwindow.h"
 #include "bulk/bulk.h"
 #include "link/link.h"
+#include "support/linetimers.h"
 
 #if defined(__linux__)
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "pty.h"
+#include "support/camsim.h"
 #define SCC_HAVE_PTY 1
-extern char **environ;
 #endif
 
 using namespace scc;
@@ -44,138 +38,6 @@ using namespace scc;
 namespace {
 
 #ifdef SCC_HAVE_PTY
-
-using Clock = std::chrono::steady_clock;
-
-// The camsim command on a pseudo-terminal reached through a fixed link path:
-// faults go to its standard input, its counters come back on its error output.
-class Camsim {
-public:
-    ~Camsim() { stop(SIGTERM); }
-
-    bool start(const std::string &link, const std::vector<std::string> &faults, std::string &error)
-    {
-        int in[2], out[2], err[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) {
-            error = "no pipes";
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        for (int fd : {in[1], out[0], err[0]})
-            posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> args = {CAMSIM_PATH, "--pty", "--link", link};
-        args.insert(args.end(), faults.begin(), faults.end());
-        // SCC_FAULTLINE_TRACE=FILE keeps camsim's trace of the line in FILE.
-        const char *trace = std::getenv("SCC_FAULTLINE_TRACE");
-        if (trace && *trace) {
-            args.push_back("--trace");
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, trace, O_WRONLY | O_CREAT | O_APPEND, 0644);
-        }
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, CAMSIM_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        stdin_ = in[1];
-        err_ = err[0];
-        fcntl(err_, F_SETFL, fcntl(err_, F_GETFL) | O_NONBLOCK);
-        if (spawned != 0) {
-            pid_ = 0;
-            error = "camsim does not start";
-            ::close(out[0]);
-            return false;
-        }
-        // Serving once it has printed its device.
-        if (trace && *trace) {
-            ::close(out[0]);
-            for (const auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
-                struct stat st {};
-                if (::lstat(link.c_str(), &st) == 0)
-                    return true;
-                ::poll(nullptr, 0, 20);
-            }
-            error = "camsim made no link";
-            return false;
-        }
-        const std::string first = test::readFirstLine(out[0], std::chrono::seconds(5));
-        ::close(out[0]);
-        if (first.find('\n') == std::string::npos) {
-            error = "camsim printed no device";
-            return false;
-        }
-        return true;
-    }
-
-    void command(const std::string &line)
-    {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    // A command, in force once this returns: camsim reads its input in order,
-    // so the status report that answers after it comes after the command.
-    void tell(const std::string &line)
-    {
-        command(line);
-        EXPECT_GE(counter("packets"), 0) << "camsim does not answer";
-    }
-
-    // A counter of camsim's status report: "packets", "NAK", "replies",
-    // "repeated", ... (-1 when it does not answer).
-    long counter(const std::string &name)
-    {
-        std::string said;
-        const auto take = [&] {
-            char c[4096];
-            for (ssize_t n; (n = ::read(err_, c, sizeof c)) > 0;)
-                said.append(c, static_cast<std::size_t>(n));
-        };
-        take();  // what it said before
-        said.clear();
-        command("status");
-        const auto deadline = Clock::now() + std::chrono::seconds(3);
-        while (Clock::now() < deadline) {
-            pollfd pfd{err_, POLLIN, 0};
-            ::poll(&pfd, 1, 20);
-            take();
-            const auto at = said.rfind("packets ", 0) == 0 ? 0 : said.find("\npackets ");
-            if (at == std::string::npos)
-                continue;
-            const auto end = said.find('\n', at + 1);
-            if (end == std::string::npos)
-                continue;
-            const std::string report = " " + said.substr(at == 0 ? 0 : at + 1, end - at) + " ";
-            const auto key = report.find(" " + name + " ");
-            return key == std::string::npos ? -1 : std::atol(report.c_str() + key + name.size() + 2);
-        }
-        return -1;
-    }
-
-    // Ends it at once, as a pulled cable or a crashed far end does.
-    void stop(int signal)
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, signal);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = 0;
-        ::close(stdin_);
-        ::close(err_);
-    }
-
-private:
-    pid_t pid_ = 0;
-    int stdin_ = -1;
-    int err_ = -1;
-};
 
 // Answers every box of the program as it opens, as an operator would: OK, or
 // the offered discard when the case asks for it, and keeps what each said.
@@ -258,10 +120,15 @@ protected:
         TestWindow::Options o;
         o.port = link_;
         o.typesFolder = std::string(SCC_SOURCE_DIR) + "/data/types";
+        o.timers = &line_;
         window_ = std::make_unique<TestWindow>(o);
         window_->show();
         window_->openSetupFile(std::string(SCC_SOURCE_DIR) + "/data/types/demo.csd");
-        run([] { return false; }, 600);  // as if it had run a while: the waits idle
+        // As if it had run a while: the waits idle. Nothing is on the line, so
+        // the line's clock need not wait for it.
+        line_.setSkip([this] { return quiet(); });
+        run([] { return false; }, 600);
+        line_.setSkip({});
         if (!window_->portOpen()) {
             ADD_FAILURE() << "the pseudo-terminal does not open as a serial port";
             return false;
@@ -270,30 +137,63 @@ protected:
     }
     bool startCamsim(const std::vector<std::string> &faults)
     {
-        camsim_ = std::make_unique<Camsim>();
+        camsim_ = std::make_unique<test::Camsim>(CAMSIM_PATH);
+        std::vector<std::string> options = {"--link", link_};
+        options.insert(options.end(), faults.begin(), faults.end());
+        // SCC_FAULTLINE_TRACE=FILE keeps camsim's trace of the line in FILE.
+        const char *trace = std::getenv("SCC_FAULTLINE_TRACE");
         std::string error;
-        if (!camsim_->start(link_, faults, error)) {
+        if (!camsim_->start(options, error, trace ? trace : "")) {
             ADD_FAILURE() << error;
             return false;
         }
         return true;
     }
+    // A camsim command, in force once this returns: camsim reads its input in
+    // order, so the status report that answers after it comes after the command.
+    void tell(const std::string &line)
+    {
+        ASSERT_TRUE(camsim_->command(line));
+        EXPECT_GE(camsim_->counter("packets"), 0) << "camsim does not answer";
+    }
 
     TestWindow &w() { return *window_; }
     const Link::Counters &counters() { return w().link().counters(); }
     bool idle() { return w().link().SendCnt() == 0 && w().link().AckTimer() == -1; }
-
-    // The program's own event loop, until done() or ms of real time.
-    bool run(const std::function<bool()> &done, int ms)
+    // Nothing to send, nothing awaited and nothing come: a tick can only count
+    // its waits down.
+    bool quiet()
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < deadline) {
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            if (done())
-                return true;
-        }
-        return false;
+        Link &link = w().link();
+        return link.SendCnt() == 0 && link.AckTimer() <= 0 && link.AnsTimer() <= 0 &&
+               (!link.port() || link.port()->bytesWaiting() == 0);
     }
+    // While only commands that the cameras answer with a bare ACK or NAK go out,
+    // the line's clock moves on once the answer to the last packet written has
+    // come (or none is awaited): the next tick reads it as it would have 40 ms
+    // later. At most one tick ahead per packet written, so that bytes that are
+    // no answer cannot run the acknowledge wait faster than real time; while an
+    // answer is awaited and has not come, real time passes, and a slow camera
+    // gets its whole second.
+    void tickOnAnswers()
+    {
+        line_.setSkip([this, packet = -1L, until = 0L]() mutable {
+            Link &link = w().link();
+            const bool come = link.port() && link.port()->bytesWaiting() > 0;
+            if (link.AckTimer() <= 0 && link.AnsTimer() <= 0 && !come)
+                return true;
+            if (link.AckTimer() <= 0 || !come)
+                return false;
+            if (counters().sent != packet) {
+                packet = counters().sent;
+                until = line_.now() + Link::kLinkTickMs;
+            }
+            return line_.now() < until;
+        });
+    }
+
+    // The program's own event loop, until done() or ms of line time.
+    bool run(const std::function<bool()> &done, int ms) { return line_.run(done, ms); }
     int readAllRequests() { return static_cast<int>(scc::readAllRequests(w().store()).size()); }
     // Both ends' counters, for a failure's message.
     std::string tally()
@@ -311,8 +211,9 @@ protected:
     }
 
     std::string dir_, link_;
-    std::unique_ptr<Camsim> camsim_;
+    std::unique_ptr<test::Camsim> camsim_;
     Operator op;
+    test::LineTimers line_;
     std::unique_ptr<TestWindow> window_;
 };
 
@@ -320,7 +221,8 @@ TEST_F(FaultLine, NakOnEveryPacketForAWhileThenNormal)
 {
     if (!start())
         return;
-    camsim_->tell("nak 15");
+    tickOnAnswers();
+    tell("nak 15");
     for (const char *hex : {"200801FE", "200501FE", "200201EF"})
         w().sender().SendCmd(hex);
     ASSERT_TRUE(run([&] { return idle() && !op.boxes.empty(); }, 10000));
@@ -364,7 +266,7 @@ TEST_F(FaultLine, ASilentCameraCostsOneBoxWhenTheOperatorDiscards)
 {
     if (!start())
         return;
-    camsim_->tell("silent on");
+    tell("silent on");
     op.discard = true;
     const int requests = readAllRequests();
     w().READ_Click();
@@ -377,7 +279,7 @@ TEST_F(FaultLine, ASilentCameraCostsOneBoxWhenTheOperatorDiscards)
     EXPECT_EQ(w().link().SendCnt(), 0);
 
     // The camera speaks again: the next read all goes through without a box.
-    camsim_->tell("silent off");
+    tell("silent off");
     w().READ_Click();
     ASSERT_TRUE(run([&] { return idle() && counters().replies >= requests; }, 30000)) << tally();
     EXPECT_EQ(op.boxes.size(), 1u);
@@ -419,6 +321,10 @@ TEST_F(FaultLine, ThreeHundredCommandsAtOnceAllLeaveOnce)
 {
     if (!start())
         return;
+    tickOnAnswers();
+    // What is checked is the queue, not the line: at 19200 bit/s (camsim
+    // follows the port) each packet takes half the wire time.
+    w().Speed[1]->trigger();
     const long packets = camsim_->counter("packets");
     for (int k = 0; k < 300; ++k)
         w().sender().SendCmd(k % 2 ? "200801FE" : "200800FE");
@@ -458,7 +364,7 @@ TEST_F(FaultLine, AStrayStartByteCostsAtMostOneBoxAndNoCommandTwice)
 {
     if (!start({"--split-writes"}))
         return;
-    camsim_->tell("noise 1");
+    tell("noise 1");
     const int requests = readAllRequests();
     w().READ_Click();
     ASSERT_TRUE(run([&] { return idle() && counters().replies >= requests - 1 &&

@@ -59,59 +59,67 @@ QPoint topArrow(QScrollBar *bar)
 // A level bar arrow and a function item arrow, each held down by a real press
 // while the command it sends meets "No Camera ID": one box, one step, and
 // nothing steps or sends afterwards, neither with the button still held nor
-// when its release finally comes.
-TEST_F(UnaskedTest, APressEndsWithTheBoxThatOpensOverIt)
+// when its release finally comes. Qt's own auto-repeat is what is checked, so
+// real time passes; each control is a test of its own, run side by side.
+struct HeldControl {
+    const char *name;
+    std::function<QWidget *(TestWindow &)> widget;
+    std::function<QPoint(QWidget *)> where;
+    std::function<std::string(TestWindow &)> value;
+};
+
+const HeldControl heldControls[] = {
+    {"LevelBarUpArrow",
+     [](TestWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
+     [](QWidget *bar) { return topArrow(static_cast<QScrollBar *>(bar)); },
+     [](TestWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
+    {"FunctionItemUpArrow",
+     [](TestWindow &w) -> QWidget * {
+         w.panelWindow().Command5->click();  // FUNC
+         FunctionWindow &menu = w.functionWindow();
+         menu.List1()->setCurrentRow(0);
+         return menu.SpinButton1(1)->upButton();
+     },
+     [](QWidget *b) { return b->rect().center(); },
+     [](TestWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
+};
+
+class HeldPress : public UnaskedTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeldPress, EndsWithTheBoxThatOpensOverIt)
 {
-    struct Control {
-        const char *name;
-        std::function<QWidget *(TestWindow &)> widget;
-        std::function<QPoint(QWidget *)> where;
-        std::function<std::string(TestWindow &)> value;
-    };
-    const std::vector<Control> controls = {
-        {"level bar up arrow",
-         [](TestWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
-         [](QWidget *bar) { return topArrow(static_cast<QScrollBar *>(bar)); },
-         [](TestWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
-        {"function item up arrow",
-         [](TestWindow &w) -> QWidget * {
-             w.panelWindow().Command5->click();  // FUNC
-             FunctionWindow &menu = w.functionWindow();
-             menu.List1()->setCurrentRow(0);
-             return menu.SpinButton1(1)->upButton();
-         },
-         [](QWidget *b) { return b->rect().center(); },
-         [](TestWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
-    };
-    for (const Control &c : controls) {
-        SCOPED_TRACE(c.name);
-        auto w = demoWindow(false);
-        BoxClicker clicker("OK");
-        QWidget *target = c.widget(*w);
-        ASSERT_TRUE(target->isVisible());
-        ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
-        const long sentBefore = w->link().counters().sent;
-        w->store().CamInfo[1][1].clear();  // camera 1 loses its ID: every command is refused
-        const std::string before = c.value(*w);
+    const HeldControl &c = heldControls[GetParam()];
+    auto w = demoWindow(false);
+    BoxClicker clicker("OK");
+    QWidget *target = c.widget(*w);
+    ASSERT_TRUE(target->isVisible());
+    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    const long sentBefore = w->link().counters().sent;
+    w->store().CamInfo[1][1].clear();  // camera 1 loses its ID: every command is refused
+    const std::string before = c.value(*w);
 
-        QTest::mousePress(target, Qt::LeftButton, {}, c.where(target));
-        // The repeat of a held button starts after its delay; what it would
-        // do has had ample time to happen by then.
-        idle(1500);
-        EXPECT_EQ(clicker.texts.join(" | ").toStdString(), "No Camera ID");
-        const std::string after = c.value(*w);
-        EXPECT_NE(after, before) << "the press took its one step";
-        QTest::mouseRelease(target, Qt::LeftButton, {}, c.where(target));
-        idle(300);
+    QTest::mousePress(target, Qt::LeftButton, {}, c.where(target));
+    // The repeat of a held button starts after its delay; what it would
+    // do has had ample time to happen by then.
+    idle(1500);
+    EXPECT_EQ(clicker.texts.join(" | ").toStdString(), "No Camera ID");
+    const std::string after = c.value(*w);
+    EXPECT_NE(after, before) << "the press took its one step";
+    QTest::mouseRelease(target, Qt::LeftButton, {}, c.where(target));
+    idle(300);
 
-        EXPECT_EQ(c.value(*w), after) << "no step after the box";
-        EXPECT_EQ(clicker.texts.size(), 1) << clicker.texts.join(" | ").toStdString();
-        w->store().CamInfo[1][1] = "1";  // with the ID back nothing is pending either
-        idle(700);
-        EXPECT_EQ(w->link().counters().sent, sentBefore);
-        EXPECT_EQ(c.value(*w), after);
-    }
+    EXPECT_EQ(c.value(*w), after) << "no step after the box";
+    EXPECT_EQ(clicker.texts.size(), 1) << clicker.texts.join(" | ").toStdString();
+    w->store().CamInfo[1][1] = "1";  // with the ID back nothing is pending either
+    idle(700);
+    EXPECT_EQ(w->link().counters().sent, sentBefore);
+    EXPECT_EQ(c.value(*w), after);
 }
+
+INSTANTIATE_TEST_SUITE_P(UnaskedTest, HeldPress, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(heldControls[info.param].name);
+                         });
 
 // CALL is held while pressed: a box that opens while it is held (here the
 // answer time-out of another command) ends the press, and with it the call.

@@ -60,64 +60,73 @@ protected:
 // The guide's two recipes, as written: bash's /dev/tcp (write, then read the
 // answers) and "nc -q 1" (its sending side closed after the input, then a
 // second to read the answers); and clients that close, or reset, the whole
-// connection right after writing.
-TEST_F(LiveTest, EveryLineSentIsCarriedOut)
+// connection right after writing. Each way and count is a test of its own, so
+// that the seconds nc waits pass side by side.
+enum class How { DevTcp, Nc, Close, Reset };
+
+class EveryLine : public LiveTest, public ::testing::WithParamInterface<std::tuple<How, int>> {};
+
+TEST_P(EveryLine, SentIsCarriedOut)
 {
+    const auto [how, n] = GetParam();
     ASSERT_FALSE(QStandardPaths::findExecutable("bash").isEmpty());
     ASSERT_FALSE(QStandardPaths::findExecutable("nc").isEmpty())
         << "nc is not installed (scripts/deps installs netcat-openbsd)";
     fastLine();
     Client setter(port);
     ASSERT_TRUE(setter.connected());
-    enum class How { DevTcp, Nc, Close, Reset };
-    for (const How how : {How::DevTcp, How::Nc, How::Close, How::Reset}) {
-        for (const int n : {1, 16, 17, 1000}) {
-            ASSERT_EQ(setter.ask("level M.BLK 40"), "OK");
-            const long before = w->link().appendedPackets();
-            const std::string p = std::to_string(port);
-            const std::string lines = levelSteps(n, "\\n");
-            QProcess shell;
-            std::unique_ptr<Client> client;
-            if (how == How::DevTcp)
-                shell.start("bash", {"-c", QString::fromStdString(
-                                               "exec 3<>/dev/tcp/127.0.0.1/" + p + "\n" +
-                                               "printf '" + lines + "' >&3\n" + "grep -m " +
-                                               std::to_string(n) + " -v '^\\* ' <&3")});
-            else if (how == How::Nc)
-                shell.start("bash", {"-c", QString::fromStdString("printf '" + lines +
-                                                                  "' | nc -q 1 localhost " + p)});
-            if (how == How::DevTcp || how == How::Nc) {
-                ASSERT_TRUE(shell.waitForStarted());
-            } else {
-                client = std::make_unique<Client>(port);
-                ASSERT_TRUE(client->connected());
-                client->send(QByteArray::fromStdString(levelSteps(n)));
-                client->close(how == How::Reset);
+    ASSERT_EQ(setter.ask("level M.BLK 40"), "OK");
+    const long before = w->link().appendedPackets();
+    const std::string p = std::to_string(port);
+    const std::string lines = levelSteps(n, "\\n");
+    QProcess shell;
+    std::unique_ptr<Client> client;
+    if (how == How::DevTcp)
+        shell.start("bash", {"-c", QString::fromStdString(
+                                       "exec 3<>/dev/tcp/127.0.0.1/" + p + "\n" +
+                                       "printf '" + lines + "' >&3\n" + "grep -m " +
+                                       std::to_string(n) + " -v '^\\* ' <&3")});
+    else if (how == How::Nc)
+        shell.start("bash", {"-c", QString::fromStdString("printf '" + lines +
+                                                          "' | nc -q 1 localhost " + p)});
+    if (how == How::DevTcp || how == How::Nc) {
+        ASSERT_TRUE(shell.waitForStarted());
+    } else {
+        client = std::make_unique<Client>(port);
+        ASSERT_TRUE(client->connected());
+        client->send(QByteArray::fromStdString(levelSteps(n)));
+        client->close(how == How::Reset);
+    }
+    EXPECT_TRUE(runUntil([&] {
+        return w->link().appendedPackets() - before == n &&
+               shell.state() == QProcess::NotRunning && server().clientCount() == 1;
+    }, 20000)) << w->link().appendedPackets() - before << " carried out";
+    EXPECT_EQ(mblk(), 40 + n % 2);
+    if (how == How::DevTcp || how == How::Nc) {
+        // Every answer read is OK; nc reads a short input's all in its second.
+        int ok = 0;
+        for (const QByteArray &a : shell.readAllStandardOutput().split('\n'))
+            if (!a.isEmpty() && !a.startsWith("* ")) {
+                EXPECT_EQ(a, "OK");
+                ++ok;
             }
-            const char *name = how == How::DevTcp ? "/dev/tcp" : how == How::Nc ? "nc"
-                               : how == How::Close ? "close" : "reset";
-            EXPECT_TRUE(runUntil([&] {
-                return w->link().appendedPackets() - before == n &&
-                       shell.state() == QProcess::NotRunning && server().clientCount() == 1;
-            }, 20000)) << name << " " << n << ": " << w->link().appendedPackets() - before
-                       << " carried out";
-            EXPECT_EQ(mblk(), 40 + n % 2) << name << " " << n;
-            if (how == How::DevTcp || how == How::Nc) {
-                // Every answer read is OK; nc reads a short input's all in its second.
-                int ok = 0;
-                for (const QByteArray &a : shell.readAllStandardOutput().split('\n'))
-                    if (!a.isEmpty() && !a.startsWith("* ")) {
-                        EXPECT_EQ(a, "OK") << name << " " << n;
-                        ++ok;
-                    }
-                if (how == How::DevTcp || n <= 17) {
-                    EXPECT_EQ(ok, n) << name;
-                }
-            }
+        if (how == How::DevTcp || n <= 17) {
+            EXPECT_EQ(ok, n);
         }
     }
     EXPECT_TRUE(w->messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LiveTest, EveryLine,
+    ::testing::Combine(::testing::Values(How::DevTcp, How::Nc, How::Close, How::Reset),
+                       ::testing::Values(1, 16, 17, 1000)),
+    [](const ::testing::TestParamInfo<std::tuple<How, int>> &info) {
+        const How how = std::get<0>(info.param);
+        const char *name = how == How::DevTcp ? "DevTcp" : how == How::Nc ? "Nc"
+                           : how == How::Close ? "Close" : "Reset";
+        return std::string(name) + std::to_string(std::get<1>(info.param));
+    });
 
 // One client sends 1,000 commands in one write. The operator's click then
 // waits behind at most about a second of the line, another client is answered

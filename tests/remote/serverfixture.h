@@ -6,108 +6,15 @@
 #include "qtapp.h"
 
 #include <QHostAddress>
-#include <QTcpSocket>
-#include <algorithm>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "testwindow.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
 #include "sim/simport.h"
+#include "support/remoteclient.h"
 
 namespace scc::test {
-
-// A remote-control client: what it receives, line by line.
-class Client {
-public:
-    explicit Client(quint16 port)
-    {
-        socket_.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
-            const QByteArray bytes = socket_.readAll();
-            in_ += bytes;
-            all_ += bytes;
-        });
-    }
-    bool connected()
-    {
-        return runUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000);
-    }
-    void send(const QByteArray &bytes)
-    {
-        socket_.write(bytes);
-        socket_.flush();  // in the server's socket before the test goes on
-    }
-    // The next line received (an answer or an event), or none in time.
-    std::optional<std::string> line(int ms = 5000)
-    {
-        if (!runUntil([this] { return in_.contains('\n'); }, ms))
-            return std::nullopt;
-        const qsizetype end = in_.indexOf('\n');
-        std::string text = in_.left(end).toStdString();
-        in_.remove(0, end + 1);
-        return text;
-    }
-    // The next line that is not an event; events passed on the way are kept.
-    std::string answer(int ms = 5000)
-    {
-        while (auto l = line(ms)) {
-            if (l->rfind("* ", 0) != 0)
-                return *l;
-            events.push_back(*l);
-        }
-        return "<no answer>";
-    }
-    std::string ask(const std::string &command)
-    {
-        send(QByteArray::fromStdString(command + "\n"));
-        return answer();
-    }
-    // Waits until the event has been received.
-    bool heard(const std::string &event)
-    {
-        return runUntil([&] {
-            while (in_.contains('\n')) {
-                auto l = line(0);
-                if (l && l->rfind("* ", 0) == 0)
-                    events.push_back(*l);
-            }
-            return std::find(events.begin(), events.end(), event) != events.end();
-        });
-    }
-    bool closed()
-    {
-        return runUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
-    }
-
-    // Answers (lines that are not events) received so far, read or not.
-    int answersSoFar() const
-    {
-        int n = 0;
-        for (const QByteArray &l : all_.left(all_.lastIndexOf('\n') + 1).split('\n'))
-            if (!l.isEmpty() && !l.startsWith("* "))
-                ++n;
-        return n;
-    }
-    // Closes the connection at once: with reset, as a crashed client does.
-    void close(bool reset = true)
-    {
-        if (reset)
-            socket_.abort();
-        else
-            socket_.disconnectFromHost();
-    }
-
-    std::vector<std::string> events;
-
-private:
-    QTcpSocket socket_;
-    QByteArray in_;
-    QByteArray all_;
-};
 
 class RemoteServerTest : public ::testing::Test {
 protected:

@@ -25,17 +25,14 @@
 #if defined(__unix__)
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pty.h"
 #include "sim/lineserver.h"
+#include "support/camsim.h"
 #define SCC_HAVE_PTY 1
-extern char **environ;
 #endif
 
 using namespace scc;
@@ -207,63 +204,32 @@ TEST(Camsim, ServesAPseudoTerminalAndStopsOnSigterm)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string link = std::string(dir) + "/camera-line";
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::string exe = CAMSIM_PATH;
-    std::vector<std::string> args = {exe, "--pty", "--link", link, "--ids", "7,8", "--auto-delay", "100"};
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ASSERT_EQ(spawned, 0);
-
+    test::Camsim camsim(CAMSIM_PATH);
+    std::string error;
+    ASSERT_TRUE(camsim.start({"--link", link, "--ids", "7,8", "--auto-delay", "100"}, error))
+        << error;
     // The first line is the device to open.
-    const std::string first = test::readFirstLine(out[0], std::chrono::seconds(3));
-    ::close(out[0]);
-    bool served = false;
-    if (first.find('\n') != std::string::npos) {
-        EXPECT_EQ(first.substr(0, first.find('\n')), link);
+    EXPECT_EQ(camsim.device(), link);
+    {
         struct stat st {};
         EXPECT_EQ(lstat(link.c_str(), &st), 0);
 
         ProgramSide pc;
-        std::string error;
         if (pc.open(link, error)) {
             pc.st->IdCont = 1;
             pc.st->CamInfo[1][1] = "8";
             pc.send("4010");
-            served = pc.runUntil([&] { return pc.replies.size() == 1 && pc.idle(); });
-            EXPECT_TRUE(served);
+            EXPECT_TRUE(pc.runUntil([&] { return pc.replies.size() == 1 && pc.idle(); }));
             if (!pc.replies.empty()) {
                 EXPECT_EQ(pc.replies[0], replyFrame({0x40, 0x10, 0x00}));
             }
         } else {
             ADD_FAILURE() << "cannot open " << link << ": " << error;
         }
-    } else {
-        ADD_FAILURE() << "camsim printed no device";
     }
 
-    kill(pid, SIGTERM);
-    int status = 0;
-    const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    pid_t done = 0;
-    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < stopBy)
-        ::poll(nullptr, 0, 20);
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "camsim did not stop on SIGTERM";
-    }
+    const int status = camsim.stop(SIGTERM);
+    ASSERT_NE(status, -1) << "camsim did not stop on SIGTERM";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     struct stat st {};
@@ -271,68 +237,15 @@ TEST(Camsim, ServesAPseudoTerminalAndStopsOnSigterm)
     ::rmdir(dir);
 }
 
-// A camsim started for one test with the given options; stopped with it.
-class CamsimProcess {
-public:
-    explicit CamsimProcess(std::vector<std::string> options)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        std::vector<std::string> args = {CAMSIM_PATH, "--pty"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, CAMSIM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (pid_ > 0) {
-            const std::string first = test::readFirstLine(out[0], std::chrono::seconds(3));
-            if (first.find('\n') != std::string::npos)
-                device_ = first.substr(0, first.find('\n'));
-        }
-        ::close(out[0]);
-    }
-    ~CamsimProcess()
-    {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > stopBy) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            ::poll(nullptr, 0, 20);
-        }
-    }
-    // The device camsim serves; empty when it did not start.
-    const std::string &device() const { return device_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string device_;
-};
-
 // Fast Link as the program runs it: bytes handled on the port's ready-read, the
 // gap on a timer, the ticks on theirs. A read all of the largest camera type gets
 // every reply, and the line sees no request given up.
 TEST(Camsim, AFastReadAllOfTheLargestTypeGetsEveryReply)
 {
     ensureApp();
-    CamsimProcess sim({"--turnaround", "0"});
-    ASSERT_FALSE(sim.device().empty()) << "camsim printed no device";
+    test::Camsim sim(CAMSIM_PATH);
+    std::string error;
+    ASSERT_TRUE(sim.start({"--turnaround", "0"}, error)) << error;
 
     test::TempDir dir;
     dir.write("big.fcl", test::largestCameraType("BIG"));
@@ -342,7 +255,6 @@ TEST(Camsim, AFastReadAllOfTheLargestTypeGetsEveryReply)
     pc.st->CamNo = 1;
     pc.st->CamInfo[1][0] = "BIG";
     files.reload();
-    std::string error;
     ASSERT_TRUE(pc.open(sim.device(), error)) << error;
     pc.link.setFastLink(true);
     pc.port.setReadyReadHandler([&] { pc.link.receive(); });
