@@ -45,6 +45,14 @@ struct RecordingNotifier : Notifier {
     {
         record(icon, text, detail, std::string(), false);
     }
+    // What choose() answers for a question's text; unset: the proposed choice.
+    std::function<int(const std::string &text)> choice;
+    int choose(Icon icon, const std::string &text, const std::string &detail,
+               const std::vector<std::string> &choices, int proposed, int) override
+    {
+        record(icon, text, detail, choices.size() > 1 ? choices[1] : std::string(), true);
+        return choice ? choice(text) : proposed;
+    }
     std::vector<std::string> texts() const
     {
         std::vector<std::string> out;

@@ -2,6 +2,7 @@
 // The main window over a station of its own, as main.cpp builds them, with
 // what the tests look at: a router that records every message, the parts of
 // the program, the link driver's timers, and the menu entries by their names.
+#include <functional>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +32,16 @@ public:
     }
     std::vector<std::string> texts;
     std::vector<std::string> details;
+    // Answers a question instead of the operator: the index of the choice.
+    std::function<int(const std::string &text)> answer;
+    int choose(Icon icon, const std::string &text, const std::string &detail,
+               const std::vector<std::string> &choices, int proposed, int escape) override
+    {
+        if (!answer)
+            return MessageRouter::choose(icon, text, detail, choices, proposed, escape);
+        told(icon, text, detail);
+        return answer(text);
+    }
 
 protected:
     void told(Icon, const std::string &text, const std::string &detail) override

@@ -18,6 +18,7 @@
 #include "app/mainwindow.h"
 #include "app/messagerouter.h"
 #include "app/remotecontrol.h"
+#include "app/setupdocument.h"
 #include "app/station.h"
 #include "core/startup.h"
 #include "files/fclfiles.h"
@@ -52,8 +53,10 @@ scc::StationOptions stationOptions(const scc::CommandLine &line, std::unique_ptr
         settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                "studiocam", "studiocam");
         options.settings = settings.get();
+        // A changed setup is kept in the user's state folder until it is
+        // saved or discarded, so that a run ended any way loses none of it.
+        options.recoveryPath = scc::SetupDocument::defaultRecoveryPath();
     }
-
     return options;
 }
 
@@ -103,8 +106,16 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     // Without its remote control nobody can work the station (told above).
     if (!station.remote().server().isListening())
         return 1;
-    if (!line.setupFile.empty())
-        station.program().open(line.setupFile);
+    // A setup an earlier run left unsaved is recovered (no one is asked); it
+    // is not given up for a file named on the command line.
+    scc::SetupDocument &document = station.document();
+    if (document.offerRecovery()) {
+        if (!line.setupFile.empty())
+            router.message(scc::Icon::Exclamation, "The setup file " + line.setupFile + " was not opened.",
+                           "A setup with unsaved changes was recovered instead; save it first.");
+    } else if (!line.setupFile.empty()) {
+        document.openFile(line.setupFile);
+    }
     quitOnSignals(app);
     const int code = app.exec();
     station.stop();
@@ -153,7 +164,11 @@ int main(int argc, char *argv[])
     station.start();
     scc::MainWindow window(station);
     window.show();
-    if (!line.setupFile.empty())
-        window.openSetupFile(line.setupFile);
+    // A setup an earlier run left unsaved is offered first; a file named on
+    // the command line then asks before it takes the recovered setup's place.
+    scc::SetupDocument &document = station.document();
+    const bool recovered = document.offerRecovery();
+    if (!line.setupFile.empty() && (!recovered || document.settle("opening another setup file")))
+        document.openFile(line.setupFile);
     return app.exec();
 }

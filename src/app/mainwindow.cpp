@@ -22,6 +22,7 @@
 #include "app/mainwindowmenus.h"
 #include "app/mainwindowstatus.h"
 #include "app/remotecontrol.h"
+#include "app/setupdocument.h"
 #include "app/sidewindows.h"
 #include "remote/remotedialog.h"
 #include "app/station.h"
@@ -104,8 +105,14 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
         statusLine_->showNote(noTypes);
     station_.setRemoteView(statusLine_.get());
 
+    SetupDocument &doc = document();
+    doc.chooseFile = [this](bool save) { return fileDialog(save); };
+    doc.onTitle = [this](const QString &title) { setWindowTitle(title); };
+    doc.onRemembered = [this] {
+        rebuildRecentMenu();
+        rememberStation(false);
+    };
     rebuildRecentMenu();
-    changes_.markUnchanged(store());
     refresh();
     QSettings *settings = station_.options().settings;
     const QByteArray place = settings ? readWindowPlace(*settings, objectName()) : QByteArray();
@@ -153,6 +160,9 @@ MainWindow::~MainWindow()
     station_.linkDriver().setPortListener({});
     program.link().unsubscribe(&linkView_);
     station_.setRemoteView(nullptr);
+    document().chooseFile = {};
+    document().onTitle = {};
+    document().onRemembered = {};
     delete remoteDialog_;
     if (panelWindow_)
         panelWindow_->stopTimer4();
@@ -193,6 +203,35 @@ void MainWindow::connectMenus()
 // runs, each once the one before it has closed, so that none is opened inside
 // another's wait for the operator. Such a box cannot answer its caller: it is
 // shown as a plain message.
+int MainWindow::Boxes::showChoice(Icon icon, const std::string &text, const std::string &detail,
+                                  const std::vector<std::string> &choices, int proposed, int escape)
+{
+    if (w.shuttingDown_ || w.deferMessages_)
+        return proposed;
+    ModalScope scope;
+    QMessageBox box(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::NoButton, &w);
+    if (!detail.empty())
+        box.setInformativeText(QString::fromStdString(detail));
+    std::vector<QPushButton *> buttons;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const auto role = static_cast<int>(i) == escape ? QMessageBox::RejectRole
+                          : i == 0                      ? QMessageBox::AcceptRole
+                                                        : QMessageBox::DestructiveRole;
+        buttons.push_back(box.addButton(QString::fromStdString(choices[i]), role));
+    }
+    if (proposed >= 0 && proposed < static_cast<int>(buttons.size()))
+        box.setDefaultButton(buttons[static_cast<std::size_t>(proposed)]);
+    if (escape >= 0 && escape < static_cast<int>(buttons.size()))
+        box.setEscapeButton(buttons[static_cast<std::size_t>(escape)]);
+    // A control held down when the box opens never sees its release.
+    w.pressGuard_.endPress();
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return static_cast<int>(i);
+    return escape >= 0 ? escape : proposed;
+}
+
 bool MainWindow::Boxes::showBox(Icon icon, const std::string &text, const std::string &detail,
                                 const std::function<std::string()> &alternative)
 {
@@ -262,33 +301,11 @@ void MainWindow::Labels::setIdLabel(int camera, const std::string &text)
     w.panelWindow_->setCameraIdLabel(camera, storeText(text));
 }
 
-QString MainWindow::dialogStart(bool save) const
-{
-    // Save As offers the current file; otherwise the folder used last (in an
-    // earlier run too, where the settings are kept), else the working folder.
-    if (save && !station_.program().csd().CsdFile.empty())
-        return QString::fromStdString(station_.program().csd().CsdFile);
-    return station_.remembered().lastFolder;
-}
-
-void MainWindow::rememberFolder(const std::string &path)
-{
-    station_.remembered().lastFolder = QFileInfo(QString::fromStdString(path)).absolutePath();
-}
-
-void MainWindow::addRecent(const std::string &path)
-{
-    station_.remembered().recent =
-        withRecent(station_.remembered().recent, QFileInfo(QString::fromStdString(path)).absoluteFilePath());
-    rebuildRecentMenu();
-    rememberStation(false);
-}
-
 void MainWindow::rebuildRecentMenu()
 {
     RecentMenu->clear();
     int n = 0;
-    for (const QString &path : station_.remembered().recent) {
+    for (const QString &path : document().recent()) {
         ++n;
         QString shown = QDir::toNativeSeparators(path);
         shown.replace('&', "&&");
@@ -299,36 +316,25 @@ void MainWindow::rebuildRecentMenu()
     RecentMenu->setEnabled(n > 0);
 }
 
-void MainWindow::openRecent(const QString &path)
-{
-    if (!QFileInfo::exists(path)) {
-        // A file that has gone is said once and leaves the list.
-        station_.remembered().recent.removeAll(path);
-        rebuildRecentMenu();
-        rememberStation(false);
-        station_.router().message(Icon::Exclamation, "The setup file " + path.toStdString() + " no longer exists.",
-                "It has been taken off File > Open Recent.");
-        return;
-    }
-    if (!settleChanges("opening another setup file"))
-        return;
-    openSetupFile(path.toStdString());
-}
-
-const QStringList &MainWindow::recentFiles() const
-{
-    return station_.remembered().recent;
-}
-
+SetupDocument &MainWindow::document() { return station_.document(); }
+const SetupDocument &MainWindow::document() const { return station_.document(); }
+void MainWindow::CamFileOpen() { document().open(); }
+void MainWindow::openSetupFile(const std::string &path) { document().openFile(path); }
+void MainWindow::SAVE_Click() { document().save(); }
+bool MainWindow::CsdSave_New() { return document().saveAs(); }
+const QStringList &MainWindow::recentFiles() const { return document().recent(); }
+void MainWindow::openRecent(const QString &path) { document().openRecent(path); }
+bool MainWindow::setupChanged() const { return document().changed(); }
+bool MainWindow::settleChanges(const std::string &before) { return document().settle(before); }
+QString MainWindow::dialogStart(bool save) const { return document().dialogStart(save); }
 const std::string &MainWindow::CsdFile() const { return station_.program().csd().CsdFile; }
-
-bool MainWindow::setupChanged() const { return changes_.changed(store()); }
 
 void MainWindow::updateTitle()
 {
-    const QString title = QString::fromStdString(setupTitle(station_.program().csd().CsdFile, setupChanged()));
-    if (windowTitle() != title)
-        setWindowTitle(title);
+    SetupDocument &doc = document();
+    doc.refresh();
+    if (windowTitle() != doc.title())
+        setWindowTitle(doc.title());
     // The Function window shows the menu of the selected camera.
     if (form2_) {
         const QString function = QString::fromStdString(sideWindowTitle("Function", store().CamNo));
@@ -337,47 +343,13 @@ void MainWindow::updateTitle()
     }
 }
 
-bool MainWindow::settleChanges(const std::string &before)
-{
-    if (!setupChanged())
-        return true;
-    const std::string text = "The setup has unsaved changes.";
-    const std::string name = station_.program().csd().CsdFile.empty()
-                                 ? std::string("a setup file")
-                                 : QFileInfo(QString::fromStdString(station_.program().csd().CsdFile)).fileName().toStdString();
-    const std::string detail = "Save them to " + name + " before " + before + "?";
-    station_.router().noteQuestion(Icon::Exclamation, text, detail);
-    UnsavedAnswer answer = UnsavedAnswer::Discard;
-    if (answerUnsaved) {
-        answer = answerUnsaved();
-    } else if (station_.router().showsBoxes()) {
-        ModalScope scope;
-        QMessageBox box(QMessageBox::Warning, kProgramName, QString::fromStdString(text),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.setInformativeText(QString::fromStdString(detail));
-        box.setDefaultButton(QMessageBox::Save);
-        box.setEscapeButton(QMessageBox::Cancel);
-        pressGuard_.endPress();
-        const int clicked = box.exec();
-        answer = clicked == QMessageBox::Save      ? UnsavedAnswer::Save
-                 : clicked == QMessageBox::Discard ? UnsavedAnswer::Discard
-                                                   : UnsavedAnswer::Cancel;
-    }
-    switch (answer) {
-    case UnsavedAnswer::Discard: return true;
-    case UnsavedAnswer::Cancel: return false;
-    case UnsavedAnswer::Save: break;
-    }
-    // Saved, or nothing goes on: a cancelled Save As or a failed save keeps the
-    // setup and the program as they were.
-    return station_.program().csd().CsdFile.empty() ? CsdSave_New() : CsdSaveOk();
-}
-
 StationSettings MainWindow::currentStation() const
 {
     const Store &st = store();
     const Link &link = station_.program().link();
     StationSettings now = station_.remembered();
+    now.recent = document().recent();
+    now.lastFolder = document().lastFolder();
     now.port = station_.linkDriver().portName();
     now.speed = st.CommSpeed == "19200" ? "19200" : "9600";
     if (st.AckCheck == 0 || st.AckCheck == 1)
@@ -425,75 +397,14 @@ QString MainWindow::fileDialog(bool save)
 {
     if (chooseFile)
         return chooseFile(save);
+    if (!station_.router().showsBoxes())
+        return QString();  // no one to choose: a cancel
     ModalScope scope;
     const QString filter = "Camera setup data files (*.csd)";
     return save ? QFileDialog::getSaveFileName(this, "Save As", dialogStart(true), filter, nullptr,
                                                QFileDialog::DontConfirmOverwrite)
                 : QFileDialog::getOpenFileName(this, "Open", dialogStart(false), filter, nullptr,
                                                QFileDialog::ReadOnly);
-}
-
-static QString withCsdExtension(const QString &path)
-{
-    // A name typed without an extension gets ".csd", so that the Open dialog's
-    // filter shows the file; a name with any extension is kept as typed.
-    const QFileInfo info(path);
-    if (!info.suffix().isEmpty())
-        return path;
-    return path.endsWith('.') ? path + "csd" : path + ".csd";
-}
-
-void MainWindow::CamFileOpen()
-{
-    if (!settleChanges("opening another setup file"))
-        return;
-    const QString path = fileDialog(false);
-    if (path.isEmpty())
-        return;  // cancelled: nothing is read, reloaded or refreshed
-    openSetupFile(path.toStdString());
-}
-
-void MainWindow::openSetupFile(const std::string &path)
-{
-    rememberFolder(path);
-    const CsdLoadResult result = program().open(path);
-    // Not a setup file: refused, and the setup stays as it was.
-    if (result.opened && !result.recognised)
-        return;
-    changes_.markUnchanged(store());
-    if (result.opened)
-        addRecent(path);
-    refresh();
-}
-
-bool MainWindow::CsdSaveOk()
-{
-    if (!program().save()) {
-        updateTitle();
-        return false;
-    }
-    changes_.markUnchanged(store());
-    addRecent(station_.program().csd().CsdFile);
-    updateTitle();
-    return true;
-}
-
-void MainWindow::SAVE_Click()
-{
-    if (station_.program().csd().CsdFile.empty())
-        CsdSave_New();
-    else
-        CsdSaveOk();
-}
-
-bool MainWindow::CsdSave_New()
-{
-    const QString path = fileDialog(true);
-    if (path.isEmpty())
-        return false;
-    station_.program().csd().CsdFile = withCsdExtension(path).toStdString();
-    rememberFolder(station_.program().csd().CsdFile);
-    return CsdSaveOk();
 }
 
 // The bulk transfers' packets are counted as one transfer for the status line.
@@ -654,6 +565,14 @@ void MainWindow::HELP_Click()
 
 void MainWindow::QUIT_Click()
 {
+    close();
+}
+
+void MainWindow::quitWithoutAsking()
+{
+    rememberStation(true);
+    document().keepRecovery();
+    shuttingDown_ = true;
     close();
 }
 

@@ -35,6 +35,7 @@ class LinkMonitorWindow;
 class PanelWindow;
 class Program;
 class RemoteDialog;
+class SetupDocument;
 class Station;
 struct MainMenus;
 class StatusLine;
@@ -61,8 +62,13 @@ public:
     void RemoteControl_Click();
     RemoteDialog *remoteDialog() const { return remoteDialog_; }
 
-    // Setup data files: the open sequence, Save and Save As. The dialogs can be
-    // replaced (tests) by a function that returns the chosen path, or "" for cancel.
+    // Setup data files: the open sequence, Save and Save As, Open Recent, the
+    // change mark and the question before a change is lost, all the station's
+    // setup document's; the window calls it and shows its title. The dialogs
+    // can be replaced (tests) by a function that returns the chosen path, or
+    // "" for cancel.
+    SetupDocument &document();
+    const SetupDocument &document() const;
     void CamFileOpen();
     // The open sequence for a file chosen beforehand (the command line).
     void openSetupFile(const std::string &path);
@@ -72,22 +78,17 @@ public:
     // File > "Open Recent": the setup files opened or saved last, the newest first.
     const QStringList &recentFiles() const;
     void openRecent(const QString &path);
-
-    // Unsaved changes: the setup differs from what the current file (or the
-    // start-up) gave. The title shows the file and the mark; Quit, closing the
-    // window and Open ask first.
     bool setupChanged() const;
     void updateTitle();
-    enum class UnsavedAnswer { Save, Discard, Cancel };
-    // Replaces the question; none set and no window to ask in: Discard.
-    std::function<UnsavedAnswer()> answerUnsaved;
-    // Asks when the setup has changed; true when the action may go on (saved,
-    // discarded or nothing to ask), false on Cancel or a save that did not happen.
+    // Asks when the setup has changed; true when the action may go on.
     bool settleChanges(const std::string &before);
     std::function<QString(bool save)> chooseFile;
     // Where the Open (save false) or Save As dialog starts; empty: the working folder.
     QString dialogStart(bool save) const;
     const std::string &CsdFile() const;
+    // Ends the program at once, without the question (a signal): the station's
+    // settings are remembered, the setup document keeps its recovery copy.
+    void quitWithoutAsking();
 
     // Bulk transfers of the selected camera.
     void READ_Click();
@@ -126,6 +127,8 @@ private:
         bool showBox(Icon icon, const std::string &text, const std::string &detail,
                      const std::function<std::string()> &alternative) override;
         void showNotice(Icon icon, const std::string &text, const std::string &detail) override;
+        int showChoice(Icon icon, const std::string &text, const std::string &detail,
+                       const std::vector<std::string> &choices, int proposed, int escape) override;
         MainWindow &w;
     };
     struct Controls final : MainControls {
@@ -165,15 +168,12 @@ private:
     const Store &store() const;
     void connectMenus();
     void rebuildRecentMenu();
-    void addRecent(const std::string &path);
     StationSettings currentStation() const;
     // Writes what has changed of the station; with places, the windows' too.
     void rememberStation(bool places);
-    bool CsdSaveOk();
     void fitToScreen();
     void showDeferredBoxes();
     QString fileDialog(bool save);
-    void rememberFolder(const std::string &path);
     void showMonitors();
 
     Station &station_;
@@ -182,7 +182,6 @@ private:
     Labels labels_{*this};
     AutoView autoView_{*this};
     LinkView linkView_{*this};
-    CsdChanges changes_;
     StationSettings written_;  // as last written
     bool started_ = false;     // the window is up: the station is the operator's
     RemoteDialog *remoteDialog_ = nullptr;  // made on first use

@@ -68,6 +68,16 @@ bool MessageRouter::askLive(Icon icon, const std::string &text, const std::strin
     return view_->showBox(icon, text, detail, alternative);
 }
 
+int MessageRouter::choose(Icon icon, const std::string &text, const std::string &detail,
+                          const std::vector<std::string> &choices, int proposed, int escape)
+{
+    told(icon, text, detail);
+    // Nobody to ask: the proposed answer, which is put so that it loses nothing.
+    if (elsewhere(icon, text, detail))
+        return proposed;
+    return view_->showChoice(icon, text, detail, choices, proposed, escape);
+}
+
 void MessageRouter::notice(Icon icon, const std::string &text, const std::string &detail)
 {
     told(icon, text, detail);

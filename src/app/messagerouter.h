@@ -24,6 +24,16 @@ public:
                          const std::function<std::string()> &alternative) = 0;
     // A box that does not hold the program.
     virtual void showNotice(Icon icon, const std::string &text, const std::string &detail) = 0;
+    // A modal box with the choices as its buttons; the index of the one chosen.
+    // A view without such boxes shows the plain box and takes `proposed`.
+    virtual int showChoice(Icon icon, const std::string &text, const std::string &detail,
+                           const std::vector<std::string> &choices, int proposed, int escape)
+    {
+        (void)choices;
+        (void)escape;
+        showBox(icon, text, detail, {});
+        return proposed;
+    }
 };
 
 class MessageRouter : public Notifier {
@@ -47,16 +57,12 @@ public:
     bool askLive(Icon icon, const std::string &text, const std::string &detail,
                  const std::function<std::string()> &alternative) override;
     void notice(Icon icon, const std::string &text, const std::string &detail) override;
+    int choose(Icon icon, const std::string &text, const std::string &detail,
+               const std::vector<std::string> &choices, int proposed, int escape) override;
 
     bool windowed() const { return windowed_; }
     // True while a window shows the boxes.
     bool showsBoxes() const { return view_ != nullptr; }
-    // A question the window asks with buttons of its own (Save, Discard,
-    // Cancel) is told here first, as every message is.
-    void noteQuestion(Icon icon, const std::string &text, const std::string &detail)
-    {
-        told(icon, text, detail);
-    }
 
     // "studiocam: TEXT: DETAIL" on one line (the detail's line breaks become blanks).
     static std::string logLine(const std::string &text, const std::string &detail);

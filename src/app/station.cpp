@@ -5,6 +5,7 @@
 
 #include "app/qtdriver.h"
 #include "app/remotecontrol.h"
+#include "app/setupdocument.h"
 #include "remote/remoteserver.h"
 #include "link/link.h"
 #include "program/program.h"
@@ -29,6 +30,11 @@ Station::Station(const StationOptions &options, MessageRouter &router, TimerSour
                    ? std::make_unique<Program>(router_, controls_, &labels_, options_.typesFolder)
                    : std::make_unique<Program>(router_, controls_, &labels_, options_.typesFolders);
     driver_ = std::make_unique<LinkDriver>(*program_, router_, *timers, *ports);
+    SetupDocument::Options document;
+    document.recoveryPath = options_.recoveryPath;
+    document.recent = remembered_.recent;
+    document.lastFolder = remembered_.lastFolder;
+    document_ = std::make_unique<SetupDocument>(*program_, router_, document);
     // The command line's remote control wins over the one remembered.
     RemoteSettings remote = options_.remote;
     if (!remote.enabled && remembered_.remoteOn) {

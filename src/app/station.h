@@ -7,6 +7,7 @@
 // main.cpp builds it, starts it, and then builds the main window over it, or
 // none (--headless).
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ namespace scc {
 
 class Program;
 class QtTimerSource;
+class SetupDocument;
 class RemoteControl;
 class SystemPorts;
 
@@ -48,6 +50,8 @@ struct StationOptions {
     // given: as remembered.
     bool fastLink = false;
     int fastLinkGap = -1;  // milliseconds; below 0 for the remembered or the link's default
+    // Where the setup document keeps its recovery copy; empty: none.
+    QString recoveryPath;
 };
 
 class Station {
@@ -74,6 +78,10 @@ public:
     Program &program() { return *program_; }
     const Program &program() const { return *program_; }
     LinkDriver &linkDriver() { return *driver_; }
+    // The setup as a document: open, save, the change mark and title, the
+    // question before a change is lost, the recovery copy.
+    SetupDocument &document() { return *document_; }
+    const SetupDocument &document() const { return *document_; }
     RemoteControl &remote() { return *remote_; }
     const RemoteControl &remote() const { return *remote_; }
     const LinkDriver &linkDriver() const { return *driver_; }
@@ -135,6 +143,7 @@ private:
     std::unique_ptr<SystemPorts> systemPorts_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<LinkDriver> driver_;
+    std::unique_ptr<SetupDocument> document_;
     std::unique_ptr<RemoteControl> remote_;
     bool started_ = false;
 };

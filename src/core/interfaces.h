@@ -70,6 +70,18 @@ public:
     {
         return ask(icon, text, detail, alternative());
     }
+    // A question with the buttons `choices`, of which `proposed` is the default
+    // and `escape` the one Escape gives; the index of the one chosen. A notifier
+    // with no one to ask shows the plain message and takes `proposed`, as Enter
+    // would in a box: the question is put so that this loses nothing.
+    virtual int choose(Icon icon, const std::string &text, const std::string &detail,
+                       const std::vector<std::string> &choices, int proposed, int escape)
+    {
+        (void)choices;
+        (void)escape;
+        message(icon, text, detail);
+        return proposed;
+    }
     // A box that does not wait for the operator: the program, and the line, go
     // on while it is open. A notifier without such boxes shows the plain message.
     virtual void notice(Icon icon, const std::string &text, const std::string &detail)

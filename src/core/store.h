@@ -7,11 +7,63 @@
 //   item number m 0..300, catalogue entry n 0..64.
 // A list keeps its count as number-form text in entry 0. The store is large:
 // create it once with makeStore(), never on the stack.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace scc {
+
+// A table of the store whose every write moves its revision: an entry is
+// reached for writing only through the non-const index (or iteration), which
+// counts. A read through a non-const store counts as well; that costs a later
+// comparison, never a missed change. Read through a const store, nothing moves.
+template <class Row, std::size_t N>
+class Revised {
+public:
+    Revised() = default;
+    Revised(const Revised &) = default;
+    // Taking another table's rows is a write like any other.
+    Revised &operator=(const Revised &other)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            copyRow(rows_[i], other.rows_[i]);
+        ++revision_;
+        return *this;
+    }
+
+    Row &operator[](std::size_t i)
+    {
+        ++revision_;
+        return rows_[i];
+    }
+    const Row &operator[](std::size_t i) const { return rows_[i]; }
+    Row *begin()
+    {
+        ++revision_;
+        return rows_;
+    }
+    Row *end() { return rows_ + N; }
+    const Row *begin() const { return rows_; }
+    const Row *end() const { return rows_ + N; }
+    static constexpr std::size_t size() { return N; }
+
+    // Moves with every write; never goes back.
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    template <class T>
+    static void copyRow(T &to, const T &from) { to = from; }
+    template <class T, std::size_t M>
+    static void copyRow(T (&to)[M], const T (&from)[M])
+    {
+        for (std::size_t i = 0; i < M; ++i)
+            copyRow(to[i], from[i]);
+    }
+
+    Row rows_[N];
+    std::uint64_t revision_ = 0;
+};
 
 constexpr int kCameras = 8;
 constexpr int kScenes = 4;
@@ -33,7 +85,7 @@ enum MainKeyIndex : int {
 
 struct Store {
     // Camera rows: 0 type code, 1 ID, 2 catalogue entry, 3 definition slot.
-    std::string CamInfo[kCameras + 1][4];
+    Revised<std::string[4], kCameras + 1> CamInfo;
     // Camera-type catalogue: (0,1) count; (n,0) code, (n,1) file name, (n,2) note.
     std::string FclList[kCatalogue + 1][3];
     // (0) slot count; (d) file name loaded into slot d.
@@ -48,13 +100,13 @@ struct Store {
     // (d,0,0) count; (d,h,0) name, (d,h,1) value.
     std::string ShtData[kSlots + 1][kShutter + 1][2];
     // (0) "18"; (1..18) the main keys with their "=".
-    std::string MainKey[kMainKeys + 1];
+    Revised<std::string, kMainKeys + 1> MainKey;
     // (k,c,s) value of main setting k for camera c in scene s.
-    std::string MainData[kMainKeys + 1][kCameras + 1][kScenes + 1];
+    Revised<std::string[kCameras + 1][kScenes + 1], kMainKeys + 1> MainData;
     // Scene-item directory in (m,0,0), count in (0,0,0); values (m,c,s).
-    std::string FScnData[kDirectory + 1][kCameras + 1][kScenes + 1];
+    Revised<std::string[kCameras + 1][kScenes + 1], kDirectory + 1> FScnData;
     // Plain-item directory in (m,0), count in (0,0); values (m,c).
-    std::string FuncData[kDirectory + 1][kCameras + 1];
+    Revised<std::string[kCameras + 1], kDirectory + 1> FuncData;
 
     // Live settings that a camera reported while another camera was selected,
     // by main key (k,c) and scene item (m,c): what the camera holds now. They
@@ -85,6 +137,15 @@ struct Store {
     std::int16_t CallOn = 0;           // 1 while CALL is held down
     std::int16_t FilterPulse = 0;      // Timer4 ticks until the step pulse ends
     std::int16_t AutoTimer = 0;        // auto message window countdown
+
+    // Moves with every write of the tables a setup file keeps (types and IDs,
+    // main keys and settings, item directories and values); the flags and the
+    // scene numbers a file keeps are plain values, compared directly.
+    std::uint64_t setupRevision() const
+    {
+        return CamInfo.revision() + MainKey.revision() + MainData.revision() +
+               FScnData.revision() + FuncData.revision();
+    }
 
     // Definition slot of camera c (0 for GROUP, for no type, or out of range).
     int slotOf(int camera) const;

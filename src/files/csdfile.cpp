@@ -315,6 +315,49 @@ std::string csdSaveFailedText(const std::string &path, const std::string &reason
     return "The setup could not be saved to " + path + ": " + reason;
 }
 
+bool CsdChanges::Key::operator==(const Key &other) const
+{
+    if (store != other.store || revision != other.revision || flags[0] != other.flags[0] ||
+        flags[1] != other.flags[1])
+        return false;
+    for (int c = 1; c <= kCameras; ++c)
+        if (scenes[c] != other.scenes[c])
+            return false;
+    return true;
+}
+
+CsdChanges::Key CsdChanges::keyOf(const Store &st)
+{
+    Key key;
+    key.store = &st;
+    key.revision = st.setupRevision();
+    key.flags[0] = st.AckCheck;
+    key.flags[1] = st.IdCont;
+    for (int c = 1; c <= kCameras; ++c)
+        key.scenes[c] = st.ScnNo[c];
+    return key;
+}
+
+void CsdChanges::markUnchanged(const Store &st)
+{
+    unchanged_ = csdText(st);
+    forced_ = false;
+    seen_ = keyOf(st);
+    seenChanged_ = false;
+}
+
+bool CsdChanges::changed(const Store &st) const
+{
+    if (forced_)
+        return true;
+    const Key now = keyOf(st);
+    if (now == seen_)
+        return seenChanged_;
+    seen_ = now;
+    seenChanged_ = csdText(st) != unchanged_;
+    return seenChanged_;
+}
+
 std::string setupTitle(const std::string &path, bool changed)
 {
     if (path.empty() && !changed)

@@ -10,12 +10,6 @@
 
 namespace scc {
 
-// The current setup data file of the main window: empty until the first open or
-// save dialog ends with a chosen path; from then on Save writes there without
-// asking.
-struct CsdState {
-    std::string CsdFile;
-};
 
 struct CsdLoadResult {
     bool opened = false;     // false: the file could not be opened, nothing was read
@@ -41,6 +35,9 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path);
 constexpr const char *kNotSetupFileText = "This is not a camera setup data file.";
 std::string notSetupFileDetail(const std::string &path);
 
+// The question before a file that was read only in part is replaced by a save.
+constexpr const char *kPartlyReadText = "The setup file was read only in part.";
+
 struct CsdSaveResult {
     bool ok = false;
     std::string reason;      // the system's reason when !ok
@@ -61,15 +58,44 @@ std::string csdSaveFailedText(const std::string &path, const std::string &reason
 // Whether the setup has changed since it was last opened, saved or started
 // with: what a save would write now against what it would have written then.
 // Only what a save writes counts, so a live setting that no file keeps, or a
-// value a camera reports that equals the stored one, is no change.
+// value a camera reports that equals the stored one, is no change. The file's
+// text is made again only after the store's setup revision, its link flags or
+// its scene numbers have moved, so asking costs nothing while nothing changes.
 class CsdChanges {
 public:
     // The store as it is now is the unchanged setup.
-    void markUnchanged(const Store &st) { unchanged_ = csdText(st); }
-    bool changed(const Store &st) const { return csdText(st) != unchanged_; }
+    void markUnchanged(const Store &st);
+    // The setup counts as changed, whatever it holds, until the next
+    // markUnchanged: a file read only in part, a recovered copy.
+    void markChanged() { forced_ = true; }
+    bool changed(const Store &st) const;
 
 private:
+    struct Key {
+        const Store *store = nullptr;
+        std::uint64_t revision = 0;
+        std::int16_t flags[2] = {};
+        std::int16_t scenes[kCameras + 1] = {};
+        bool operator==(const Key &other) const;
+    };
+    static Key keyOf(const Store &st);
+
     std::string unchanged_;
+    bool forced_ = false;
+    mutable Key seen_;          // the store as last compared ...
+    mutable bool seenChanged_ = false;  // ... and whether it differed
+};
+
+// The current setup data file: empty until the first open or save dialog ends
+// with a chosen path; from then on Save writes there without asking, unless the
+// file was read only in part.
+struct CsdState {
+    std::string CsdFile;
+    // Against the setup as last opened, saved or started with.
+    CsdChanges changes;
+    // CsdFile was read only up to this line (0: whole, or not read): its first
+    // Save asks before replacing it.
+    int partialLine = 0;
 };
 
 // The main window's title for the current setup file ("" before the first open

@@ -54,6 +54,8 @@ void Program::startPanel(int ackCheck, int idCont)
     st_->IdCont = static_cast<std::int16_t>(idCont);
     SetIDCont(*st_, controls_);
     panel_.MainFormSet();
+    // What the station starts with is the unchanged setup.
+    csd_.changes.markUnchanged(*st_);
 }
 
 void Program::usePort(SerialPort *port)
@@ -71,17 +73,27 @@ CsdLoadResult Program::open(const std::string &path)
         relay_.message(Icon::Exclamation, kNotSetupFileText, notSetupFileDetail(path));
         return result;
     }
-    csd_.CsdFile = path;
-    if (!result.opened)
+    // Not read at all: nothing was read, so the setup, its file and whether it
+    // has changed stay as they were.
+    if (!result.opened) {
         relay_.message(Icon::Exclamation,
-                    "The setup file " + csd_.CsdFile + " could not be read: " + result.reason);
-    else if (result.stoppedAtLine > 0)
+                       "The setup file " + path + " could not be read: " + result.reason);
+        return result;
+    }
+    csd_.CsdFile = path;
+    if (result.stoppedAtLine > 0)
         relay_.message(Icon::Exclamation, "The setup file " + csd_.CsdFile +
-                                           " could not be read past line " +
-                                           std::to_string(result.stoppedAtLine) +
-                                           "; what comes before it has been loaded.");
+                                              " could not be read past line " +
+                                              std::to_string(result.stoppedAtLine) +
+                                              "; what comes before it has been loaded.");
     fcl_.reload();
     InitSet();
+    // A setup read only in part is not the file's: it is a changed setup, and
+    // the file is not replaced by it without asking.
+    csd_.changes.markUnchanged(*st_);
+    csd_.partialLine = result.stoppedAtLine;
+    if (result.stoppedAtLine > 0)
+        csd_.changes.markChanged();
     return result;
 }
 
@@ -97,10 +109,25 @@ void Program::InitSet()
 
 bool Program::save()
 {
+    if (csd_.partialLine > 0) {
+        const int answer = relay_.choose(
+            Icon::Exclamation, kPartlyReadText,
+            csd_.CsdFile + " could not be read past line " + std::to_string(csd_.partialLine) +
+                " when it was opened. Replace replaces the whole file with the setup as it is now.",
+            {"Replace", "Save As...", "Cancel"}, 2, 2);
+        if (answer == 1)
+            return saveAs_ ? saveAs_() : false;
+        if (answer != 0)
+            return false;
+    }
     const CsdSaveResult result = CsdSave(*st_, csd_.CsdFile);
-    if (!result.ok)
+    if (!result.ok) {
         relay_.message(Icon::Exclamation, csdSaveFailedText(csd_.CsdFile, result.reason));
-    return result.ok;
+        return false;
+    }
+    csd_.partialLine = 0;
+    csd_.changes.markUnchanged(*st_);
+    return true;
 }
 
 void Program::readAll()

@@ -74,8 +74,16 @@ public:
     // After an open: the link settings, the camera set and the panel as the
     // store now has them.
     void InitSet();
-    // Saves the setup to csd().CsdFile; a failure is told. True when saved.
+    // Saves the setup to csd().CsdFile; a failure is told. True when saved, and
+    // the saved setup is then the unchanged one. A file that was read only in
+    // part is not replaced without asking: replace, Save As (the handler below;
+    // without one it is a cancel) or cancel.
     bool save();
+    void setSaveAsHandler(std::function<bool()> handler) { saveAs_ = std::move(handler); }
+    // Whether the setup differs from what was last opened, saved or started with.
+    bool setupChanged() const { return csd_.changes.changed(*st_); }
+    // The setup as it is now is the unchanged one (start-up, a discard).
+    void markUnchanged() { csd_.changes.markUnchanged(*st_); }
 
     // The bulk transfers of the selected camera, each counted as one transfer
     // of the link: read all ("Camera to PC"), send all ("PC to Camera"), the
@@ -146,6 +154,13 @@ private:
             if (!routed(text, detail))
                 ui.notice(icon, text, detail);
         }
+        int choose(Icon icon, const std::string &text, const std::string &detail,
+                   const std::vector<std::string> &choices, int proposed, int escape) override
+        {
+            note(text);
+            return routed(text, detail) ? proposed
+                                        : ui.choose(icon, text, detail, choices, proposed, escape);
+        }
         void note(const std::string &text)
         {
             if (told++ == 0)
@@ -176,6 +191,7 @@ private:
     DispatcherLink dispatcherLink_;  // the dispatcher subscribed to the link
     CameraSet cameraSet_;
     CsdState csd_;
+    std::function<bool()> saveAs_;
 };
 
 } // namespace scc

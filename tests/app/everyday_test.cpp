@@ -31,6 +31,8 @@ using namespace scc;
 namespace {
 
 constexpr const char *kAsked = "The setup has unsaved changes.";
+// Its choices, in order.
+constexpr int kSave = 0, kDiscard = 1, kCancel = 2;
 
 class EverydayTest : public ::testing::Test {
 protected:
@@ -84,7 +86,8 @@ TEST_F(EverydayTest, TheTitleShowsTheFileAndWhetherTheSetupHasChanged)
 
     // A setup opened is unchanged, also where the file is written otherwise.
     st.ScnNo[4] = 3;
-    w.OPEN->trigger();  // quiet: the question's answer is Discard
+    w.recorder.answer = [](const std::string &) { return kDiscard; };
+    w.OPEN->trigger();
     EXPECT_FALSE(w.setupChanged());
     EXPECT_EQ(w.windowTitle(), "scc_everyday_title.csd - Camera Control");
     EXPECT_EQ(st.ScnNo[4], 1);
@@ -95,7 +98,7 @@ TEST_F(EverydayTest, TheTitleShowsTheFileAndWhetherTheSetupHasChanged)
 // saves and goes on, Discard goes on, Cancel keeps everything as it was.
 TEST_F(EverydayTest, QuitCloseAndOpenAskBeforeAChangedSetupIsLost)
 {
-    using A = MainWindow::UnsavedAnswer;
+    enum A { Save = kSave, Discard = kDiscard, Cancel = kCancel };
     enum class Action { Quit, Close, Open };
     struct Case {
         const char *name;
@@ -137,9 +140,9 @@ TEST_F(EverydayTest, QuitCloseAndOpenAskBeforeAChangedSetupIsLost)
             if (c.change)
                 w.store().CamInfo[3][1] = "NEW";
             int questions = 0;
-            w.answerUnsaved = [&] {
+            w.recorder.answer = [&](const std::string &) {
                 ++questions;
-                return c.answer;
+                return static_cast<int>(c.answer);
             };
             switch (c.action) {
             case Action::Quit: w.QUIT->trigger(); break;
@@ -172,7 +175,7 @@ TEST_F(EverydayTest, ASaveAsCancelledAtTheQuestionKeepsTheProgram)
     TestWindow w(quiet());
     w.show();
     w.store().ScnNo[1] = 4;
-    w.answerUnsaved = [] { return MainWindow::UnsavedAnswer::Save; };
+    w.recorder.answer = [](const std::string &) { return kSave; };
     w.chooseFile = [](bool) { return QString(); };
     w.QUIT->trigger();
     EXPECT_TRUE(w.isVisible());

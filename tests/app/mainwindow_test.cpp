@@ -286,6 +286,7 @@ TEST_F(MainWindowTest, SaveThenOpenBringsTheSetupBack)
     st.MainData[kBar][2][3].clear();
     st.ScnNo[2] = 1;
     st.AckCheck = 1;
+    w.recorder.answer = [](const std::string &) { return 1; };  // Discard
     w.OPEN->trigger();
     EXPECT_EQ(st.CamInfo[2][0], "S20");
     EXPECT_EQ(st.CamInfo[2][1], "12");
@@ -297,7 +298,7 @@ TEST_F(MainWindowTest, SaveThenOpenBringsTheSetupBack)
     EXPECT_EQ(st.EventEnable, 1);
     EXPECT_EQ(w.link().SendCnt(), 0) << "opening a file sends nothing";
     EXPECT_EQ(w.messages(), std::vector<std::string>{"The setup has unsaved changes."})
-        << "only the question before opening (quiet: discarded)";
+        << "only the question before opening";
     std::remove(path.c_str());
 }
 
