@@ -92,7 +92,35 @@ void Link::observe(LinkEvent::Kind kind, const Bytes &bytes, int camera, int cou
     tell([&](LinkListener &l) { l.linkEvent(event); });
 }
 
-void Link::setPort(SerialPort *port) { port_ = port; }
+void Link::setPort(SerialPort *port)
+{
+    if (port == port_)
+        return;
+    port_ = port;
+    // The head written on the old line stays in the queue while there is no
+    // port, so a lost port's message counts it among what was dropped; the
+    // next port drops it.
+    if (ackTimer_ > 0 && !queue_.empty()) {
+        ackTimer_ = -1;
+        headLeft_ = true;
+    }
+    if (port_ && headLeft_) {
+        const Entry &head = queue_.front();
+        tell([&](LinkListener &l) { l.packetGivenUp(head.packet, head.camera); });
+        SendBuffShift();
+        ++discards_;
+    }
+    if (ansTimer_ > 0) {
+        ansTimer_ = -1;
+        tell([](LinkListener &l) { l.answerLost(); });
+    }
+    naksInARow_ = 0;
+    replyAwaited_ = false;
+    recBuff_.clear();
+    partialTicks_ = 0;
+    lastOnLine_.reset();
+    wakeDue_.reset();
+}
 
 bool Link::hasPort() const { return port_ && port_->isOpen(); }
 
@@ -178,6 +206,7 @@ void Link::SendBuffShift()
 {
     if (queue_.empty())
         return;
+    headLeft_ = false;
     leaves(queue_.front());
     queue_.pop_front();
 }
@@ -287,8 +316,8 @@ void Link::giveUpHead(const std::string &why)
     const bool discard = tellTimeout("No Acknowledge", why, 1);
     ackTimer_ = -1;
     naksInARow_ = 0;
-    // A queue discarded while the box was open (the port was lost) has no head
-    // left to drop: what now waits was never sent.
+    // A queue discarded while the box was open (the port was lost) or a port
+    // changed has no head left to drop: what now waits was never sent.
     if (discards != discards_)
         return;
     SendBuffShift();

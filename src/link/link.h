@@ -105,7 +105,11 @@ public:
 
     Link(Store &st, Notifier &ui);
 
-    // The port in use; nullptr means none: nothing can be queued then.
+    // The port in use; nullptr means none: nothing can be queued then. Another
+    // port ends, quietly, what waited for the old line: the ACK of the packet
+    // written on it (which is done with, as it has been on the line once), the
+    // reply of an acknowledged request, the repeat of a rejected reply and the
+    // bytes read from it. The packets still waiting go on to the new port.
     void setPort(SerialPort *port);
     SerialPort *port() const { return port_; }
     // True while a port is set and open.
@@ -269,7 +273,9 @@ private:
     int ackTimer_ = 0;
     int ansTimer_ = 0;
     int naksInARow_ = 0;         // NAKs for the head packet since it was first sent
-    long discards_ = 0;          // discardQueue calls, to notice one during a message
+    bool headLeft_ = false;      // the head was written on a line since left
+    long discards_ = 0;          // the head taken away (queue discarded, port changed),
+                                 // to notice one during a message
 
     std::deque<Bulk> bulks_;
     int bulkOpen_ = 0;           // id of the bulk transfer being queued, 0 for none

@@ -899,6 +899,66 @@ TEST(LinkStatusLine, Texts)
     }
 }
 
+// Another port ends what waited for the old line, without a box: the ACK of the
+// packet written on it (done with, not written again), the reply awaited in
+// Fast Link, the repeat of a rejected reply, a frame half read. The packets
+// still waiting go on to the new port, and nothing of the old line is read.
+TEST_F(LinkTest, AnotherPortEndsTheOldLinesWaitsQuietly)
+{
+    struct Case {
+        const char *name;
+        bool fast;
+        Bytes before;  // what the old line answers the first packet with
+    };
+    const std::vector<Case> cases = {
+        {"ACK awaited", false, {}},
+        {"reply awaited", true, kAck},
+        {"answer wait", false, kAck + kBadReply},
+        {"half a reply read", true, kAck + Bytes{0x02, 0x01}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Link line(*st, ui);
+        FakePort old, next;
+        std::vector<std::pair<Bytes, int>> givenUp;
+        LinkCalls told(line);
+        told.givenUp = [&](const Bytes &packet, int camera) { givenUp.emplace_back(packet, camera); };
+        line.setPort(&old);
+        line.setFastLink(c.fast);
+        line.ackTick();
+        line.ansTick();
+        Bytes first, second;
+        ASSERT_EQ(framePacket(*st, "2301", first), FrameResult::Ok);
+        ASSERT_EQ(framePacket(*st, "200801FE", second), FrameResult::Ok);
+        line.append(first, 1);
+        line.append(second, 1);
+        line.linkTick();
+        old.feed(c.before);
+        line.linkTick();
+        ASSERT_EQ(old.writes.front(), first);
+
+        old.feed(kAck + kGoodReply);  // never read: the old line is left
+        line.setPort(&next);
+        EXPECT_EQ(line.SendCnt(), 1) << "the head written on the old line is done with";
+        EXPECT_TRUE(line.RecBuff().empty());
+        EXPECT_EQ(givenUp.size(), c.before.empty() ? 1u : 0u)
+            << "a packet left unacknowledged is owed nothing";
+        for (int t = 0; t < 30 * 1000 / Link::kAckTickMs; ++t) {
+            line.linkTick();
+            line.ackTick();
+            if (t % (Link::kAnswerTickMs / Link::kAckTickMs) == 0)
+                line.ansTick();
+            if (!next.writes.empty() && line.AckTimer() > 0)
+                next.feed(kAck);
+        }
+        EXPECT_TRUE(ui.shown.empty()) << ui.texts().front();
+        EXPECT_EQ(next.writes, (std::vector<Bytes>{second}));
+        EXPECT_EQ(line.SendCnt(), 0);
+        EXPECT_EQ(old.reads, c.before.empty() ? 0 : 1);
+        ui.shown.clear();
+    }
+}
+
 TEST_F(LinkTest, PortTakenAwayWhileAsked)
 {
     settle();

@@ -153,6 +153,67 @@ TEST_F(DemoLine, AReadAllOfTheLargestTypeGetsEveryAnswer)
     EXPECT_TRUE(ui.texts().empty());
 }
 
+// The operator chooses another port in the middle of a read all: what waited
+// for the old line (the ACK of the packet written on it, the repeat of a reply
+// that failed its check) ends without a box, and the read all goes on to the
+// new line, every request after the change answered there.
+TEST_F(DemoLine, APortChangeInTheMiddleOfAReadAllGivesNoBox)
+{
+    FclFiles files(*st, ui, std::string(SCC_SOURCE_DIR) + "/data/types");
+    files.FclListSet();
+    st->CamInfo[1][0] = "S20";
+    files.reload();
+    struct Case {
+        const char *name;
+        bool corrupt;  // every reply of the old line fails its check
+        std::function<bool(long sent)> waiting;
+    };
+    const std::vector<Case> cases = {
+        {"ACK awaited", false, [this](long sent) { return link.AckTimer() > 0 && sent > 5; }},
+        {"answer wait", true, [this](long) { return link.AnsTimer() > 0; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPort old(SimLine({"1", "2"})), next(SimLine({"1", "2"}));
+        old.line().faults().corrupt.every = c.corrupt ? 1 : 0;
+        program.usePort(&old);
+        bool ended = false;
+        test::LinkCalls calls(link);
+        calls.bulkEnd = [&](Link::BulkKind, int) { ended = true; };
+        auto step = [&](int t) {
+            old.line().advance(20);
+            next.line().advance(20);
+            if (t % Program::kLinkTickMs == 0)
+                link.linkTick();
+            if (t % Program::kAckTickMs == 0)
+                link.ackTick();
+            if (t % Program::kAnswerTickMs == 0)
+                link.ansTick();
+        };
+        int t = 20;
+        for (; t <= 2000; t += 20)
+            step(t);  // both waits settle
+        const long requests = static_cast<long>(readAllRequests(*st).size());
+        const long sentBefore = link.counters().sent;
+        auto sent = [&] { return link.counters().sent - sentBefore; };
+        program.readAll();
+        for (; !c.waiting(sent()) && t <= 20000; t += 20)
+            step(t);
+        ASSERT_TRUE(c.waiting(sent()));
+        const long sentOld = sent();
+        program.usePort(&next);
+        for (const int end = t + 60000; !(ended && !next.line().replyOutstanding()) && t <= end; t += 20)
+            step(t);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(ui.texts().empty()) << ui.texts().front();
+        EXPECT_EQ(next.line().stats().packets, requests - sentOld)
+            << "what waited went on to the new port, nothing of the old sent again";
+        EXPECT_EQ(next.line().stats().replies, requests - sentOld);
+        EXPECT_EQ(next.line().stats().unanswered, 0);
+        program.usePort(&port);
+    }
+}
+
 // A read all of a sample camera type on a line that NAKs every fourth packet and
 // corrupts every third reply: every request is answered in the end, and the
 // monitor's counters and lines agree with what the line did.
