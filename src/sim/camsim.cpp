@@ -164,8 +164,8 @@ int parseArgs(int argc, char **argv, Options &o, Info &help)
             if (!value(o.device))
                 return fail("--device needs a path");
         } else if (a == "--speed") {
-            if (!value(v) || !parseInt(v, n) || termiosOfSpeed(static_cast<int>(n)) == 0)
-                return fail("--speed needs a speed such as 9600 or 19200");
+            if (!value(v) || !parseInt(v, n) || (n != 9600 && n != 19200))
+                return fail("--speed takes 9600 or 19200");
             o.speed = static_cast<int>(n);
         } else if (a == "--ids") {
             if (!value(v))

@@ -166,7 +166,9 @@ bool LineServer::flushOut()
             return false;
         }
         // A full buffer (nobody reading the other end) loses the bytes, as a
-        // line with no listener would.
+        // line with no listener would: a reply among them is owed nothing.
+        if (n < static_cast<ssize_t>(out.size()))
+            line_.lost();
     }
 }
 

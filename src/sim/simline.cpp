@@ -228,7 +228,8 @@ void SimLine::step()
         if (trace_)
             trace_({Event::Dir::FromCamera, now_, {}, "reply not acknowledged, given up"});
         outstanding_ = false;
-        owed_.push_back(now_);
+        if (replyHeard_ && !faults_.silent)
+            owed_.push_back(now_);
         sendNextReply();
         return;
     }
@@ -257,8 +258,15 @@ void SimLine::resetParser()
 void SimLine::write(const Bytes &bytes)
 {
     sync();
-    if (faults_.silent)
+    if (faults_.silent) {
+        // Deaf: an acknowledge among these bytes is lost, so no reply waiting
+        // for one, or given up earlier, can be answered any more.
+        if (!bytes.empty()) {
+            replyHeard_ = false;
+            owed_.clear();
+        }
         return;
+    }
     const std::size_t room = in_.size() < kInputBytes ? kInputBytes - in_.size() : 0;
     const std::size_t taken = std::min(room, bytes.size());
     for (std::size_t k = 0; k < taken; ++k) {
@@ -288,11 +296,20 @@ Bytes SimLine::read()
     const std::size_t n = available();
     Bytes out;
     out.reserve(n);
+    lastReadReply_ = false;
     for (std::size_t i = 0; i < n; ++i) {
         out.push_back(out_.front().byte);
+        lastReadReply_ = lastReadReply_ || out_.front().reply;
         out_.pop_front();
     }
     return out;
+}
+
+void SimLine::lost()
+{
+    if (lastReadReply_ && outstanding_)
+        replyHeard_ = false;
+    lastReadReply_ = false;
 }
 
 void SimLine::onByte(std::uint8_t b)
@@ -555,13 +572,21 @@ void SimLine::queueReply(int index, Bytes data)
 
 void SimLine::sendNextReply()
 {
-    if (outstanding_ || replies_.empty())
-        return;
-    current_ = std::move(replies_.front());
-    replies_.pop_front();
-    outstanding_ = true;
-    repeats_ = 0;
-    transmitReply();
+    while (!outstanding_ && !replies_.empty()) {
+        current_ = std::move(replies_.front());
+        replies_.pop_front();
+        if (faults_.silent) {
+            // Never on the line: nothing waits for its acknowledge.
+            if (trace_)
+                trace_({Event::Dir::FromCamera, now_, {},
+                        describe(current_.data) + " not sent: the line is silent"});
+            continue;
+        }
+        outstanding_ = true;
+        replyHeard_ = true;
+        repeats_ = 0;
+        transmitReply();
+    }
 }
 
 void SimLine::transmitReply()
@@ -579,18 +604,21 @@ void SimLine::transmitReply()
     if (faults_.noise.enabled() && fires(faults_.noise, noiseCount_))
         transmit(Bytes{0x02, 0x00, 0x12, 0x34}, "a stray 02 before a reply (injected fault)");
     ++stats_.replies;
-    transmit(frame, what);
+    transmit(frame, what, true);
     replyDeadline_ = std::max(txFree_, now_) + replyWait_;
 }
 
-void SimLine::transmit(const Bytes &bytes, const std::string &what)
+void SimLine::transmit(const Bytes &bytes, const std::string &what, bool reply)
 {
     if (faults_.silent || bytes.empty())
         return;
+    if (reply)  // the bytes of an earlier sending of it are not this reply's any more
+        for (Incoming &o : out_)
+            o.reply = false;
     SimTime t = std::max(now_ + turnaround_, txFree_);
     for (std::uint8_t b : bytes) {
         t += byteTime_;
-        out_.push_back({t, b});
+        out_.push_back({t, b, reply});
     }
     txFree_ = t;
     if (trace_)

@@ -182,6 +182,9 @@ public:
     // and those bytes (one at a time while writes are split).
     std::size_t available();
     Bytes read();
+    // What the last read() handed out never reached the program (its terminal
+    // took none of it): a reply among it is owed no acknowledge.
+    void lost();
 
     // Switches tally of a camera from outside and reports it (reply 22 03).
     void setTally(int index, bool on);
@@ -196,6 +199,7 @@ private:
     struct Incoming {
         SimTime time;
         std::uint8_t byte;
+        bool reply = false;  // a byte of the reply that waits for its acknowledge
     };
     struct Delayed {
         SimTime due;
@@ -212,7 +216,7 @@ private:
     void queueReply(int index, Bytes data);
     void sendNextReply();
     void transmitReply();
-    void transmit(const Bytes &bytes, const std::string &what);
+    void transmit(const Bytes &bytes, const std::string &what, bool reply = false);
     bool fires(FaultRule &rule, long &counter);
     void traceIn(const Bytes &bytes, const std::string &what);
     std::string describe(const Bytes &data) const;
@@ -260,6 +264,13 @@ private:
     Reply current_{};
     int repeats_ = 0;
     SimTime replyDeadline_{0};
+    // The reply waiting for its acknowledge reached the program and the cameras
+    // heard all the program wrote since: only then may its acknowledge still
+    // come after it is given up. A reply not put on the line (the line silent,
+    // the terminal taking none of it), or whose acknowledge fell on deaf ears,
+    // is owed nothing.
+    bool replyHeard_ = true;
+    bool lastReadReply_ = false;  // the last read() handed out bytes of that reply
     // Replies given up for want of an acknowledge that the program may still
     // answer, oldest first: the moments they were given up.
     std::deque<SimTime> owed_;

@@ -195,6 +195,58 @@ TEST_F(SimLineTest, RepliesAreRepeatedOnNakAndGivenUpWithoutAcknowledge)
     EXPECT_FALSE(line.replyOutstanding());
 }
 
+// A reply that never reached the program, or whose acknowledge the cameras did
+// not hear, is owed nothing: after it the line answers every later reply's ACK
+// at once instead of taking it for a late answer and falling one reply behind.
+TEST_F(SimLineTest, AReplyNotHeardIsOwedNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SimLine &)> miss;  // the reply of 2304 goes astray
+    };
+    const std::vector<Case> cases = {
+        {"silent while it waits for its ACK",
+         [](SimLine &l) {
+             l.write(packet("2304"));
+             l.advance(50);
+             l.read();
+             l.faults().silent = true;
+             l.write(Bytes{ACK});  // unheard
+         }},
+        {"silent when it is due",
+         [](SimLine &l) {
+             l.write(packet("4000"));  // its result comes 1.5 s later
+             l.advance(50);
+             l.read();
+             l.faults().silent = true;
+         }},
+        {"its bytes taken by no terminal",
+         [](SimLine &l) {
+             l.write(packet("2304"));
+             l.advance(50);
+             l.read();
+             l.lost();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimLine l({"1"});
+        c.miss(l);
+        l.advance(3000);
+        l.faults().silent = false;
+        EXPECT_FALSE(l.replyOutstanding());
+        for (int round = 0; round < 3; ++round) {
+            l.write(packet("2302"));
+            l.advance(50);
+            EXPECT_EQ(l.read(), concat(Bytes{ACK}, replyFrame(hex("220200")))) << round;
+            l.write(Bytes{ACK});
+            l.advance(5);
+            EXPECT_FALSE(l.replyOutstanding()) << "round " << round << ": its ACK was its own";
+        }
+        EXPECT_LE(l.stats().unanswered, 1);
+    }
+}
+
 TEST_F(SimLineTest, AddressingSelectsTheCamera)
 {
     struct Case {
