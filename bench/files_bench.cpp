@@ -16,17 +16,12 @@
 #include "files/csdfile.h"
 #include "files/fclfiles.h"
 #include "fullsize.h"
+#include "testdoubles.h"
 
 using namespace scc;
 namespace fs = std::filesystem;
 
 namespace {
-
-class CountingNotifier final : public Notifier {
-public:
-    int count = 0;
-    void message(Icon, const std::string &, const std::string &) override { ++count; }
-};
 
 // Median and minimum of repeats runs of work, in milliseconds.
 void measure(const char *what, int repeats, const std::function<void()> &work)
@@ -58,7 +53,7 @@ int main(int argc, char **argv)
     }
 
     auto st = makeStore();
-    CountingNotifier ui;
+    test::RecordingNotifier ui;
     initialiseStore(*st);
     FclFiles files(*st, ui, dir.string());
     files.FclListSet();
@@ -68,8 +63,8 @@ int main(int argc, char **argv)
     std::printf("camera definitions and setup files, %d repeats each\n", repeats);
     std::printf("  eight full-size function list files, %.1f MB in all\n", bytes / 1e6);
     measure("definition reload, eight full-size slots", repeats, [&] { files.reload(); });
-    if (ui.count != 0 || countOf(st->FclFile[0], kSlots) != 8)
-        std::printf("  (unexpected: %d messages, %s slots)\n", ui.count, st->FclFile[0].c_str());
+    if (!ui.shown.empty() || countOf(st->FclFile[0], kSlots) != 8)
+        std::printf("  (unexpected: %zu messages, %s slots)\n", ui.shown.size(), st->FclFile[0].c_str());
 
     bench::fillFullSetup(*st);
     const std::string path = (dir / "full.csd").string();

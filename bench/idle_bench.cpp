@@ -26,14 +26,10 @@
 #include "files/fclfiles.h"
 #include "fullsize.h"
 #include "idlecpu.h"
+#include "support/camsim.h"
+#include "testdoubles.h"
 
 namespace {
-
-class CountingNotifier final : public scc::Notifier {
-public:
-    std::vector<std::string> shown;
-    void message(scc::Icon, const std::string &text, const std::string &) override { shown.push_back(text); }
-};
 
 int child(int argc, char **argv, const std::string &types, const std::string &setup,
           const char *label, int seconds, const std::string &port)
@@ -79,7 +75,7 @@ int main(int argc, char **argv)
         for (int n = 0; n < 8; ++n)
             scc::bench::writeFile(folder + "/full" + std::to_string(n) + ".fcl",
                                   scc::bench::fullSizeFcl(n));
-        CountingNotifier ui;
+        scc::test::RecordingNotifier ui;
         scc::FclFiles files(*st, ui, folder);
         files.FclListSet();
         for (int c = 1; c <= 8; ++c)
@@ -88,20 +84,19 @@ int main(int argc, char **argv)
         scc::bench::fillFullSetup(*st);
         if (!ui.shown.empty()) {
             std::fprintf(stderr, "bench_idle: loading the full-size types raised %zu message(s), the first \"%s\"\n",
-                         ui.shown.size(), ui.shown.front().c_str());
+                         ui.shown.size(), ui.texts().front().c_str());
             return 1;
         }
         scc::CsdSave(*st, folder + "/full.csd");
     }
     // The cameras on a pseudo-terminal.
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.start(camsim, {"--pty"});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "bench_idle: camsim did not start (%s)\n", qPrintable(camsim));
+    scc::test::Camsim sim(camsim.toStdString());
+    std::string error;
+    if (!sim.start({}, error)) {
+        std::fprintf(stderr, "bench_idle: %s\n", error.c_str());
         return 1;
     }
-    const QString device = QString::fromUtf8(sim.readLine().trimmed());
+    const QString device = QString::fromStdString(sim.device());
     std::printf("idle program and a bare window, %d s each\n", seconds);
     std::fflush(stdout);
     const QString self = QCoreApplication::applicationFilePath();
@@ -134,9 +129,5 @@ int main(int argc, char **argv)
             rc = 1;
         }
     }
-    sim.write("quit\n");
-    sim.closeWriteChannel();
-    if (!sim.waitForFinished(3000))
-        sim.kill();
     return rc;
 }

@@ -16,7 +16,6 @@
 // answer at once also without a gap ("fast/0ms").
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -36,16 +35,12 @@
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
 #include "program/program.h"
+#include "support/camsim.h"
+#include "testdoubles.h"
 
 using namespace scc;
 
 namespace {
-
-class CountingNotifier final : public Notifier {
-public:
-    std::vector<std::string> shown;
-    void message(Icon, const std::string &text, const std::string &) override { shown.push_back(text); }
-};
 
 // What the link settings change in the window: nothing here.
 class NoControls final : public MainControls {
@@ -229,18 +224,17 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         for (int speed : {9600, 19200}) {
             for (int turnaround : {0, 5}) {
-                QProcess sim;
-                sim.setProcessChannelMode(QProcess::SeparateChannels);
-                sim.start(camsim, {"--pty", "--speed", QString::number(speed), "--turnaround",
-                                   QString::number(turnaround)});
-                if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-                    std::fprintf(stderr, "camsim did not start (%s)\n", qPrintable(camsim));
+                test::Camsim sim(camsim.toStdString());
+                std::string error;
+                if (!sim.start({"--speed", std::to_string(speed), "--turnaround",
+                                std::to_string(turnaround)}, error)) {
+                    std::fprintf(stderr, "%s\n", error.c_str());
                     return 1;
                 }
-                const std::string device = sim.readLine().trimmed().toStdString();
+                const std::string device = sim.device();
 
                 // The program as the window builds it, without the window.
-                CountingNotifier ui;
+                test::RecordingNotifier ui;
                 NoControls controls;
                 Program program(ui, controls, nullptr, folder);
                 program.startUp();
@@ -291,13 +285,9 @@ int main(int argc, char **argv)
                 }
                 messages += static_cast<long>(ui.shown.size());
                 if (firstMessage.empty() && !ui.shown.empty())
-                    firstMessage = ui.shown.front();
+                    firstMessage = ui.texts().front();
                 link.setPort(nullptr);
                 qport.close();
-                sim.write("quit\n");
-                sim.closeWriteChannel();
-                if (!sim.waitForFinished(3000))
-                    sim.kill();
             }
         }
     }

@@ -17,8 +17,6 @@
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QTcpSocket>
-#include <QThread>
 #include <QAbstractButton>
 #include <algorithm>
 #include <cstdio>
@@ -32,23 +30,15 @@
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
+#include "support/eventloop.h"
+#include "support/remoteclient.h"
 
 using namespace scc;
 
 namespace {
 
-bool runUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
+// Looks every 0.2 ms: the figures are to the millisecond.
+bool runUntil(const std::function<bool()> &done, int ms) { return test::runUntil(done, ms, 200); }
 
 // The moment the link writes a given packet (any packet when none is given).
 class FrameWatch final : public LinkListener {
@@ -67,40 +57,9 @@ public:
     double ms = 0;
 };
 
-class Client {
-public:
-    explicit Client(quint16 port)
-    {
-        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
-            const QByteArray bytes = socket.readAll();
-            for (const char c : bytes)
-                if (c == '\n')
-                    ++lines;
-            // Answers: the lines that are not events.
-            in += bytes;
-            qsizetype end;
-            while ((end = in.indexOf('\n')) >= 0) {
-                if (!in.startsWith("* "))
-                    ++answers;
-                in.remove(0, end + 1);
-            }
-        });
-    }
-    // Milliseconds from writing the line to its answer; -1 when none came.
-    double time(const char *line)
-    {
-        const long before = answers;
-        QElapsedTimer t;
-        t.start();
-        socket.write(line);
-        socket.flush();
-        return runUntil([&] { return answers > before; }, 10000) ? t.nsecsElapsed() / 1e6 : -1;
-    }
-    QTcpSocket socket;
-    long lines = 0;    // answers and events received
-    long answers = 0;  // answers received
-    QByteArray in;
+// A remote client that looks as often.
+struct Client : test::Client {
+    explicit Client(quint16 port) : test::Client(port, 200) {}
 };
 
 struct Spread {
@@ -154,9 +113,9 @@ int main(int argc, char **argv)
     runUntil([&] { return link.SendCnt() == 0; }, 30000);
 
     Client other(server.port());
-    runUntil([&] { return other.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
-    other.socket.write("camera 2\n");
-    runUntil([&] { return other.lines >= 2 && link.SendCnt() == 0; }, 10000);
+    other.connected();
+    other.socket().write("camera 2\n");
+    runUntil([&] { return other.linesSoFar() >= 2 && link.SendCnt() == 0; }, 10000);
 
     bool on = false;
     std::mt19937 random(20261219);
@@ -182,11 +141,11 @@ int main(int argc, char **argv)
     };
     // One "get" of the other client, timed to its answer.
     auto ask = [&](std::vector<double> &into) {
-        const long before = other.lines;
+        const long before = other.linesSoFar();
         QElapsedTimer t;
         t.start();
-        other.socket.write("get\n");
-        if (runUntil([&] { return other.lines > before; }, 30000))
+        other.socket().write("get\n");
+        if (runUntil([&] { return other.linesSoFar() > before; }, 30000))
             into.push_back(t.nsecsElapsed() / 1e6);
     };
 
@@ -199,21 +158,21 @@ int main(int argc, char **argv)
     }
 
     Client flood(server.port());
-    runUntil([&] { return flood.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    flood.connected();
     std::string lines;
     for (int i = 0; i < 1000; ++i)
         lines += i % 2 == 0 ? "level M.BLK +1\n" : "level M.BLK -1\n";
-    flood.socket.write(lines.data(), static_cast<qint64>(lines.size()));
+    flood.socket().write(lines.data(), static_cast<qint64>(lines.size()));
     // Until the flood fills its share of the line.
-    runUntil([&] { return flood.lines >= 40; }, 10000);
+    runUntil([&] { return flood.linesSoFar() >= 40; }, 10000);
     std::vector<double> flooded, floodedGet;
     int waitingMost = 0;
-    for (int i = 0; i < clicks && flood.lines < 1000; ++i) {
+    for (int i = 0; i < clicks && flood.linesSoFar() < 1000; ++i) {
         ask(floodedGet);
         waitingMost = std::max(waitingMost, link.SendCnt());
         click(flooded);
     }
-    const long floodAnswered = flood.lines;
+    const long floodAnswered = flood.linesSoFar();
 
     std::printf("click-to-frame, BARS on camera 2 of the demo line (handshake, 40 ms ticks; min / median / max)\n");
     row("idle", idle);
@@ -225,7 +184,7 @@ int main(int argc, char **argv)
                 waitingMost, floodAnswered);
 
     // ---- answers that wait on nothing, on an idle program
-    flood.socket.abort();
+    flood.socket().abort();
     runUntil([&] { return link.SendCnt() == 0 && server.clientCount() == 1; }, 60000);
     const int rounds = std::max(clicks * 10, 100);
     std::vector<double> gets, pings, refused, commands;
@@ -242,14 +201,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < 200; ++i)
         other.time("get\n");
     const double turnMs = inTurn.nsecsElapsed() / 1e6;
-    const long before = other.answers;
+    const long before = other.answersSoFar();
     QElapsedTimer piped;
     piped.start();
     std::string many;
     for (int i = 0; i < 200; ++i)
         many += "get\n";
-    other.socket.write(many.data(), static_cast<qint64>(many.size()));
-    runUntil([&] { return other.answers >= before + 200; }, 30000);
+    other.socket().write(many.data(), static_cast<qint64>(many.size()));
+    runUntil([&] { return other.answersSoFar() >= before + 200; }, 30000);
     const double pipedMs = piped.nsecsElapsed() / 1e6;
 
     // "auth": a server that wants a token, and a client that has not shown it.
@@ -257,7 +216,7 @@ int main(int argc, char **argv)
     if (server.listen(QHostAddress(QHostAddress::LocalHost), 0, "bench-token")) {
         for (int i = 0; i < std::max(clicks, 20); ++i) {
             Client stranger(server.port());
-            runUntil([&] { return stranger.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+            stranger.connected();
             auths.push_back(stranger.time("auth bench-token\n"));
         }
         server.listen(QHostAddress(QHostAddress::LocalHost), 0, {});
@@ -265,7 +224,7 @@ int main(int argc, char **argv)
 
     // ---- a click and a remote command at random moments, to their frames
     Client hand(server.port());
-    runUntil([&] { return hand.socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    hand.connected();
     auto toFrame = [&](const std::function<void()> &act, std::vector<double> &into) {
         randomPause(random);
         watch.packet.clear();
@@ -288,8 +247,8 @@ int main(int argc, char **argv)
                 w.panelWindow().OptBar->button(on ? 1 : 0)->click();
             }, fast ? fastClick : tickClick);
             toFrame([&] {
-                hand.socket.write(i % 2 ? "level M.BLK -1\n" : "level M.BLK +1\n");
-                hand.socket.flush();
+                hand.socket().write(i % 2 ? "level M.BLK -1\n" : "level M.BLK +1\n");
+                hand.socket().flush();
             }, fast ? fastRemote : tickRemote);
         }
     }

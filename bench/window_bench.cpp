@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "files/fclfiles.h"
 #include "fullsize.h"
 #include "link/link.h"
+#include "support/camsim.h"
 
 namespace {
 
@@ -92,14 +92,13 @@ int main(int argc, char **argv)
         return 1;
     scc::bench::writeFile(dir.filePath("full.fcl").toStdString(), scc::bench::fullSizeFcl(0));
 
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.start(camsim, {"--pty", "--turnaround", "0"});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "camsim did not start (%s)\n", qPrintable(camsim));
+    scc::test::Camsim sim(camsim.toStdString());
+    std::string error;
+    if (!sim.start({"--turnaround", "0"}, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const std::string device = sim.readLine().trimmed().toStdString();
+    const std::string device = sim.device();
 
     scc::TestWindow::Options options;
     options.port = device;
@@ -139,9 +138,5 @@ int main(int argc, char **argv)
         std::printf("  messages: %zu, first \"%s\"\n", w.messages().size(), w.messages().front().c_str());
     else
         std::printf("  messages: none\n");
-    sim.write("quit\n");
-    sim.closeWriteChannel();
-    if (!sim.waitForFinished(3000))
-        sim.kill();
     return 0;
 }
