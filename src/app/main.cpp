@@ -118,6 +118,9 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     }
     quitOnSignals(app);
     const int code = app.exec();
+    // Ended by a signal: a changed setup leaves its recovery copy.
+    document.keepRecovery();
+    station.remember();
     station.stop();
     return code;
 }

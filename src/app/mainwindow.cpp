@@ -53,7 +53,6 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
 {
     setObjectName("Form1");
     setWindowTitle(kWindowTitle);
-    written_ = station_.remembered();
     Program &program = station_.program();
 
     // The panel. The function menu, the camera set dialog and the auto message
@@ -343,54 +342,23 @@ void MainWindow::updateTitle()
     }
 }
 
-StationSettings MainWindow::currentStation() const
-{
-    const Store &st = store();
-    const Link &link = station_.program().link();
-    StationSettings now = station_.remembered();
-    now.recent = document().recent();
-    now.lastFolder = document().lastFolder();
-    now.port = station_.linkDriver().portName();
-    now.speed = st.CommSpeed == "19200" ? "19200" : "9600";
-    if (st.AckCheck == 0 || st.AckCheck == 1)
-        now.ackCheck = st.AckCheck;
-    if (st.IdCont == 0 || st.IdCont == 1)
-        now.idCont = st.IdCont;
-    now.fastLink = link.fastLink();
-    // The pause is remembered once it is not the link's default.
-    if (now.fastLinkGap >= 0 || link.fastGap() != Link::kFastGapMs)
-        now.fastLinkGap = link.fastGap();
-    const RemoteSettings &remote = station_.remote().settings();
-    now.remoteOn = remote.enabled && remote.port != 0;
-    if (remote.port != 0)
-        now.remotePort = remote.port;
-    return now;
-}
-
 void MainWindow::rememberStation(bool places)
 {
     // Written as soon as it changes (the status line's timer looks), so that a
     // run ended without closing the window keeps it too.
     if (!station_.options().settings || !started_)
         return;
-    QSettings &settings = *station_.options().settings;
-    StationSettings &remembered = station_.remembered();
-    remembered = currentStation();
-    if (remembered != written_) {
-        writeStation(settings, remembered);
-        written_ = remembered;
-    } else if (!places) {
-        return;
-    }
+    station_.remember();
     if (places) {
+        QSettings &settings = *station_.options().settings;
         writeWindowPlace(settings, objectName(), saveGeometry());
         // A side window's place once it has one in this run.
         for (QWidget *window :
              std::initializer_list<QWidget *>{form2_.get(), form4_.get(), form6_.get(), linkMonitorWindow_.get()})
             if (SideWindows::placed(window))
                 writeWindowPlace(settings, window->objectName(), window->saveGeometry());
+        settings.sync();
     }
-    settings.sync();
 }
 
 QString MainWindow::fileDialog(bool save)

@@ -168,7 +168,6 @@ private:
     const Store &store() const;
     void connectMenus();
     void rebuildRecentMenu();
-    StationSettings currentStation() const;
     // Writes what has changed of the station; with places, the windows' too.
     void rememberStation(bool places);
     void fitToScreen();
@@ -182,7 +181,6 @@ private:
     Labels labels_{*this};
     AutoView autoView_{*this};
     LinkView linkView_{*this};
-    StationSettings written_;  // as last written
     bool started_ = false;     // the window is up: the station is the operator's
     RemoteDialog *remoteDialog_ = nullptr;  // made on first use
     std::unique_ptr<StatusLine> statusLine_;

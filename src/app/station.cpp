@@ -1,5 +1,6 @@
 #include "app/station.h"
 
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,7 +18,7 @@ Station::Station(const StationOptions &options, MessageRouter &router, TimerSour
     : options_(options), router_(router), controls_(*this)
 {
     if (options_.settings)
-        remembered_ = readStation(*options_.settings);
+        remembered_ = written_ = readStation(*options_.settings);
     if (!timers) {
         qtTimers_ = std::make_unique<QtTimerSource>();
         timers = qtTimers_.get();
@@ -80,6 +81,42 @@ void Station::start()
     if (!remote_->start())
         router_.message(Icon::Exclamation, remote_->failedText(), remote_->failedDetail());
     started_ = true;
+}
+
+StationSettings Station::current() const
+{
+    const Store &st = program_->store();
+    const Link &link = program_->link();
+    StationSettings now = remembered_;
+    now.recent = document_->recent();
+    now.lastFolder = document_->lastFolder();
+    now.port = driver_->portName();
+    now.speed = st.CommSpeed == "19200" ? "19200" : "9600";
+    if (st.AckCheck == 0 || st.AckCheck == 1)
+        now.ackCheck = st.AckCheck;
+    if (st.IdCont == 0 || st.IdCont == 1)
+        now.idCont = st.IdCont;
+    now.fastLink = link.fastLink();
+    // The pause is remembered once it is not the link's default.
+    if (now.fastLinkGap >= 0 || link.fastGap() != Link::kFastGapMs)
+        now.fastLinkGap = link.fastGap();
+    const RemoteSettings &remote = remote_->settings();
+    now.remoteOn = remote.enabled && remote.port != 0;
+    if (remote.port != 0)
+        now.remotePort = remote.port;
+    return now;
+}
+
+void Station::remember()
+{
+    if (!options_.settings || !started_)
+        return;
+    remembered_ = current();
+    if (remembered_ == written_)
+        return;
+    writeStation(*options_.settings, remembered_);
+    written_ = remembered_;
+    options_.settings->sync();
 }
 
 void Station::stop()

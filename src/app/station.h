@@ -88,6 +88,13 @@ public:
     // As remembered, updated as the operator goes.
     StationSettings &remembered() { return remembered_; }
     const StationSettings &remembered() const { return remembered_; }
+    // What the station would remember now: the port, the line speed, the link
+    // settings, Fast Link, the remote control, the recent files and the last
+    // folder.
+    StationSettings current() const;
+    // Writes what has changed of it since the last write (none without
+    // settings).
+    void remember();
 
     // What the program's logic changes on a window: its controls and camera
     // labels. Set while a window shows them; what was set before is shown
@@ -135,6 +142,7 @@ private:
     StationOptions options_;
     MessageRouter &router_;
     StationSettings remembered_;
+    StationSettings written_;  // as last written
     Controls controls_;
     Labels labels_;
     RemoteField remoteField_{*this};
