@@ -37,6 +37,18 @@ struct Options {
         "fast-link",
         "Start with Setup > Fast Link on: in handshake mode each command leaves as soon "
         "as the one before it is acknowledged (and answered), not on the next 40 ms tick."};
+    QCommandLineOption noFastLink{
+        "no-fast-link", "Start with Setup > Fast Link off, whatever was remembered."};
+    QCommandLineOption ack{
+        "ack",
+        "Start with Setup > Ack On (on: acknowledge checking) or Ack Off (off). Default: "
+        "as remembered, else on.",
+        "on|off"};
+    QCommandLineOption cameraId{
+        "camera-id",
+        "Start with Setup > Camera ID on ticked (on: camera-ID addressing) or not (off). "
+        "Default: as remembered, else off.",
+        "on|off"};
     QCommandLineOption fastLinkGap{
         "fast-link-gap",
         "With Fast Link, wait this long after the last byte on the line, either way, before the next "
@@ -77,7 +89,8 @@ struct Options {
             "The camera types are the *.fcl files of the working folder, then of the\n"
             "installed types folder and of the user's types folder, or of the folder\n"
             "given with --types.");
-        for (const QCommandLineOption *o : {&version, &port, &types, &fastLink, &fastLinkGap,
+        for (const QCommandLineOption *o : {&version, &port, &types, &fastLink, &noFastLink,
+                                            &fastLinkGap, &ack, &cameraId,
                                             &remote, &remoteBind, &remoteToken, &remoteIdle,
                                             &noSettings, &headless})
             parser.addOption(*o);
@@ -97,6 +110,42 @@ void printHelpAll()
     std::exit(0);
 }
 
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    // QGuiApplication's and QApplication's options, the X11 ones among them:
+    // with a value ("-style fusion", "-style=fusion") or alone; one dash or two.
+    static const QStringList valued = {"platform", "platformpluginpath", "platformtheme",
+                                       "plugin", "qwindowgeometry", "qwindowicon",
+                                       "qwindowtitle", "session", "display", "geometry",
+                                       "style", "stylesheet", "name", "title", "visual",
+                                       "qmljsdebugger"};
+    static const QStringList alone = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    QStringList out;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (i == 0 || arg == "--") {
+            if (arg == "--")
+                return out + arguments.mid(i);
+            out << arg;
+            continue;
+        }
+        if (arg.size() > 1 && arg.startsWith('-')) {
+            const QString name = arg.mid(arg.startsWith("--") ? 2 : 1);
+            const int eq = name.indexOf('=');
+            const QString key = eq < 0 ? name : name.left(eq);
+            if (valued.contains(key)) {
+                if (eq < 0)
+                    ++i;  // and its value
+                continue;
+            }
+            if (eq < 0 && alone.contains(key))
+                continue;
+        }
+        out << arg;
+    }
+    return out;
+}
+
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     Options o;
@@ -107,7 +156,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         out.text = text;
         return out;
     };
-    if (!parser.parse(arguments))
+    if (!parser.parse(withoutToolkitOptions(arguments)))
         return fault(parser.errorText());
     if (parser.isSet("help-all")) {
         out.action = CommandLine::Action::HelpAll;
@@ -137,6 +186,26 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return fault(remoteError);
     out.port = parser.value(o.port).toStdString();
     out.fastLink = parser.isSet(o.fastLink);
+    out.noFastLink = parser.isSet(o.noFastLink);
+    if (out.fastLink && out.noFastLink)
+        return fault("--fast-link and --no-fast-link ask for opposite things");
+    // "on" or "off": the value of the Setup menu's entry it stands for.
+    const auto onOff = [&parser](const QCommandLineOption &option, int on, int off, int &to) {
+        if (!parser.isSet(option))
+            return true;
+        const QString value = parser.value(option);
+        if (value == "on")
+            to = on;
+        else if (value == "off")
+            to = off;
+        else
+            return false;
+        return true;
+    };
+    if (!onOff(o.ack, 0, 1, out.ack))
+        return fault("--ack takes on or off, not \"" + parser.value(o.ack) + "\"");
+    if (!onOff(o.cameraId, 1, 0, out.cameraId))
+        return fault("--camera-id takes on or off, not \"" + parser.value(o.cameraId) + "\"");
     if (parser.isSet(o.fastLinkGap)) {
         bool ok = false;
         const int gap = parser.value(o.fastLinkGap).toInt(&ok);

@@ -29,6 +29,9 @@ struct CommandLine {
     std::string typesFolder;  // absolute; empty: the default folders
     RemoteSettings remote;
     bool fastLink = false;     // --fast-link: on; not given: as remembered
+    bool noFastLink = false;   // --no-fast-link: off, whatever was remembered
+    int ack = -1;              // --ack on: 0 ("Ack On"), off: 1 ("Ack Off"); -1: as remembered
+    int cameraId = -1;         // --camera-id on: 1, off: 0; -1: as remembered
     int fastLinkGap = -1;      // milliseconds; below 0: not given
     bool noSettings = false;
     bool headless = false;    // --headless: no window, no display
@@ -36,8 +39,14 @@ struct CommandLine {
 };
 
 // arguments: as QCoreApplication::arguments() gives them, the program first.
+// The toolkit's own options (-platform, -display, -style, -geometry,
+// -reverse, ...) are the toolkit's: they are passed over here.
 // Needs an application object for its texts (a QCoreApplication will do).
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// The arguments without the toolkit's own options, which the toolkit takes
+// from the command line itself.
+QStringList withoutToolkitOptions(const QStringList &arguments);
 
 // --help-all: prints the options with the toolkit's own and ends the program.
 [[noreturn]] void printHelpAll();

@@ -5,20 +5,16 @@
 #include <QDir>
 #include <QIcon>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <cstdio>
 #include <memory>
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/messagerouter.h"
 #include "app/remotecontrol.h"
 #include "app/setupdocument.h"
+#include "app/signalwatcher.h"
 #include "app/station.h"
 #include "core/startup.h"
 #include "files/fclfiles.h"
@@ -26,6 +22,12 @@
 #include "remote/remoteserver.h"
 
 namespace {
+
+// This run is to start with the defaults and write nothing in the user's folders.
+bool noSettings(const scc::CommandLine &line)
+{
+    return line.noSettings || !qEnvironmentVariableIsEmpty(scc::kNoSettingsVariable);
+}
 
 // What the command line asks of the station: the port, the remote control,
 // Fast Link, the camera types (the working folder, then the installed samples
@@ -39,17 +41,23 @@ scc::StationOptions stationOptions(const scc::CommandLine &line, std::unique_ptr
     options.remote = line.remote;
     options.fastLink = line.fastLink;
     options.fastLinkGap = line.fastLinkGap;
+    options.noFastLink = line.noFastLink;
+    options.ackCheck = line.ack;
+    options.idCont = line.cameraId;
     if (!line.typesFolder.empty()) {
         options.typesFolder = line.typesFolder;
     } else {
+        // The user's folder is made only where this run may write (not with
+        // --no-settings).
         const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              "/studiocam/types";
-        QDir().mkpath(user);
+        if (!noSettings(line))
+            QDir().mkpath(user);
         options.typesFolders = scc::defaultTypesFolders(QDir::currentPath().toStdString(),
                                                         QCoreApplication::applicationDirPath().toStdString(),
                                                         user.toStdString());
     }
-    if (!line.noSettings && qEnvironmentVariableIsEmpty(scc::kNoSettingsVariable)) {
+    if (!noSettings(line)) {
         settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                "studiocam", "studiocam");
         options.settings = settings.get();
@@ -59,38 +67,6 @@ scc::StationOptions stationOptions(const scc::CommandLine &line, std::unique_ptr
     }
     return options;
 }
-
-#ifdef Q_OS_UNIX
-// SIGTERM, SIGINT and SIGHUP end the event loop, so the station ends as it
-// does on Quit: the handler only writes a byte that the loop reads.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
-void quitOnSignals(QCoreApplication &app)
-{
-    if (::pipe(signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
-#else
-void quitOnSignals(QCoreApplication &) {}
-#endif
 
 // --headless: the station without a window, a display or the widgets. Every
 // message is a line on standard error and an event to the remote clients; a
@@ -106,9 +82,15 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     // Without its remote control nobody can work the station (told above).
     if (!station.remote().server().isListening())
         return 1;
+    scc::SetupDocument &document = station.document();
+    // SIGTERM, SIGINT and SIGHUP end it cleanly; a changed setup leaves its
+    // recovery copy.
+    const scc::SignalWatcher watcher([&document](int) {
+        document.keepRecovery();
+        QCoreApplication::quit();
+    });
     // A setup an earlier run left unsaved is recovered (no one is asked); it
     // is not given up for a file named on the command line.
-    scc::SetupDocument &document = station.document();
     if (document.offerRecovery()) {
         if (!line.setupFile.empty())
             router.message(scc::Icon::Exclamation, "The setup file " + line.setupFile + " was not opened.",
@@ -116,7 +98,6 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     } else if (!line.setupFile.empty()) {
         document.openFile(line.setupFile);
     }
-    quitOnSignals(app);
     const int code = app.exec();
     // Ended by a signal: a changed setup leaves its recovery copy.
     document.keepRecovery();
@@ -167,11 +148,20 @@ int main(int argc, char *argv[])
     station.start();
     scc::MainWindow window(station);
     window.show();
+    // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, kill) end the program
+    // at once and cleanly, without the question: the settings and window
+    // places are written, and a changed setup leaves its recovery copy.
+    bool ended = false;  // by a signal, while a box of the start waited
+    const scc::SignalWatcher watcher([&window, &ended](int) {
+        ended = true;
+        window.quitWithoutAsking();
+    });
     // A setup an earlier run left unsaved is offered first; a file named on
     // the command line then asks before it takes the recovered setup's place.
     scc::SetupDocument &document = station.document();
     const bool recovered = document.offerRecovery();
-    if (!line.setupFile.empty() && (!recovered || document.settle("opening another setup file")))
+    if (!ended && !line.setupFile.empty() &&
+        (!recovered || document.settle("opening another setup file")))
         document.openFile(line.setupFile);
-    return app.exec();
+    return ended ? 0 : app.exec();
 }

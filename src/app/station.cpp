@@ -70,14 +70,15 @@ Station::~Station()
 
 void Station::start()
 {
-    if (options_.fastLink || remembered_.fastLink)
+    if (options_.fastLink || (remembered_.fastLink && !options_.noFastLink))
         driver_->setFastLink(true);
     program_->startUp();
     if (remembered_.speed == "19200")
         program_->store().CommSpeed = remembered_.speed;
     driver_->choosePort(options_.port.empty() ? remembered_.port : options_.port);
     driver_->start();
-    program_->startPanel(remembered_.ackCheck, remembered_.idCont);
+    program_->startPanel(options_.ackCheck >= 0 ? options_.ackCheck : remembered_.ackCheck,
+                         options_.idCont >= 0 ? options_.idCont : remembered_.idCont);
     if (!remote_->start())
         router_.message(Icon::Exclamation, remote_->failedText(), remote_->failedDetail());
     started_ = true;

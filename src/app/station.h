@@ -50,6 +50,11 @@ struct StationOptions {
     // given: as remembered.
     bool fastLink = false;
     int fastLinkGap = -1;  // milliseconds; below 0 for the remembered or the link's default
+    // --no-fast-link: Fast Link off whatever was remembered; --ack and
+    // --camera-id: AckCheck and IdCont to start with (-1: as remembered).
+    bool noFastLink = false;
+    int ackCheck = -1;
+    int idCont = -1;
     // Where the setup document keeps its recovery copy; empty: none.
     QString recoveryPath;
 };

@@ -43,6 +43,25 @@ TEST(CommandLine, WhatTheOptionsAsk)
     EXPECT_EQ(all.setupFile, "studio.csd");
     EXPECT_FALSE(all.headless);
     EXPECT_TRUE(parse({"--headless", "--remote", "9001"}).headless);
+    EXPECT_EQ(none.ack, -1);
+    EXPECT_EQ(none.cameraId, -1);
+    EXPECT_FALSE(none.noFastLink);
+
+    // What is remembered can be overruled either way.
+    const CommandLine off = parse({"--no-fast-link", "--ack", "off", "--camera-id", "on"});
+    EXPECT_TRUE(off.noFastLink);
+    EXPECT_EQ(off.ack, 1) << "Ack Off";
+    EXPECT_EQ(off.cameraId, 1);
+    const CommandLine on = parse({"--ack", "on", "--camera-id", "off"});
+    EXPECT_EQ(on.ack, 0) << "Ack On";
+    EXPECT_EQ(on.cameraId, 0);
+
+    // The toolkit's own options are the toolkit's, with one dash or two.
+    const CommandLine qt = parse({"-platform", "offscreen", "-style=fusion", "-reverse", "--display",
+                                  ":1", "-geometry", "800x600", "--port", "demo"});
+    EXPECT_EQ(qt.action, CommandLine::Action::Run) << qPrintable(qt.text);
+    EXPECT_EQ(qt.port, "demo");
+    EXPECT_TRUE(qt.setupFile.empty()) << "no value taken for a file";
 
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
@@ -67,6 +86,10 @@ TEST(CommandLine, UsageErrors)
         {{"--remote-idle", "5"}, "--remote-idle needs --remote PORT"},
         {{"--remote", "9000", "--remote-token="}, "--remote-token needs a token; leave the option out for none"},
         {{"--remote", "9000", "--remote-token", ""}, "--remote-token needs a token; leave the option out for none"},
+        {{"--ack", "maybe"}, "--ack takes on or off, not \"maybe\""},
+        {{"--camera-id", "1"}, "--camera-id takes on or off, not \"1\""},
+        {{"--fast-link", "--no-fast-link"}, "--fast-link and --no-fast-link ask for opposite things"},
+        {{"-platform", "offscreen", "--frob"}, "Unknown option 'frob'."},
     };
     for (const Case &c : cases) {
         const CommandLine line = parse(c.args);
@@ -91,6 +114,9 @@ TEST(CommandLine, WithoutADisplay)
         QString out, err;  // the start of standard output; all of standard error
     } cases[] = {
         {STUDIOCAM_PATH, {"--version"}, 0, "Studio Camera Control 0.13\n", ""},
+        {STUDIOCAM_PATH, {"-platform", "offscreen", "--version"}, 0, "Studio Camera Control 0.13\n", ""},
+        {STUDIOCAM_PATH, {"-platform", "offscreen", "--frob"}, 2, "",
+         "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n"},
         {STUDIOCAM_PATH, {"--help"}, 0, "Usage: ", ""},
         {STUDIOCAM_PATH, {"--frob"}, 2, "", "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n"},
         {STUDIOCAM_PATH, {"--remote", "x"}, 2, "",
