@@ -19,6 +19,7 @@
 #include <QStyle>
 
 #include "app/linkmonitorwindow.h"
+#include "app/mainwindowboxes.h"
 #include "app/mainwindowmenus.h"
 #include "app/mainwindowstatus.h"
 #include "app/remotecontrol.h"
@@ -117,7 +118,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     const QByteArray place = settings ? readWindowPlace(*settings, objectName()) : QByteArray();
     if (place.isEmpty() || !restoreGeometry(place))
         fitToScreen();
-    deferMessages_ = false;
+    boxes_.release();
     started_ = true;
 }
 
@@ -196,93 +197,6 @@ void MainWindow::connectMenus()
     connect(m.linkMonitor, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
     connect(m.remoteControl, &QAction::triggered, this, &MainWindow::RemoteControl_Click);
     connect(m.help, &QAction::triggered, this, &MainWindow::HELP_Click);
-}
-
-// Boxes told while the window was being built are shown in turn once the loop
-// runs, each once the one before it has closed, so that none is opened inside
-// another's wait for the operator. Such a box cannot answer its caller: it is
-// shown as a plain message.
-int MainWindow::Boxes::showChoice(Icon icon, const std::string &text, const std::string &detail,
-                                  const std::vector<std::string> &choices, int proposed, int escape)
-{
-    if (w.shuttingDown_ || w.deferMessages_)
-        return proposed;
-    ModalScope scope;
-    QMessageBox box(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::NoButton, &w);
-    if (!detail.empty())
-        box.setInformativeText(QString::fromStdString(detail));
-    std::vector<QPushButton *> buttons;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        const auto role = static_cast<int>(i) == escape ? QMessageBox::RejectRole
-                          : i == 0                      ? QMessageBox::AcceptRole
-                                                        : QMessageBox::DestructiveRole;
-        buttons.push_back(box.addButton(QString::fromStdString(choices[i]), role));
-    }
-    if (proposed >= 0 && proposed < static_cast<int>(buttons.size()))
-        box.setDefaultButton(buttons[static_cast<std::size_t>(proposed)]);
-    if (escape >= 0 && escape < static_cast<int>(buttons.size()))
-        box.setEscapeButton(buttons[static_cast<std::size_t>(escape)]);
-    // A control held down when the box opens never sees its release.
-    w.pressGuard_.endPress();
-    box.exec();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i])
-            return static_cast<int>(i);
-    return escape >= 0 ? escape : proposed;
-}
-
-bool MainWindow::Boxes::showBox(Icon icon, const std::string &text, const std::string &detail,
-                                const std::function<std::string()> &alternative)
-{
-    if (w.shuttingDown_)
-        return false;
-    if (w.deferMessages_) {
-        w.deferred_.push_back({icon, text, detail});
-        if (w.deferred_.size() == 1)
-            QTimer::singleShot(0, &w, &MainWindow::showDeferredBoxes);
-        return false;
-    }
-    ModalScope scope;
-    QMessageBox box(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, &w);
-    if (!detail.empty())
-        box.setInformativeText(QString::fromStdString(detail));
-    QPushButton *other = nullptr;
-    QTimer refresh;
-    if (alternative) {
-        other = box.addButton(QString::fromStdString(alternative()), QMessageBox::DestructiveRole);
-        // The caption follows what the choice would do if taken now.
-        refresh.setInterval(100);
-        connect(&refresh, &QTimer::timeout, &box, [other, &alternative] {
-            other->setText(QString::fromStdString(alternative()));
-        });
-        refresh.start();
-    }
-    box.setDefaultButton(QMessageBox::Ok);
-    // A control held down when the box opens never sees its release.
-    w.pressGuard_.endPress();
-    box.exec();
-    return other != nullptr && box.clickedButton() == other;
-}
-
-void MainWindow::Boxes::showNotice(Icon icon, const std::string &text, const std::string &detail)
-{
-    if (w.shuttingDown_)
-        return;
-    auto *box = new QMessageBox(boxIcon(icon), kProgramName, QString::fromStdString(text), QMessageBox::Ok, &w);
-    if (!detail.empty())
-        box->setInformativeText(QString::fromStdString(detail));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-}
-
-void MainWindow::showDeferredBoxes()
-{
-    while (!deferred_.empty()) {
-        const DeferredBox &box = deferred_.front();
-        boxes_.showBox(box.icon, box.text, box.detail, {});
-        deferred_.pop_front();
-    }
 }
 
 void MainWindow::Controls::setReadAllEnabled(bool on) { w.panelWindow_->setReadAllEnabled(on); }
@@ -541,6 +455,7 @@ void MainWindow::quitWithoutAsking()
     rememberStation(true);
     document().keepRecovery();
     shuttingDown_ = true;
+    boxes_.close();
     close();
 }
 
@@ -558,6 +473,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         rememberStation(true);
     }
     shuttingDown_ = true;
+    boxes_.close();
     StatusTimer.stop();
     if (panelWindow_)
         panelWindow_->stopTimer4();

@@ -6,11 +6,11 @@
 // station.
 #include <QMainWindow>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/mainwindowboxes.h"
 #include "app/messagerouter.h"
 #include "app/sidewindows.h"
 #include "app/stationsettings.h"
@@ -122,15 +122,6 @@ protected:
 
 private:
     // What the logic needs of the window, each a small object of its own.
-    struct Boxes final : MessageView {
-        explicit Boxes(MainWindow &w) : w(w) {}
-        bool showBox(Icon icon, const std::string &text, const std::string &detail,
-                     const std::function<std::string()> &alternative) override;
-        void showNotice(Icon icon, const std::string &text, const std::string &detail) override;
-        int showChoice(Icon icon, const std::string &text, const std::string &detail,
-                       const std::vector<std::string> &choices, int proposed, int escape) override;
-        MainWindow &w;
-    };
     struct Controls final : MainControls {
         explicit Controls(MainWindow &w) : w(w) {}
         void setAckTimersEnabled(bool) override {}  // the link driver's
@@ -171,12 +162,10 @@ private:
     // Writes what has changed of the station; with places, the windows' too.
     void rememberStation(bool places);
     void fitToScreen();
-    void showDeferredBoxes();
     QString fileDialog(bool save);
     void showMonitors();
 
     Station &station_;
-    Boxes boxes_{*this};
     Controls controls_{*this};
     Labels labels_{*this};
     AutoView autoView_{*this};
@@ -194,15 +183,8 @@ private:
     SideWindows sideWindows_;
     // Ends a press held on a control when a box opens over it or its window goes.
     PressGuard pressGuard_;
+    WindowBoxes boxes_{*this, pressGuard_};
     bool shuttingDown_ = false;
-    // Boxes told while the window was being built, shown once the loop runs.
-    struct DeferredBox {
-        Icon icon;
-        std::string text;
-        std::string detail;
-    };
-    std::deque<DeferredBox> deferred_;  // the first is open or about to be
-    bool deferMessages_ = true;
     QTimer StatusTimer{this};
 
     // The monitor labels show the last write and the last read as of the last
