@@ -36,6 +36,7 @@
 #include "protocol/dispatcher.h"
 #include "program/program.h"
 #include "support/camsim.h"
+#include "support/linkticker.h"
 #include "testdoubles.h"
 
 using namespace scc;
@@ -99,7 +100,7 @@ struct Result {
 // program's three link timers, and with Fast Link the port's ready-read and the
 // gap's wake-up, until the last packet has left and, for a read all, every
 // reply has come (or 60 s pass).
-Result transfer(Link &link, CountingPort &port, bool reading,
+Result transfer(Link &link, test::LinkTicker &ticker, CountingPort &port, bool reading,
                 const std::function<void()> &queue)
 {
     Result r;
@@ -134,21 +135,16 @@ Result transfer(Link &link, CountingPort &port, bool reading,
     link.endBulk();
     r.packets = link.SendCnt();
     r.dropped = link.droppedPackets() - droppedBefore;
-    QTimer t1, t2, t3, deadline;
-    QObject::connect(&t1, &QTimer::timeout, [&] {
-        link.linkTick();
-        check();
-    });
-    QObject::connect(&t2, &QTimer::timeout, [&] { link.ackTick(); });
-    QObject::connect(&t3, &QTimer::timeout, [&] { link.ansTick(); });
+    QTimer deadline;
+    ticker.ticked = check;
     QObject::connect(&deadline, &QTimer::timeout, [&] { loop.quit(); });
-    t1.start(Program::kLinkTickMs);
-    t2.start(Program::kAckTickMs);
-    t3.start(Program::kAnswerTickMs);
+    ticker.start();
     deadline.setSingleShot(true);
     deadline.start(60000);
     link.receive();  // with Fast Link the first packet leaves now
     loop.exec();
+    ticker.stop();
+    ticker.ticked = {};
     r.ms = clock.nsecsElapsed() / 1e6;
     r.cpuMs = cpuMs() - cpuBefore;
     r.bytes = port.written + port.read - bytesBefore;
@@ -254,17 +250,8 @@ int main(int argc, char **argv)
                     return 1;
                 }
                 CountingPort port(qport);
-                qport.setReadyReadHandler([&] { link.receive(); });
-                QTimer wake;
-                wake.setSingleShot(true);
-                wake.setTimerType(Qt::PreciseTimer);
-                QObject::connect(&wake, &QTimer::timeout, [&] { link.wake(); });
-                struct Driver final : LinkListener {
-                    QTimer *wake;
-                    void wakeRequested(int ms) override { wake->start(ms); }
-                } driver;
-                driver.wake = &wake;
-                link.subscribe(&driver);
+                test::LinkTicker ticker(link);
+                ticker.listen(qport);
                 program.usePort(&port);
                 link.ackTick();  // both wait counters idle, as in a program that has run a while
                 link.ansTick();
@@ -276,7 +263,7 @@ int main(int argc, char **argv)
                     link.setFastLink(row.fast);
                     link.setFastGap(row.gap);
                     st->IdCont = row.addressed ? 1 : 0;
-                    results[i].push_back(transfer(link, port, row.reading, [&] {
+                    results[i].push_back(transfer(link, ticker, port, row.reading, [&] {
                         if (row.reading)
                             ReadAll(*st, sender);
                         else

@@ -32,6 +32,7 @@
 
 #include "sim/lineserver.h"
 #include "support/camsim.h"
+#include "support/linkticker.h"
 #define SCC_HAVE_PTY 1
 #endif
 
@@ -257,15 +258,8 @@ TEST(Camsim, AFastReadAllOfTheLargestTypeGetsEveryReply)
     files.reload();
     ASSERT_TRUE(pc.open(sim.device(), error)) << error;
     pc.link.setFastLink(true);
-    pc.port.setReadyReadHandler([&] { pc.link.receive(); });
-    QTimer wake, t1, t2, t3;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake, &QTimer::timeout, [&] { pc.link.wake(); });
-    pc.calls.wake = [&](int ms) { wake.start(ms); };
-    QObject::connect(&t1, &QTimer::timeout, [&] { pc.link.linkTick(); });
-    QObject::connect(&t2, &QTimer::timeout, [&] { pc.link.ackTick(); });
-    QObject::connect(&t3, &QTimer::timeout, [&] { pc.link.ansTick(); });
+    test::LinkTicker ticker(pc.link);
+    ticker.listen(pc.port);
 
     LinkSender sender(*pc.st, pc.link, pc.ui);
     ReadAll(*pc.st, sender);
@@ -280,9 +274,7 @@ TEST(Camsim, AFastReadAllOfTheLargestTypeGetsEveryReply)
             std::chrono::steady_clock::now() > deadline)
             loop.quit();
     });
-    t1.start(40);
-    t2.start(100);
-    t3.start(500);
+    ticker.start();
     check.start(5);
     loop.exec();
 

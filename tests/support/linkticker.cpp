@@ -1,0 +1,42 @@
+#include "support/linkticker.h"
+
+#include "link/qtserialport.h"
+
+namespace scc::test {
+
+LinkTicker::LinkTicker(Link &link) : link_(link)
+{
+    QObject::connect(&tick_, &QTimer::timeout, [this] {
+        link_.linkTick();
+        if (ticked)
+            ticked();
+    });
+    QObject::connect(&ack_, &QTimer::timeout, [this] { link_.ackTick(); });
+    QObject::connect(&answer_, &QTimer::timeout, [this] { link_.ansTick(); });
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake_, &QTimer::timeout, [this] { link_.wake(); });
+    link_.subscribe(this);
+}
+
+LinkTicker::~LinkTicker() { link_.unsubscribe(this); }
+
+void LinkTicker::listen(QtSerialPort &port)
+{
+    port.setReadyReadHandler([this] { link_.receive(); });
+}
+
+void LinkTicker::start()
+{
+    tick_.start(Link::kLinkTickMs);
+    ack_.start(Link::kAckTickMs);
+    answer_.start(Link::kAnswerTickMs);
+}
+
+void LinkTicker::stop()
+{
+    for (QTimer *t : {&tick_, &ack_, &answer_, &wake_})
+        t->stop();
+}
+
+}  // namespace scc::test

@@ -1,0 +1,40 @@
+#pragma once
+// A link without a program, driven as the link driver drives the program's:
+// the link tick and the acknowledge and answer ticks on Qt timers at the
+// program's periods, and for Fast Link the port's ready-read and the wake-ups
+// the link asks for. For tests and benchmarks of the bare link on a real line.
+#include <QTimer>
+#include <functional>
+
+#include "link/link.h"
+
+namespace scc {
+class QtSerialPort;
+}
+
+namespace scc::test {
+
+class LinkTicker final : private LinkListener {
+public:
+    explicit LinkTicker(Link &link);
+    ~LinkTicker() override;
+    LinkTicker(const LinkTicker &) = delete;
+    LinkTicker &operator=(const LinkTicker &) = delete;
+
+    // The port's bytes go to the link as they come (it reads them only with
+    // Fast Link on).
+    void listen(QtSerialPort &port);
+    // The three ticks start (from now) and stop.
+    void start();
+    void stop();
+    // Called after each link tick.
+    std::function<void()> ticked;
+
+private:
+    void wakeRequested(int delayMs) override { wake_.start(delayMs); }
+
+    Link &link_;
+    QTimer tick_, ack_, answer_, wake_;
+};
+
+}  // namespace scc::test
