@@ -82,6 +82,8 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     // Without its remote control nobody can work the station (told above).
     if (!station.remote().server().isListening())
         return 1;
+    if (!station.settingsProblem().empty())
+        router.notice(scc::Icon::Exclamation, scc::kSettingsUnwritableText, station.settingsProblem());
     scc::SetupDocument &document = station.document();
     // SIGTERM, SIGINT and SIGHUP end it cleanly; a changed setup leaves its
     // recovery copy.

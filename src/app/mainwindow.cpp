@@ -104,6 +104,11 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     if (!noTypes.empty())
         statusLine_->showNote(noTypes);
     station_.setRemoteView(statusLine_.get());
+    // Settings that cannot be written are told once: in the status line and,
+    // at start, in a box that does not hold the program.
+    if (!station_.settingsProblem().empty())
+        station_.router().notice(Icon::Exclamation, kSettingsUnwritableText,
+                                 station_.settingsProblem());
 
     SetupDocument &doc = document();
     doc.chooseFile = [this](bool save) { return fileDialog(save); };
@@ -263,15 +268,26 @@ void MainWindow::rememberStation(bool places)
     if (!station_.options().settings || !started_)
         return;
     station_.remember();
-    if (places) {
+    // The window places too, as they change.
+    const std::initializer_list<QWidget *> sides = {form2_.get(), form4_.get(), form6_.get(),
+                                                    linkMonitorWindow_.get()};
+    QList<QRect> now{geometry()};
+    for (QWidget *window : sides)
+        now << (SideWindows::placed(window) ? window->geometry() : QRect());
+    if (places || now != placesWritten_) {
         QSettings &settings = *station_.options().settings;
         writeWindowPlace(settings, objectName(), saveGeometry());
         // A side window's place once it has one in this run.
-        for (QWidget *window :
-             std::initializer_list<QWidget *>{form2_.get(), form4_.get(), form6_.get(), linkMonitorWindow_.get()})
+        for (QWidget *window : sides)
             if (SideWindows::placed(window))
                 writeWindowPlace(settings, window->objectName(), window->saveGeometry());
         settings.sync();
+        placesWritten_ = now;
+    }
+    if (!settingsTold_ && !station_.settingsProblem().empty()) {
+        settingsTold_ = true;
+        statusLine_->showSettingsNote(std::string(kSettingsUnwritableText) + " " +
+                                      station_.settingsProblem());
     }
 }
 

@@ -161,6 +161,8 @@ private:
     void rebuildRecentMenu();
     // Writes what has changed of the station; with places, the windows' too.
     void rememberStation(bool places);
+    QList<QRect> placesWritten_;  // the windows' places as last written
+    bool settingsTold_ = false;   // the settings that cannot be written, in the status line
     void fitToScreen();
     QString fileDialog(bool save);
     void showMonitors();

@@ -64,6 +64,14 @@ void StatusLine::showNote(const std::string &note)
     bar_.insertWidget(0, label, 1);
 }
 
+void StatusLine::showSettingsNote(const std::string &note)
+{
+    QLabel *label = field(bar_, "StatusSettings", "Settings");
+    setText(label, note);
+    label->setToolTip(label->text());
+    bar_.insertWidget(0, label, 1);
+}
+
 // In the status line for a while; the line and every client go on.
 void StatusLine::showRemote(const std::string &line)
 {

@@ -25,6 +25,8 @@ public:
     void show(const StatusTexts &texts);
     // Said once, where the eye goes, without a box.
     void showNote(const std::string &note);
+    // The same for the settings that cannot be written.
+    void showSettingsNote(const std::string &note);
     void showRemote(const std::string &line) override;
 
 private:

@@ -81,6 +81,8 @@ void Station::start()
                          options_.idCont >= 0 ? options_.idCont : remembered_.idCont);
     if (!remote_->start())
         router_.message(Icon::Exclamation, remote_->failedText(), remote_->failedDetail());
+    if (options_.settings && !options_.settings->isWritable())
+        settingsProblem_ = settingsUnwritableDetail(*options_.settings);
     started_ = true;
 }
 
@@ -118,6 +120,8 @@ void Station::remember()
     writeStation(*options_.settings, remembered_);
     written_ = remembered_;
     options_.settings->sync();
+    if (options_.settings->status() != QSettings::NoError && settingsProblem_.empty())
+        settingsProblem_ = settingsUnwritableDetail(*options_.settings);
 }
 
 void Station::stop()

@@ -100,6 +100,10 @@ public:
     // Writes what has changed of it since the last write (none without
     // settings).
     void remember();
+    // The settings cannot be written (a read-only file, its folder a plain
+    // file): what was read is used, and what changes is not remembered. ""
+    // while they can be; set at start or at the first write that fails.
+    const std::string &settingsProblem() const { return settingsProblem_; }
 
     // What the program's logic changes on a window: its controls and camera
     // labels. Set while a window shows them; what was set before is shown
@@ -148,6 +152,7 @@ private:
     MessageRouter &router_;
     StationSettings remembered_;
     StationSettings written_;  // as last written
+    std::string settingsProblem_;
     Controls controls_;
     Labels labels_;
     RemoteField remoteField_{*this};

@@ -72,6 +72,13 @@ void writeStation(QSettings &s, const StationSettings &station)
     s.setValue(kRecent, station.recent);
 }
 
+std::string settingsUnwritableDetail(const QSettings &settings)
+{
+    return settings.fileName().toStdString() +
+           " cannot be written: the program goes on with what was read, and what is "
+           "changed now is not remembered for the next start.";
+}
+
 QByteArray readWindowPlace(QSettings &s, const QString &window)
 {
     return s.value("windows/" + window).toByteArray();

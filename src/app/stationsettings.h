@@ -35,6 +35,10 @@ inline bool operator!=(const StationSettings &a, const StationSettings &b) { ret
 StationSettings readStation(QSettings &settings);
 void writeStation(QSettings &settings, const StationSettings &station);
 
+// Told once when the settings cannot be written, with the detail naming the file.
+constexpr const char *kSettingsUnwritableText = "The settings cannot be kept.";
+std::string settingsUnwritableDetail(const QSettings &settings);
+
 // The place and size of a window, by its name (saveGeometry's bytes).
 QByteArray readWindowPlace(QSettings &settings, const QString &window);
 void writeWindowPlace(QSettings &settings, const QString &window, const QByteArray &place);

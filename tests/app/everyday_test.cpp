@@ -182,6 +182,57 @@ TEST_F(EverydayTest, ASaveAsCancelledAtTheQuestionKeepsTheProgram)
     EXPECT_TRUE(w.setupChanged());
 }
 
+// Settings that cannot be written (their folder a plain file) are told once:
+// at start in a box that does not hold the program, and in the status line.
+// Where they can be, a window's place is written when it changes.
+TEST_F(EverydayTest, SettingsAreWrittenAsTheyChangeOrToldOnceWhenTheyCannotBe)
+{
+    const QString plain = temp("scc_everyday_plain");
+    QFile::remove(plain);
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        QSettings settings(plain + "/studiocam.ini", QSettings::IniFormat);
+        TestWindow::Options o = quiet();
+        o.settings = &settings;
+        TestWindow w(o);
+        const auto told = [&w] {
+            return std::count(w.messages().begin(), w.messages().end(),
+                              std::string("The settings cannot be kept."));
+        };
+        EXPECT_EQ(told(), 1);
+        w.Speed[1]->trigger();
+        QLabel *note = nullptr;
+        EXPECT_TRUE(test::runUntil([&] {
+            note = w.findChild<QLabel *>("StatusSettings");
+            return note != nullptr;
+        }));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().contains(plain)) << qPrintable(note->text());
+        w.Speed[0]->trigger();
+        test::runUntil([] { return false; }, 600);
+        EXPECT_EQ(told(), 1) << "once";
+        EXPECT_EQ(w.findChildren<QLabel *>("StatusSettings").size(), 1);
+    }
+    QFile::remove(plain);
+
+    const QString ini = temp("scc_everyday_places.ini");
+    QFile::remove(ini);
+    QSettings settings(ini, QSettings::IniFormat);
+    TestWindow::Options o = quiet();
+    o.settings = &settings;
+    TestWindow w(o);
+    w.show();
+    ASSERT_TRUE(test::runUntil([&] { return settings.contains("windows/Form1"); }));
+    const QByteArray before = settings.value("windows/Form1").toByteArray();
+    w.resize(w.width() - 40, w.height() - 30);
+    EXPECT_TRUE(test::runUntil([&] { return settings.value("windows/Form1").toByteArray() != before; }))
+        << "written without waiting for the end";
+    QFile::remove(ini);
+}
+
 // Port, speed, link mode, addressing, the remote control, the last folder and
 // the recent files come back in the next run; an option given wins.
 TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
@@ -244,8 +295,16 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         QSettings settings(ini, QSettings::IniFormat);
         TestWindow::Options o = quiet("/dev/scc-no-such-port");
         o.settings = &settings;
+        // --no-fast-link, --ack on, --camera-id off overrule what is remembered.
+        o.noFastLink = true;
+        o.ackCheck = 0;
+        o.idCont = 0;
         TestWindow w(o);
         EXPECT_EQ(w.portName(), "/dev/scc-no-such-port");
+        EXPECT_FALSE(w.link().fastLink());
+        EXPECT_EQ(w.store().AckCheck, 0);
+        EXPECT_EQ(w.store().IdCont, 0);
+        EXPECT_FALSE(w.IDcont->isChecked());
         // A recent file that has gone says so and leaves the list.
         QFile::remove(setup);
         ASSERT_EQ(w.RecentMenu->actions().size(), 1);
