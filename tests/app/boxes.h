@@ -13,10 +13,11 @@
 namespace scc::test {
 
 // The program on the demo line with the sample setup, its message boxes shown
-// for real.
-inline std::unique_ptr<TestWindow> demoWindow(bool quiet)
+// for real; timers: the link driver's (Qt's when none).
+inline std::unique_ptr<TestWindow> demoWindow(bool quiet, TimerSource *timers = nullptr)
 {
     TestWindow::Options options;
+    options.timers = timers;
     options.port = "demo";
     options.typesFolder = SCC_SOURCE_DIR "/data/types";
     options.quietMessages = quiet;

@@ -24,6 +24,7 @@
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "sim/simport.h"
+#include "support/linetimers.h"
 
 using namespace scc;
 using scc::test::BoxClicker;
@@ -146,15 +147,18 @@ TEST_F(UnaskedTest, AHeldCallEndsWithTheBoxThatOpensOverIt)
 // were never written; the device stays in the Serial Port menu.
 TEST_F(UnaskedTest, APortThatCannotBeOpenedDropsWhatWaitsInItsOneBox)
 {
-    auto w = demoWindow(true);
-    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    test::LineTimers line;
+    auto w = demoWindow(true, &line);
+    ASSERT_TRUE(line.run([&] { return w->link().SendCnt() == 0; }, 4000));
     for (int i = 0; i < 5; ++i)
         w->panelWindow().VrMblk->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_GE(w->link().SendCnt(), 5);
     const int waiting = w->link().SendCnt();
     w->choosePort("/dev/scc-no-such-port-a");
     EXPECT_EQ(w->link().SendCnt(), 0);
-    idle(1500);
+    // Without a port nothing can come: the line's clock need not wait.
+    line.setSkip([&] { return !w->portOpen(); });
+    line.run([] { return false; }, 1500);
     ASSERT_EQ(w->messages().size(), 1u);
     EXPECT_NE(w->messages()[0].find("could not be opened"), std::string::npos);
     EXPECT_NE(w->messageDetails()[0].find("The " + std::to_string(waiting) +
@@ -206,9 +210,13 @@ TEST_F(UnaskedTest, AFilterPulseEndsOnTheCameraItStartedOn)
 // counts what waits while the box is open, and discards all of it.
 TEST_F(UnaskedTest, TheDiscardChoiceCountsWhatWaitsWhenItIsTaken)
 {
-    auto w = demoWindow(false);
-    ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
+    test::LineTimers line;
+    auto w = demoWindow(false, &line);
+    ASSERT_TRUE(line.run([&] { return w->link().SendCnt() == 0; }, 4000));
     simLine(*w).faults().silent = true;
+    // The cameras are silent: no answer can come, so the acknowledge wait
+    // runs out on the line's clock, not in a real second.
+    line.setSkip([] { return true; });
     for (int i = 0; i < 3; ++i)
         w->panelWindow().VrMblk->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     ASSERT_EQ(w->link().SendCnt(), 3);
@@ -235,7 +243,7 @@ TEST_F(UnaskedTest, TheDiscardChoiceCountsWhatWaitsWhenItIsTaken)
             }
     });
     operatorOfTest.start(10);
-    ASSERT_TRUE(runUntil([&] { return !caption.isEmpty(); }, 5000));
+    ASSERT_TRUE(line.run([&] { return !caption.isEmpty(); }, 5000));
     EXPECT_EQ(caption, "Discard the 6 waiting commands");
     EXPECT_EQ(w->link().SendCnt(), 0);
 }
