@@ -187,7 +187,9 @@ TEST_F(EverydayTest, ASaveAsCancelledAtTheQuestionKeepsTheProgram)
 // Where they can be, a window's place is written when it changes.
 TEST_F(EverydayTest, SettingsAreWrittenAsTheyChangeOrToldOnceWhenTheyCannotBe)
 {
+    // The plain file stays: the toolkit may try the settings again later.
     const QString plain = temp("scc_everyday_plain");
+    QDir(plain).removeRecursively();
     QFile::remove(plain);
     {
         QFile file(plain);
@@ -216,7 +218,6 @@ TEST_F(EverydayTest, SettingsAreWrittenAsTheyChangeOrToldOnceWhenTheyCannotBe)
         EXPECT_EQ(told(), 1) << "once";
         EXPECT_EQ(w.findChildren<QLabel *>("StatusSettings").size(), 1);
     }
-    QFile::remove(plain);
 
     const QString ini = temp("scc_everyday_places.ini");
     QFile::remove(ini);
@@ -477,6 +478,23 @@ TEST_F(EverydayTest, SideWindowsSayWhoseTheyAre)
         widest = std::max(widest, monitor.History->fontMetrics().horizontalAdvance(line));
     EXPECT_LE(widest, monitor.History->viewport()->width());
     EXPECT_GE(monitor.Counters->height(), monitor.Counters->heightForWidth(monitor.Counters->width()));
+}
+
+} // namespace
+
+namespace {
+
+// Idle, nothing writes the setup's tables: its revision stays, so the change
+// mark and the recovery copy cost a comparison and no setup text is made.
+TEST_F(EverydayTest, AnIdleStationLeavesTheSetupRevisionAlone)
+{
+    TestWindow w(quiet());
+    w.show();
+    w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
+    test::runUntil([] { return false; }, 300);  // what the open set going ends
+    const std::uint64_t before = w.store().setupRevision();
+    test::runUntil([] { return false; }, 1200);
+    EXPECT_EQ(w.store().setupRevision(), before);
 }
 
 } // namespace
