@@ -38,7 +38,8 @@ SetupDocument::SetupDocument(Program &program, Notifier &ui, Options options, QO
     : QObject(parent), program_(program), ui_(ui), options_(std::move(options)),
       recent_(options_.recent), lastFolder_(options_.lastFolder)
 {
-    title_ = QString::fromStdString(setupTitle(file(), changed()));
+    // No setup has been started or opened yet: nothing to mark.
+    title_ = QString::fromStdString(setupTitle(file(), false));
     program_.setSaveAsHandler([this] { return saveAs(); });
     refresh_.setObjectName("DocumentTimer");
     refresh_.setInterval(kRefreshMs);
