@@ -108,14 +108,25 @@ TEST(Ending, SigtermKeepsAChangedSetupForTheNextStart)
 
     QProcess next;
     next.setProcessEnvironment(home.environment(true));
-    next.start(STUDIOCAM_PATH, {"--headless", "--remote", QString::number(freePort()), "--port", "demo"});
-    ASSERT_TRUE(next.waitForStarted());
     QByteArray err;
-    EXPECT_TRUE(waitFor([&] {
-        next.waitForReadyRead(50);
-        err += next.readAllStandardError();
-        return err.contains("studiocam: A setup with unsaved changes was kept when the program last ended.");
-    })) << err.toStdString();
+    // A port found free may be taken by another test before the program
+    // listens on it; the program then ends at once, and another is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        err.clear();
+        next.start(STUDIOCAM_PATH, {"--headless", "--remote", QString::number(freePort()), "--port", "demo"});
+        ASSERT_TRUE(next.waitForStarted());
+        const bool offered = waitFor([&] {
+            next.waitForReadyRead(50);
+            err += next.readAllStandardError();
+            return err.contains("studiocam: A setup with unsaved changes was kept when the program last ended.") ||
+                   next.state() == QProcess::NotRunning;
+        });
+        if (offered && next.state() != QProcess::NotRunning)
+            break;
+        next.waitForFinished(30000);
+    }
+    EXPECT_TRUE(err.contains("studiocam: A setup with unsaved changes was kept when the program last ended."))
+        << err.toStdString();
     EXPECT_TRUE(terminatedCleanly(next));
     EXPECT_EQ(scc::test::readBytes(copy), kept) << "recovered, and still unsaved";
 }
@@ -126,22 +137,28 @@ TEST(Ending, NoSettingsLeavesTheUsersFoldersAlone)
 {
     scc::test::ensureApplication();
     Home home("scc_ending_nosettings");
-    const quint16 port = freePort();
-    QProcess run;
-    run.setProcessEnvironment(home.environment(false));
-    run.start(STUDIOCAM_PATH, {"-platform", "offscreen", "--no-settings", "--port", "demo", "--remote",
-                               QString::number(port)});
-    ASSERT_TRUE(run.waitForStarted());
-    // Up once its remote control answers.
-    ASSERT_TRUE(waitFor([&] {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (!probe.waitForConnected(200))
-            return false;
-        probe.write("hello\n");
-        return probe.waitForReadyRead(1000) && probe.readAll().size() > 0;
-    })) << "the program came up";
-    EXPECT_TRUE(terminatedCleanly(run));
+    // Up once its remote control answers. A port found free may be taken by
+    // another test's server meanwhile, which would answer instead: the run is
+    // then ended too early, and tried again on another port.
+    bool clean = false;
+    for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+        const quint16 port = freePort();
+        QProcess run;
+        run.setProcessEnvironment(home.environment(false));
+        run.start(STUDIOCAM_PATH, {"-platform", "offscreen", "--no-settings", "--port", "demo",
+                                   "--remote", QString::number(port)});
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(waitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            if (!probe.waitForConnected(200))
+                return false;
+            probe.write("hello\n");
+            return probe.waitForReadyRead(1000) && probe.readAll().size() > 0;
+        })) << "the program came up";
+        clean = terminatedCleanly(run);
+    }
+    EXPECT_TRUE(clean);
     for (const auto &entry : fs::recursive_directory_iterator(home.root / "home"))
         EXPECT_EQ(entry.path().string().find("studiocam"), std::string::npos) << entry.path();
 }
