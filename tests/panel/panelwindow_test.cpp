@@ -7,7 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QStyle>
@@ -343,6 +345,17 @@ TEST_F(PanelWindowTest, MonitorsDrawTheirTextAsALabelWould)
         plain.setText(text);
         EXPECT_EQ(monitor->grab().toImage(), plain.grab().toImage()) << text.toStdString();
     }
+}
+
+TEST_F(PanelWindowTest, AMonitorsTextIsCopiedFromItsMenu)
+{
+    build(false);
+    window->setReceiveMonitor(" 02 04 20 08 01 FE D4 FE");
+    ASSERT_EQ(window->Label11->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(window->Label11->actions().size(), 1);
+    QGuiApplication::clipboard()->clear();
+    window->Label11->actions().front()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), " 02 04 20 08 01 FE D4 FE");
 }
 
 TEST_F(PanelWindowTest, TheSameValueAgainRepaintsNothing)
