@@ -14,6 +14,7 @@
 #include "app/messagerouter.h"
 #include "app/qtdriver.h"
 #include "app/remotecontrol.h"
+#include "app/setupdocument.h"
 #include "app/station.h"
 #include "link/link.h"
 #include "program/program.h"
@@ -77,7 +78,9 @@ public:
     };
 
     explicit TestWindow(const Options &options)
-        : TestStation(options, options.quietMessages, options.timers), MainWindow(own)
+        : TestStation(options, options.quietMessages, options.timers),
+          MainWindow(own),
+          chooseFile(document().chooseFile)
     {
         auto action = [this](const char *name) { return findChild<QAction *>(name); };
         auto label = [this](const char *name) { return findChild<QLabel *>(name); };
@@ -142,6 +145,10 @@ public:
         refresh();
     }
     void updateStatusLine() { refresh(); }
+
+    // The file dialogs: a function that returns the chosen path, or "" for a
+    // cancel, instead of the window's.
+    std::function<QString(bool save)> &chooseFile;
 
     QTimer &timer1() { return timer("Timer1"); }
     QTimer &timer2() { return timer("Timer2"); }

@@ -293,8 +293,6 @@ void MainWindow::rememberStation(bool places)
 
 QString MainWindow::fileDialog(bool save)
 {
-    if (chooseFile)
-        return chooseFile(save);
     if (!station_.router().showsBoxes())
         return QString();  // no one to choose: a cancel
     ModalScope scope;

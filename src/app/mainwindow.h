@@ -64,9 +64,8 @@ public:
 
     // Setup data files: the open sequence, Save and Save As, Open Recent, the
     // change mark and the question before a change is lost, all the station's
-    // setup document's; the window calls it and shows its title. The dialogs
-    // can be replaced (tests) by a function that returns the chosen path, or
-    // "" for cancel.
+    // setup document's; the window calls it, gives it its file dialogs and
+    // shows its title.
     SetupDocument &document();
     const SetupDocument &document() const;
     void CamFileOpen();
@@ -82,7 +81,6 @@ public:
     void updateTitle();
     // Asks when the setup has changed; true when the action may go on.
     bool settleChanges(const std::string &before);
-    std::function<QString(bool save)> chooseFile;
     // Where the Open (save false) or Save As dialog starts; empty: the working folder.
     QString dialogStart(bool save) const;
     const std::string &CsdFile() const;
