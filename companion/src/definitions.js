@@ -222,9 +222,10 @@ function presets(label) {
 
 	for (const c of cameraChoices(true)) {
 		const text = c.id === 'GROUP' ? 'GROUP' : `CAM ${c.id}`
+		// The program has one tally lamp (the last tally a camera reported), not
+		// one per camera: it is on the CALL button, never on every camera's.
 		button(`camera_${c.id}`, 'Cameras', text, text, press('camera_select', { camera: c.id }), [
 			when('camera_selected', { camera: c.id }, GREEN),
-			when('tally', {}, RED),
 		])
 	}
 	for (const s of sceneChoices()) {
