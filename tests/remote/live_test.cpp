@@ -68,7 +68,8 @@ class EveryLine : public LiveTest, public ::testing::WithParamInterface<std::tup
 
 TEST_P(EveryLine, SentIsCarriedOut)
 {
-    const auto [how, n] = GetParam();
+    const How how = std::get<0>(GetParam());
+    const int n = std::get<1>(GetParam());
     ASSERT_FALSE(QStandardPaths::findExecutable("bash").isEmpty());
     ASSERT_FALSE(QStandardPaths::findExecutable("nc").isEmpty())
         << "nc is not installed (scripts/deps installs netcat-openbsd)";
