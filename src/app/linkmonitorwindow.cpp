@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -112,6 +113,16 @@ void LinkMonitorWindow::showEvent(QShowEvent *event)
     refresh();
     refresh_.start();
     QWidget::showEvent(event);
+}
+
+// Escape closes the window.
+void LinkMonitorWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LinkMonitorWindow::hideEvent(QHideEvent *event)

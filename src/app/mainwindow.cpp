@@ -69,6 +69,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     panelScroll_->setWidget(panelWindow_);
     setCentralWidget(panelScroll_.get());
     program.autoMessage().setView(&autoView_);
+    program.setPresses(&pressGuard_);
 
     program.link().subscribe(&linkView_);
     station_.linkDriver().setTickListener([this] { showMonitors(); });
@@ -174,6 +175,7 @@ MainWindow::~MainWindow()
     if (form6_)
         form6_->stop();
     program.autoMessage().setView(nullptr);
+    program.setPresses(nullptr);
 }
 
 void MainWindow::connectMenus()
@@ -343,6 +345,10 @@ FunctionWindow &MainWindow::functionWindow()
     if (!form2_) {
         form2_ = std::make_unique<FunctionWindow>(program().funcMenu(), this);  // shows what the menu holds
         form2_->setWindowTitle(QString::fromStdString(sideWindowTitle("Function", store().CamNo)));
+        // The camera and scene keys and Quit work there as here.
+        panelWindow_->addCameraKeys(form2_.get());
+        if (QAction *quit = findChild<QAction *>("QUIT"))
+            form2_->addAction(quit);
     }
     return *form2_;
 }

@@ -90,6 +90,16 @@ public:
     }
 };
 
+// The controls the operator holds down (an arrow that repeats, a level bar's
+// thumb being dragged, CALL). The logic tells when what they act on changes
+// under them (another camera selected, a scene recalled, a setup opened): each
+// press ends at once, as its release would end it, without a click.
+class Presses {
+public:
+    virtual ~Presses() = default;
+    virtual void endPresses() = 0;
+};
+
 // Where the command builders hand their command texts: SendCmd frames the text
 // for the selected camera and queues it.
 class CommandSink {

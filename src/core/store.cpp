@@ -46,8 +46,7 @@ void Store::storeReported(int k, int c, std::string value)
     if (k < 0 || k > kMainKeys || c < 0 || c > kCameras)
         return;
     MainData[k][c][0] = std::move(value);
-    if (c != CamNo)
-        MainReported[k][c] = true;
+    MainReported[k][c] = true;
 }
 
 void Store::storeReportedItem(int m, int c, std::string value)
@@ -55,8 +54,7 @@ void Store::storeReportedItem(int m, int c, std::string value)
     if (m < 0 || m > kDirectory || c < 0 || c > kCameras)
         return;
     FScnData[m][c][0] = std::move(value);
-    if (c != CamNo)
-        ItemReported[m][c] = true;
+    ItemReported[m][c] = true;
 }
 
 void Store::clearReported(int camera)

@@ -108,9 +108,10 @@ struct Store {
     // Plain-item directory in (m,0), count in (0,0); values (m,c).
     Revised<std::string[kCameras + 1], kDirectory + 1> FuncData;
 
-    // Live settings that a camera reported while another camera was selected,
-    // by main key (k,c) and scene item (m,c): what the camera holds now. They
-    // are kept over the reload of its live set when it is selected again.
+    // Live settings that a camera reported since the operator last changed
+    // them, by main key (k,c) and scene item (m,c): what the camera holds now,
+    // whichever camera was selected when the report came. They are kept over
+    // the reload of its live set each time it is selected again.
     bool MainReported[kMainKeys + 1][kCameras + 1] = {};
     bool ItemReported[kDirectory + 1][kCameras + 1] = {};
 
@@ -159,11 +160,12 @@ struct Store {
     int sceneItemCount() const;
     int plainItemCount() const;
 
-    // Live main setting k / scene item m of camera c as a reply stores it: a
-    // camera not selected has it marked as reported.
+    // Live main setting k / scene item m of camera c as a reply stores it,
+    // marked as reported.
     void storeReported(int k, int c, std::string value);
     void storeReportedItem(int m, int c, std::string value);
-    // Forgets the marks of camera c, or of every camera for -1.
+    // Forgets the marks of camera c, or of every camera for -1 (the operator
+    // has put a whole set onto the camera: a recall, a copy, a setup opened).
     void clearReported(int camera);
 };
 

@@ -55,6 +55,34 @@ void CameraSet::Command1_Click()
         view_->hideDialog();
 }
 
+void CameraSet::begin()
+{
+    for (int c = 1; c <= kCameras; ++c)
+        for (int k = 0; k < 2; ++k)
+            before_[c][k] = st_.CamInfo[c][k];
+    begun_ = true;
+}
+
+void CameraSet::cancel()
+{
+    if (begun_) {
+        for (int c = 1; c <= kCameras; ++c) {
+            st_.CamInfo[c][0] = before_[c][0];
+            st_.CamInfo[c][1] = before_[c][1];
+            if (view_) {
+                view_->setOptionCaption(c, st_.CamInfo[c][0]);
+                view_->setIdText(c, st_.CamInfo[c][1]);
+            }
+            if (labels_) {
+                labels_->setTypeLabel(c, st_.CamInfo[c][0]);
+                labels_->setIdLabel(c, st_.CamInfo[c][1]);
+            }
+        }
+    }
+    if (view_)
+        view_->hideDialog();
+}
+
 std::string CameraSet::noTypesNote() const
 {
     if (countOf(st_.FclList[0][1], kCatalogue) > 0)

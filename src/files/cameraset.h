@@ -52,6 +52,13 @@ public:
     // Ok: reload the definitions, refresh the function menu with the gate
     // closed, hide the dialog.
     void Command1_Click();
+    // The dialog is shown: the types and IDs as they are now are what Cancel
+    // puts back.
+    void begin();
+    // Cancel: every camera's type and ID as they were when the dialog was
+    // shown, on the dialog and the main window's labels; nothing is reloaded;
+    // the dialog is hidden.
+    void cancel();
 
     // Puts every camera's type code and ID from the store onto the dialog and
     // the main window's labels, as after a setup file is opened. The store is
@@ -72,6 +79,8 @@ private:
     CameraSetView *view_ = nullptr;
     int selCamNo_ = 0;
     std::string note_;
+    std::string before_[kCameras + 1][2];  // types and IDs at begin()
+    bool begun_ = false;
 };
 
 } // namespace scc

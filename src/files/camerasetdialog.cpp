@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -129,6 +131,28 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
     setNote(logic_.note());
     if (QAbstractButton *picked = group_->button(logic_.SelCamNo()))
         picked->setChecked(true);
+}
+
+void CameraSetDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        logic_.begin();
+    QWidget::showEvent(event);
+}
+
+// Enter is Ok and Escape is Cancel, as in any dialog, wherever the focus is
+// (the fields and the list leave both keys to the dialog).
+void CameraSetDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape: logic_.cancel(); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: command1_->click(); return;
+        default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 CameraSetDialog::~CameraSetDialog()

@@ -38,6 +38,11 @@ public:
     // Says that the folder holds no camera types; hidden while it holds some.
     QLabel *noTypes() const { return noTypes_; }
 
+protected:
+    // Each showing is where Cancel (Escape) goes back to.
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     CameraSet &logic_;
     QListWidget *list1_;

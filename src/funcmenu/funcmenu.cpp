@@ -27,6 +27,10 @@ void FuncMenu::showName(int row, const std::string &text)
 
 void FuncMenu::FuncListDsp()
 {
+    // The rows are about to mean other items: an item arrow held on one of
+    // them ends first.
+    if (presses_)
+        presses_->endPresses();
     long long n = (st_.CamNo >= 1 && st_.CamNo <= kCameras) ? intValue(st_.CamInfo[st_.CamNo][2]) : 0;
     note_ = (n >= 1 && n <= kCatalogue) ? st_.FclList[n][2] : std::string();
     if (view_)
@@ -167,6 +171,10 @@ void FuncMenu::ItemDsp(int f, int i, int step)
         }
         value = &st_.FScnData[m][c][0];
         code = &st_.FScnData[m][0][0];
+        // A step is the operator's setting: the camera's own report of the item
+        // no longer stands over a reload from the scene.
+        if (step != 0)
+            st_.ItemReported[m][c] = false;
     } else if (functionKind == "F") {
         m = GetFNo(item[2]);
         if (m > st_.plainItemCount()) {

@@ -32,6 +32,8 @@ public:
     FuncMenu(Store &st, CommandSink &out);
 
     void setView(FuncMenuView *view) { view_ = view; }
+    // The window's presses, ended when the list is rebuilt.
+    void setPresses(Presses *presses) { presses_ = presses; }
 
     // FuncMenuOps
     void FuncListDsp() override;
@@ -81,6 +83,7 @@ private:
     Store &st_;
     CommandSink &out_;
     FuncMenuView *view_ = nullptr;
+    Presses *presses_ = nullptr;
     int selected_ = -1;
     std::vector<std::string> entries_;
     std::string note_;

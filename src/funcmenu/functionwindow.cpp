@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -143,6 +144,16 @@ FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
         setItemName(row, menu_.itemName(row)); // also names the row's value and arrows
         setItemValue(row, menu_.itemValue(row));
     }
+}
+
+// Escape closes the window as Ok does.
+void FunctionWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 FunctionWindow::~FunctionWindow()

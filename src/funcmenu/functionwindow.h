@@ -49,6 +49,9 @@ public:
     SpinButton *SpinButton1(int row) const { return spin_[row]; }
     QPushButton *Command1() const { return command1_; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     FuncMenu &menu_;
     QListWidget *list1_;

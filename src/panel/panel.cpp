@@ -118,7 +118,7 @@ void Panel::OptionClick(OptGroup group, int index)
     if (st_.EventEnable != 1)
         return;
     const SwitchRegister &sw = switchRegister(group);
-    live(sw.key) = numText(index);
+    operated(sw.key) = numText(index);
     SendMode(out_, sw.field, index);
 }
 
@@ -126,7 +126,7 @@ void Panel::OptGain_Click(int index)
 {
     if (st_.EventEnable != 1)
         return;
-    live(kGain) = numText(index);
+    operated(kGain) = numText(index);
     const auto args = gainRangeArgs(st_.FormCtlGain[st_.slot()], index, live(kGain), live(kLow),
                                     live(kMid), live(kHigh));
     if (args)
@@ -138,7 +138,7 @@ void Panel::gainArrow(bool up)
     const auto step = scc::gainArrow(st_.FormCtlGain[st_.slot()], numValue(live(kGain)), up,
                                      live(kLow), live(kMid), live(kHigh));
     if (step) {
-        live(step->key) = step->stored;
+        operated(step->key) = step->stored;
         send(out_, step->send);
     }
     PGainDsp();
@@ -185,7 +185,7 @@ void Panel::LevelChange(LevelBar bar)
     if (st_.EventEnable != 1)
         return;
     const int key = levelRegister(bar).key;
-    live(key) = numText(v);
+    operated(key) = numText(v);
     // The iris level goes to the register of the iris mode, none in MANUAL.
     if (const LevelRegister *r = levelRegisterIn(bar, numValue(live(kIris))))
         SendAnalog(out_, r->reg, v);
@@ -197,7 +197,7 @@ void Panel::filterArrow(bool up)
 {
     const int scheme = st_.FormCtlFilter[st_.slot()];
     if (scheme == 1) {
-        live(kFilter) = filterStepped(live(kFilter), up);
+        operated(kFilter) = filterStepped(live(kFilter), up);
         SendMode(out_, field::kFilter, numValue(live(kFilter)));
         FilterDsp();
     } else if (scheme == 2) {
@@ -248,14 +248,29 @@ void Panel::Command9_MouseDown()
     SendMode(out_, field::kCall, 1);
     ++callPresses_;
     st_.CallOn = 1;
+    callCamera_ = st_.CamNo;
     TallyDsp();
 }
 
 void Panel::Command9_MouseUp()
 {
-    SendMode(out_, field::kCall, 0);
+    // The call-off belongs to the camera whose call signal is on, whichever is
+    // selected by now.
+    if (st_.CallOn != 0 && callCamera_ != st_.CamNo)
+        out_.SendCmdFor(callCamera_, modeCommand(field::kCall, 0));
+    else
+        SendMode(out_, field::kCall, 0);
     st_.CallOn = 0;
     TallyDsp();
+}
+
+void Panel::endPresses()
+{
+    // The window's presses end first: a CALL held there sends its own release.
+    if (presses_)
+        presses_->endPresses();
+    if (st_.CallOn != 0)
+        Command9_MouseUp();
 }
 
 void Panel::TallyDsp()
@@ -306,6 +321,8 @@ void Panel::InitSet()
         if (view_)
             view_->showCameraLabels(c, st_.CamInfo[c][0], st_.CamInfo[c][1]);
     const GateScope closed(st_.EventEnable, kGateClosed);
+    // The store is already the new one: a press still held ends showing only.
+    endPresses();
     // A COPY or STORE still armed would turn the selections below into a copy or
     // a store over the values just loaded: both are released without their
     // release handling, and the selections only show.
@@ -388,6 +405,7 @@ void Panel::selectScene(int scene)
 
 void Panel::Option9_Click(int c)
 {
+    endPresses();
     if (camCopy_) {
         copyCamera(c);
         return;
@@ -417,8 +435,9 @@ void Panel::Option9_Click(int c)
 
 // The live set of the camera just selected comes from its current scene: the
 // operator's own changes that were not stored are dropped. What the camera
-// itself reported while another camera was selected is what it holds now, and
-// stays, to be shown.
+// itself reported since the operator last changed that setting (while it was
+// selected or not) is what it holds now, and stays, to be shown; the marks
+// stay too, for the next time it is selected.
 void Panel::reloadLive(int c)
 {
     std::vector<std::pair<std::string *, std::string>> reported;
@@ -431,7 +450,6 @@ void Panel::reloadLive(int c)
     ScnDataChange(0, st_.ScnNo[c]);
     for (auto &[where, value] : reported)
         *where = std::move(value);
-    st_.clearReported(c);
 }
 
 // Puts the mark on a scene button with the scene handling held off (only its
@@ -499,6 +517,7 @@ void Panel::CamCopy_Click(bool pressed)
 {
     if (camCopy_ == pressed)
         return;
+    endPresses();
     camCopy_ = pressed;
     if (view_)
         view_->showCamCopy(pressed);
@@ -532,6 +551,7 @@ void Panel::ScnStore_Click(bool pressed)
 void Panel::Command2_Click()
 {
     ScnDataChange(0, st_.ScnNo[st_.CamNo]);
+    st_.clearReported(st_.CamNo);
     MainDsp();
 }
 
@@ -546,7 +566,9 @@ void Panel::Option7_Click(int s)
     if (!scnStore_) {
         // Recall: the scene's settings become the live ones; with the gate open
         // every panel setting whose shown state changes is sent by its handler.
+        endPresses();
         ScnDataChange(0, s);
+        st_.clearReported(st_.CamNo);
         MainDsp();
         if (menu_)
             menu_->DataFuncDsp();

@@ -65,6 +65,15 @@ public:
     void setFuncMenu(FuncMenuOps *menu) { menu_ = menu; }
     // Where "Different the Camera Types" is told; without one it is not shown.
     void setNotifier(Notifier *ui) { ui_ = ui; }
+    // The window's presses; without one only CALL is ended.
+    void setPresses(Presses *presses) { presses_ = presses; }
+
+    // A press belongs to the camera and scene it started on: every press, drag
+    // and repeat ends, and a CALL that is on (the window's or a remote
+    // client's) goes off at the camera it went on at. Run by every camera
+    // change, scene recall, COPY and InitSet before they change anything, and
+    // by the program before a setup is opened.
+    void endPresses();
 
     // ---- controls, operated by the operator or by the program ----
     void selectOption(OptGroup group, int index) override;
@@ -134,6 +143,13 @@ private:
     static int idx(OptGroup g) { return static_cast<int>(g); }
     static int idx(LevelBar b) { return static_cast<int>(b); }
     std::string &live(int key) { return st_.MainData[key][st_.CamNo][0]; }
+    // The live value the operator is setting: the camera's own report of it no
+    // longer stands over a reload from the scene.
+    std::string &operated(int key)
+    {
+        st_.MainReported[key][st_.CamNo] = false;
+        return live(key);
+    }
     // MainDsp's selection of a stored option value.
     void showStoredOption(OptGroup group, long long value);
     void gainArrow(bool up);
@@ -151,6 +167,7 @@ private:
     PanelView *view_ = nullptr;
     FuncMenuOps *menu_ = nullptr;
     Notifier *ui_ = nullptr;
+    Presses *presses_ = nullptr;
 
     std::array<int, kOptGroups> option_{};
     std::array<int, kLevelBars> level_{};
@@ -160,6 +177,8 @@ private:
     // The cameras whose filter step pulse is running (normally one; two when
     // the operator stepped another camera's filter within the pulse).
     std::vector<int> pulseCameras_;
+    // The camera CALL went on at, while CallOn is 1.
+    int callCamera_ = 0;
     Rgb tally_ = kGreyColour;
     std::array<bool, 3> frame_{{true, true, true}};
     int camera_ = 1;

@@ -598,21 +598,31 @@ void PanelWindow::setKeyboard()
     for (QAbstractButton *b : findChildren<QAbstractButton *>())
         setPanelStyle(b);
 
-    // Ctrl+1 .. Ctrl+8 select a camera, Ctrl+0 GROUP; Alt+1 .. Alt+4 recall a
-    // scene. Each is a click on its button, with all a click does.
-    auto key = [this](QKeySequence sequence, QAbstractButton *button, const QString &name) {
-        auto *shortcut = new QShortcut(sequence, this);
+    addCameraKeys(this);
+    for (int c = 0; c <= kCameras; ++c)
+        Option9->button(c)->setToolTip(Option9->button(c)->accessibleDescription() + " (" +
+                                       cameraKey(c).toString(QKeySequence::NativeText) + ")");
+    for (int sc = 1; sc <= kScenes; ++sc)
+        Option7->button(sc)->setToolTip(Option7->button(sc)->accessibleDescription() + " (" +
+                                        sceneKey(sc).toString(QKeySequence::NativeText) + ")");
+}
+
+QKeySequence PanelWindow::cameraKey(int camera) { return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + camera)); }
+QKeySequence PanelWindow::sceneKey(int scene) { return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + scene)); }
+
+// Ctrl+1 .. Ctrl+8 select a camera, Ctrl+0 GROUP; Alt+1 .. Alt+4 recall a
+// scene. Each is a click on its button, with all a click does.
+void PanelWindow::addCameraKeys(QWidget *window)
+{
+    auto key = [this, window](const QKeySequence &sequence, QAbstractButton *button, const QString &name) {
+        auto *shortcut = new QShortcut(sequence, window);
         shortcut->setObjectName(name);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-        button->setToolTip(button->accessibleDescription() + " (" +
-                           sequence.toString(QKeySequence::NativeText) + ")");
     };
     for (int c = 0; c <= kCameras; ++c)
-        key(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + c)), Option9->button(c),
-            QString("CameraKey%1").arg(c));
+        key(cameraKey(c), Option9->button(c), QString("CameraKey%1").arg(c));
     for (int sc = 1; sc <= kScenes; ++sc)
-        key(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + sc)), Option7->button(sc),
-            QString("SceneKey%1").arg(sc));
+        key(sceneKey(sc), Option7->button(sc), QString("SceneKey%1").arg(sc));
 }
 
 bool PanelWindow::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QColor>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -64,6 +65,12 @@ public:
     void showCamCopy(bool pressed) override;
     void showScnStore(bool pressed) override;
     void setTimer4Running(bool on) override;
+
+    // The camera and scene keys, working in `window` too (a side window with
+    // the focus) as in the panel's own window.
+    void addCameraKeys(QWidget *window);
+    static QKeySequence cameraKey(int camera);
+    static QKeySequence sceneKey(int scene);
 
     // The option group of a mode switch, its buttons by index.
     QButtonGroup *group(OptGroup g) const { return groups_[static_cast<int>(g)]; }

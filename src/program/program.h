@@ -116,6 +116,12 @@ public:
     FuncMenu &funcMenu() { return funcMenu_; }
     AutoMessage &autoMessage() { return autoMessage_; }
     Panel &panel() { return panel_; }
+    // The window's presses, which the panel and the function menu end.
+    void setPresses(Presses *presses)
+    {
+        panel_.setPresses(presses);
+        funcMenu_.setPresses(presses);
+    }
     Dispatcher &dispatcher() { return dispatcher_; }
     CameraSet &cameraSet() { return cameraSet_; }
     CsdState &csd() { return csd_; }

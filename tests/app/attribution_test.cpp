@@ -221,6 +221,43 @@ TEST_F(OnTheDemoLine, ACameraSelectedAgainShowsWhatItReportedMeanwhile)
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
+// What a camera reported while it was selected (a whole read all, a filter
+// position after a step pulse) is what it shows each time it is selected
+// again; selecting sends nothing.
+TEST_F(OnTheDemoLine, WhatACameraReportedWhileSelectedIsShownWhenItComesBack)
+{
+    w->openSetupFile(kDemo);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(st().CamNo, 1);
+    SimCamera &cam1 = sim->line().camera(0);
+    cam1.setMode(0x08, 0x01);      // bars on
+    cam1.setAnalog(0x2B, 0x0C00);  // master black 12
+    ASSERT_NE(st().MainData[kBar][1][st().ScnNo[1]], " 1");
+    w->READ_Click();
+    ASSERT_TRUE(settle());
+
+    PanelWindow &panel = w->panelWindow();
+    clickCamera(4);
+    w->panel().SpinButton2_SpinUp();
+    w->panel().Timer4_Timer();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sim->line().camera(3).mode(0x00) & 0x07, 1);
+    ASSERT_EQ(panel.Label16->text(), "5600K");
+    const long sent = w->link().counters().sent;
+    for (int round = 1; round <= 2; ++round) {
+        clickCamera(2);
+        clickCamera(1);
+        EXPECT_EQ(panel.OptBar->checkedId(), 1) << round;
+        EXPECT_EQ(panel.VrMblk->value(), 12) << round;
+        EXPECT_EQ(panel.Label3->text(), "12") << round;
+        clickCamera(4);
+        EXPECT_EQ(panel.Label16->text(), "5600K") << round;
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w->link().counters().sent, sent) << "selecting a camera sends nothing";
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+}
+
 // A camera whose filter wheel moves on a step pulse reports the new position
 // of its own accord. After a read all of camera 3, whose requests ask for that
 // position too (the first of them answered with NAK once and sent again), the

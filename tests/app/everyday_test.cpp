@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 
 #include "app/linkmonitorwindow.h"
 #include "testwindow.h"
+#include "files/camerasetdialog.h"
 #include "funcmenu/functionwindow.h"
 #include "link/link.h"
 #include "panel/panelwindow.h"
@@ -382,6 +384,67 @@ TEST_F(EverydayTest, CameraAndSceneKeys)
     ASSERT_FALSE(w.messages().empty());
     EXPECT_EQ(w.messages().back(), "Different the Camera Types");
     EXPECT_TRUE(p.Option9->button(5)->toolTip().contains("Ctrl+5"));
+}
+
+// The side windows answer the keyboard: Escape closes each, the Camera set
+// window as its Cancel (what was set before it was shown stays) and Enter is
+// its Ok; with the Function window focused the camera and scene keys and
+// Ctrl+Q work as in the main window.
+TEST_F(EverydayTest, SideWindowsAnswerTheKeyboard)
+{
+    TestWindow w(quiet());
+    w.show();
+    auto focus = [](QWidget *window) {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    Store &st = w.store();
+
+    FunctionWindow &menu = w.functionWindow();
+    ASSERT_TRUE(focus(&menu));
+    QTest::keyClick(&menu, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(st.CamNo, 3);
+    QTest::keyClick(&menu, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(st.ScnNo[3], 2);
+    QObject::disconnect(w.QUIT, &QAction::triggered, nullptr, nullptr);  // the test goes on
+    int quits = 0;
+    QObject::connect(w.QUIT, &QAction::triggered, [&quits] { ++quits; });
+    if (w.QUIT->shortcut().isEmpty())
+        w.QUIT->setShortcut(QKeySequence("Ctrl+Q"));  // a platform without a Quit key (offscreen)
+    QTest::keyClick(&menu, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+
+    w.LinkMonitorAction->trigger();
+    ASSERT_NE(w.linkMonitorWindow(), nullptr);
+    ASSERT_TRUE(focus(w.linkMonitorWindow()));
+    QTest::keyClick(w.linkMonitorWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(w.linkMonitorWindow()->isVisible());
+
+    st.CamInfo[5][1] = "5";
+    w.Camera_ID->trigger();
+    CameraSetDialog &set = w.cameraSetDialog();
+    ASSERT_TRUE(focus(&set));
+    set.Text1(5)->setFocus();
+    set.Text1(5)->selectAll();
+    QTest::keyClicks(set.Text1(5), "XY");
+    ASSERT_EQ(st.CamInfo[5][1], "XY");
+    QTest::keyClick(set.Text1(5), Qt::Key_Escape);
+    EXPECT_FALSE(set.isVisible());
+    EXPECT_EQ(st.CamInfo[5][1], "5") << "Cancel keeps what was set before";
+    EXPECT_EQ(w.panelWindow().Label9[5]->text(), "5");
+
+    w.Camera_ID->trigger();
+    ASSERT_TRUE(focus(&set));
+    set.Text1(5)->setFocus();
+    set.Text1(5)->selectAll();
+    QTest::keyClicks(set.Text1(5), "XY");
+    QTest::keyClick(set.Text1(5), Qt::Key_Return);
+    EXPECT_FALSE(set.isVisible());
+    EXPECT_EQ(st.CamInfo[5][1], "XY") << "Enter is Ok";
 }
 
 // Tab goes through the panel as it is drawn, and every button it reaches shows

@@ -9,6 +9,7 @@
 #include "portmenu.h"
 #include "qtapp.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,7 +23,9 @@
 #include "funcmenu/functionwindow.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "panel/panel.h"
 #include "panel/panelwindow.h"
+#include "core/store.h"
 #include "sim/simport.h"
 #include "support/linetimers.h"
 
@@ -140,6 +143,138 @@ TEST_F(UnaskedTest, AHeldCallEndsWithTheBoxThatOpensOverIt)
     EXPECT_EQ(w->store().CallOn, 0);
     ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
     EXPECT_EQ(simLine(*w).camera(0).mode(0x03) & 0x04, 0) << "the call is off at the camera";
+}
+
+// Everything a simulated camera holds, to tell whether it got anything.
+std::vector<int> registers(SimCamera &camera)
+{
+    std::vector<int> all;
+    for (int reg = 0; reg < 256; ++reg)
+        all.insert(all.end(), {camera.mode(reg), camera.analog(reg), camera.extAnalog(reg)});
+    return all;
+}
+
+bool lineIdle(TestWindow &w)
+{
+    return runUntil([&] { return w.link().SendCnt() == 0 && w.link().AckTimer() == -1; });
+}
+
+// A press belongs to the camera it started on. A level bar's arrow and a
+// function item's arrow of camera 1, held by a real press, while the camera key
+// Ctrl+3, a click on camera 3 with the other hand or the scene key Alt+2
+// changes what they act on: the press ends there. What it sent before stays on
+// camera 1, nothing of it reaches camera 3 or steps over the recalled scene,
+// neither while the button is still held nor when its release comes.
+TEST_F(UnaskedTest, APressEndsWhenItsCameraOrSceneChanges)
+{
+    struct Control {
+        const char *name;
+        std::function<QWidget *(TestWindow &)> widget;
+        std::function<QPoint(QWidget *)> where;
+        std::function<std::string(TestWindow &)> value;
+    };
+    const std::vector<Control> controls = {
+        {"level bar up arrow",
+         [](TestWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
+         [](QWidget *bar) { return topArrow(static_cast<QScrollBar *>(bar)); },
+         [](TestWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
+        {"function item up arrow",
+         [](TestWindow &w) -> QWidget * {
+             w.panelWindow().Command5->click();  // FUNC
+             FunctionWindow &menu = w.functionWindow();
+             menu.List1()->setCurrentRow(0);
+             return menu.SpinButton1(1)->upButton();
+         },
+         [](QWidget *b) { return b->rect().center(); },
+         [](TestWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
+    };
+    struct Change {
+        const char *name;
+        int camera;  // selected after the change
+        std::function<void(TestWindow &)> make;
+    };
+    // The keys go to the window that has the focus, the main window or the
+    // Function window.
+    const std::vector<Change> changes = {
+        {"camera key", 3,
+         [](TestWindow &) { QTest::keyClick(QApplication::activeWindow(), Qt::Key_3, Qt::ControlModifier); }},
+        {"camera 3 clicked with the other hand", 3,
+         [](TestWindow &w) { QTest::mouseClick(w.panelWindow().Option9->button(3), Qt::LeftButton); }},
+        {"scene key", 1,
+         [](TestWindow &) { QTest::keyClick(QApplication::activeWindow(), Qt::Key_2, Qt::AltModifier); }},
+    };
+    for (const Control &c : controls) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + change.name);
+            auto w = demoWindow(true);
+            SimLine &line = simLine(*w);
+            w->store().MainData[kAMblk][1][2] = " 40";  // scene 2 differs from scene 1
+            QWidget *target = c.widget(*w);
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            target->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(target->window()));
+            ASSERT_TRUE(target->isVisible());
+            ASSERT_TRUE(lineIdle(*w));
+            const std::vector<int> cam3Before = registers(line.camera(2));
+            const long sentBefore = w->link().counters().sent;
+
+            QTest::mousePress(target, Qt::LeftButton, {}, c.where(target));
+            idle(700);  // into the repeat
+            ASSERT_TRUE(lineIdle(*w));
+            EXPECT_GT(w->link().counters().sent, sentBefore) << "the press stepped camera 1";
+            change.make(*w);
+            ASSERT_EQ(w->store().CamNo, change.camera);
+            ASSERT_TRUE(lineIdle(*w));
+            const std::string shown = c.value(*w);
+            const std::vector<int> cam1 = registers(line.camera(0));
+            const std::vector<int> cam3 = registers(line.camera(2));
+            if (change.camera == 3) {
+                EXPECT_EQ(cam3, cam3Before) << "selecting a camera sends nothing";
+            }
+
+            idle(700);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, c.where(target));
+            idle(200);
+            ASSERT_TRUE(lineIdle(*w));
+            EXPECT_EQ(c.value(*w), shown) << "no step after the change";
+            EXPECT_EQ(registers(line.camera(0)), cam1);
+            EXPECT_EQ(registers(line.camera(2)), cam3);
+            EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+        }
+    }
+}
+
+// CALL held on camera 1 while the camera key selects another camera, one with
+// TALLY/CALL and one without: the call goes off at camera 1, the camera now
+// selected gets nothing, and the release later sends nothing more.
+TEST_F(UnaskedTest, AHeldCallGoesOffAtItsCameraWhenAnotherIsSelected)
+{
+    for (int other : {3, 6}) {
+        SCOPED_TRACE(other);
+        auto w = demoWindow(true);
+        SimLine &line = simLine(*w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QPushButton *call = w->panelWindow().Command9;
+        ASSERT_TRUE(call->isVisible());
+        ASSERT_TRUE(lineIdle(*w));
+        const std::vector<int> otherBefore = registers(line.camera(other - 1));
+        QTest::mousePress(call, Qt::LeftButton, {}, call->rect().center());
+        ASSERT_TRUE(lineIdle(*w));
+        ASSERT_EQ(line.camera(0).mode(0x03) & 0x04, 0x04) << "the call is on at camera 1";
+
+        QTest::keyClick(w.get(), Qt::Key(Qt::Key_0 + other), Qt::ControlModifier);
+        ASSERT_EQ(w->store().CamNo, other);
+        EXPECT_EQ(w->store().CallOn, 0);
+        EXPECT_FALSE(call->isDown());
+        QTest::mouseRelease(call, Qt::LeftButton, {}, call->rect().center());
+        ASSERT_TRUE(lineIdle(*w));
+        EXPECT_EQ(line.camera(0).mode(0x03) & 0x04, 0) << "the call is off at camera 1";
+        EXPECT_EQ(registers(line.camera(other - 1)), otherBefore);
+        EXPECT_EQ(w->panel().tallyColour(), kGreyColour);
+        EXPECT_TRUE(w->messages().empty()) << w->messages().front();
+    }
 }
 
 // Commands wait when another port is chosen that cannot be opened: they are

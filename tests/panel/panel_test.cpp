@@ -392,10 +392,10 @@ TEST_F(PanelLogic, SelectingACameraShowsItsSceneWithoutSending)
 
 
 // What camera 4 reported while camera 1 was selected is what camera 4 holds: it
-// stays over the reload from its scene when camera 4 is selected, and is shown;
-// the operator's own change that was not stored goes. Once the operator has
-// left camera 4 again, its live set is its scene's again.
-TEST_F(PanelLogic, WhatACameraReportedWhileAwayStaysWhenItIsSelected)
+// stays over the reload from its scene each time camera 4 is selected, and is
+// shown, until the operator changes that setting; the operator's own change
+// that was not stored goes. The same for what camera 1 reported while shown.
+TEST_F(PanelLogic, WhatACameraReportedStaysUntilTheOperatorChangesIt)
 {
     st->ScnNo[4] = 3;
     st->MainData[kBar][4][3] = " 0";
@@ -409,7 +409,8 @@ TEST_F(PanelLogic, WhatACameraReportedWhileAwayStaysWhenItIsSelected)
     RecModeMain(*st, *panel, 4, "22", "08", "01");
     RecAnalogMain(*st, *panel, 4, "32", "2C", "0C");
     RecModeFunc(*st, nullptr, 4, "22", "10", "02");
-    // While camera 1 is shown, its own reports are live changes like any other.
+    // Camera 1, shown, reports too.
+    st->MainData[kBar][1][1] = " 0";
     RecModeMain(*st, *panel, 1, "22", "08", "01");
     ASSERT_EQ(st->MainData[kBar][1][0], " 1");
 
@@ -425,12 +426,30 @@ TEST_F(PanelLogic, WhatACameraReportedWhileAwayStaysWhenItIsSelected)
     EXPECT_TRUE(sink.sent.empty());
 
     panel->selectCamera(1);
-    EXPECT_EQ(st->MainData[kBar][1][0], st->MainData[kBar][1][1]);
+    EXPECT_EQ(st->MainData[kBar][1][0], " 1");
+    EXPECT_EQ(panel->option(OptGroup::Bar), 1);
+    panel->selectCamera(4);
+    EXPECT_EQ(st->MainData[kBar][4][0], " 1");
+    EXPECT_EQ(st->MainData[kADtl][4][0], " 12");
+    EXPECT_EQ(st->FScnData[1][4][0], "02");
+    EXPECT_TRUE(sink.sent.empty());
+
+    // Once the operator has set BARS and DTL, the scene's values come back
+    // with the reload; the item the camera reported stays.
+    panel->selectOption(OptGroup::Bar, 0);
+    panel->setLevel(LevelBar::Dtl, 30);
+    panel->selectCamera(1);
     panel->selectCamera(4);
     EXPECT_EQ(st->MainData[kBar][4][0], " 0");
     EXPECT_EQ(st->MainData[kADtl][4][0], " 5");
-    EXPECT_EQ(st->FScnData[1][4][0], "00");
-    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(st->FScnData[1][4][0], "02");
+    // A recall puts the whole scene on the camera: nothing reported before stands.
+    st->FScnData[1][4][2] = "01";
+    panel->selectScene(2);
+    panel->selectCamera(1);
+    panel->selectCamera(4);
+    EXPECT_EQ(st->FScnData[1][4][0], "01");
+    panel->selectScene(3);
 
     // A copy onto camera 4 sends it the copied scene: what it reported before
     // no longer counts, and a change of the operator's after the copy goes

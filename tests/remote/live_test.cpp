@@ -15,6 +15,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -360,6 +363,54 @@ TEST_F(LiveTest, CallEndsWithTheClientThatPressedIt)
     emit panel().Command9->released();
     EXPECT_FALSE(pressed());
     EXPECT_TRUE(w->messages().empty());
+}
+
+// A client's `camera 6` while the operator holds camera 1's M.BLK arrow down
+// and another client's CALL is on at camera 1: the press ends and the call goes
+// off at camera 1, though camera 6 has no TALLY/CALL. Camera 6 gets nothing,
+// and neither the release nor the calling client's leaving sends anything
+// more.
+TEST_F(LiveTest, ARemoteCameraChangeEndsPressesAndCallAtTheirCamera)
+{
+    w->show();
+    auto snapshot = [&](int c) {
+        std::vector<int> all;
+        for (int reg = 0; reg < 256; ++reg)
+            all.insert(all.end(), {camera(c).mode(reg), camera(c).analog(reg)});
+        return all;
+    };
+    auto idle = [&] {
+        return runUntil([&] { return w->link().SendCnt() == 0 && w->link().AckTimer() == -1; });
+    };
+    const std::vector<int> cam6Before = snapshot(6);
+    auto caller = std::make_unique<Client>(port);
+    Client other(port);
+    ASSERT_TRUE(caller->connected() && other.connected());
+    ASSERT_EQ(caller->ask("call on"), "OK");
+    QScrollBar *bar = panel().VrMblk;
+    const QPoint arrow = test::scrollBarPart(bar, QStyle::SC_ScrollBarSubLine).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(camera(1).mode(0x03) & 0x04, 0x04);
+    const int stepped = camera(1).analog(0x2B);
+
+    ASSERT_EQ(other.ask("camera 6"), "OK");
+    ASSERT_EQ(w->store().CamNo, 6);
+    EXPECT_EQ(w->store().CallOn, 0);
+    runUntil([] { return false; }, 800);  // the arrow's repeat would have begun
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+    ASSERT_TRUE(idle());
+    const long appended = w->link().appendedPackets();
+    caller.reset();
+    EXPECT_TRUE(runUntil([&] { return server().clientCount() == 1; }));
+    runUntil([] { return false; }, 200);
+    ASSERT_TRUE(idle());
+
+    EXPECT_EQ(camera(1).mode(0x03) & 0x04, 0) << "the call is off at camera 1";
+    EXPECT_EQ(camera(1).analog(0x2B), stepped) << "one step, on camera 1";
+    EXPECT_EQ(snapshot(6), cam6Before);
+    EXPECT_EQ(w->link().appendedPackets(), appended);
+    EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
 TEST_F(LiveTest, EventsOfAutoSetupAndThePort)
