@@ -59,9 +59,11 @@ std::string RemoteControl::failedText() const
     return "The remote control could not listen on port " + std::to_string(settings_.port) + ".";
 }
 
-std::string RemoteControl::failedDetail() const
+std::string RemoteControl::failedDetail(bool withWindow) const
 {
-    return server_->errorText().toStdString() + "\nSetup > Remote Control... can try another port.";
+    // Without a window there is no menu to choose another port in.
+    const std::string why = server_->errorText().toStdString();
+    return withWindow ? why + "\nSetup > Remote Control... can try another port." : why;
 }
 
 void RemoteControl::tellClients(const std::string &text) { server_->post("message " + text); }

@@ -30,7 +30,7 @@ public:
     // the message to tell in failedText() and failedDetail().
     bool start();
     std::string failedText() const;
-    std::string failedDetail() const;
+    std::string failedDetail(bool withWindow) const;
 
     RemoteServer &server() { return *server_; }
     RemoteSettings &settings() { return settings_; }

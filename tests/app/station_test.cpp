@@ -1,6 +1,7 @@
 // The station without a window: the message router in its modes, and the link
 // driver on a fake clock over fake ports (the line's time passes only when the
 // test says so).
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -316,3 +317,25 @@ TEST_F(StationTest, APortLostAndOpenedAgain)
 }
 
 }  // namespace
+
+// A remote port someone else holds: said once, without a window with no word
+// of a menu it does not have.
+TEST_F(StationTest, ARemotePortTakenIsSaidWithoutTheWindowsMenu)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    log = std::tmpfile();
+    router = std::make_unique<MessageRouter>(false, log);
+    StationOptions options;
+    options.port = "/dev/fake0";
+    options.typesFolder = SCC_SOURCE_DIR "/data/types";
+    options.remote.enabled = true;
+    options.remote.port = holder.serverPort();
+    station = std::make_unique<Station>(options, *router, &timers, &ports);
+    station->start();
+    const std::string said = logged(log);
+    EXPECT_NE(said.find("could not listen on port " + std::to_string(holder.serverPort())),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Setup >"), std::string::npos) << said;
+}
