@@ -233,6 +233,14 @@ TEST_F(FeedbackTest, CallEndsWhenItsClientGoesWithLinesWaiting)
 // and the connection is taken as soon as there is room again.
 TEST_F(FeedbackTest, AFailedAcceptIsSaidOnceAndAcceptingResumes)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // The sanitizers' runtime opens a pipe to tell whether memory can be read
+    // when it checks an object's type; with no descriptor left it takes every
+    // object for a bad one, so this test says nothing in such a build.
+    GTEST_SKIP() << "needs file descriptors the sanitizers' runtime takes";
+#endif
+#endif
     std::vector<QString> trouble;
     QObject::connect(&server(), &RemoteServer::trouble,
                      [&](const QString &text) { trouble.push_back(text); });
