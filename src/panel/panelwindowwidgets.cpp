@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -60,6 +61,19 @@ void LevelScrollBar::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QScrollBar::mouseReleaseEvent(event);
+}
+
+// The wheel steers a bar only while it has the keyboard's focus: a wheel
+// turned over a bar on its way elsewhere would send. Otherwise the turn goes
+// on to the panel, which scrolls where it is in a scroll area.
+bool LevelScrollBar::event(QEvent *event)
+{
+    // The scroll bar takes its wheel in event(), not in wheelEvent().
+    if (event->type() == QEvent::Wheel && !hasFocus()) {
+        event->ignore();
+        return false;
+    }
+    return QScrollBar::event(event);
 }
 
 // ---------------------------------------------------------------- step control

@@ -15,7 +15,8 @@ namespace scc {
 
 // A level bar: a vertical scroll bar with its high end (127) at the top, as on a
 // camera control panel. The top arrow, a click above the thumb, the Up and Page
-// Up keys and the wheel turned up all raise the level and move the thumb up.
+// Up keys and the wheel turned up (while the bar has the focus) all raise the
+// level and move the thumb up.
 class LevelScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     bool stepping_ = false;  // an arrow or the track is held down

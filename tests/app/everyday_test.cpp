@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QApplication>
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QToolButton>
 #include <cstdio>
 
@@ -384,6 +388,42 @@ TEST_F(EverydayTest, CameraAndSceneKeys)
     ASSERT_FALSE(w.messages().empty());
     EXPECT_EQ(w.messages().back(), "Different the Camera Types");
     EXPECT_TRUE(p.Option9->button(5)->toolTip().contains("Ctrl+5"));
+}
+
+// The wheel scrolls the panel: turned over a level bar that does not have the
+// keyboard's focus, in the panel's scroll area, the bar leaves the turn to the
+// panel around it (the scroll area scrolls) and nothing is sent; once the bar
+// has the focus, the wheel moves the bar.
+TEST_F(EverydayTest, TheWheelScrollsUnlessTheBarHasTheFocus)
+{
+    TestWindow w(quiet());
+    w.resize(500, 300);  // the panel does not fit: it scrolls
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto *scroll = w.findChild<QScrollArea *>("PanelScroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QScrollBar *bar = w.panelWindow().VrMblk;
+    ASSERT_TRUE(scroll->widget()->isAncestorOf(bar));
+    scroll->ensureWidgetVisible(bar);
+    w.panelWindow().Option9->button(1)->setFocus();
+    const long sent = w.link().appendedPackets();
+    auto wheel = [bar](int notches) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &e);
+        return e.isAccepted();
+    };
+    EXPECT_FALSE(wheel(-3)) << "left to the panel";
+    EXPECT_EQ(bar->value(), 0) << "the bar does not move";
+    EXPECT_EQ(w.link().appendedPackets(), sent) << "nothing is sent";
+
+    bar->setFocus();
+    EXPECT_TRUE(wheel(1));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(w.link().appendedPackets(), sent + 1);
 }
 
 // The side windows answer the keyboard: Escape closes each, the Camera set

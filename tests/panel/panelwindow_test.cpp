@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -218,7 +219,11 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
         {"Page Up key", [&] { key(Qt::Key_PageUp); }, true},
         {"track above the thumb", [&] { click(thumbTop() - 4); }, true},
         {"track below the thumb", [&] { click(bar->height() - 30); }, false},
-        {"wheel up", [&] {
+        {"wheel up with the focus", [&] {
+             window->show();
+             window->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+             bar->setFocus();
              const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
              QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                            Qt::NoModifier, Qt::NoScrollPhase, false);
