@@ -167,27 +167,6 @@ bool lineIdle(TestWindow &w)
 // neither while the button is still held nor when its release comes.
 TEST_F(UnaskedTest, APressEndsWhenItsCameraOrSceneChanges)
 {
-    struct Control {
-        const char *name;
-        std::function<QWidget *(TestWindow &)> widget;
-        std::function<QPoint(QWidget *)> where;
-        std::function<std::string(TestWindow &)> value;
-    };
-    const std::vector<Control> controls = {
-        {"level bar up arrow",
-         [](TestWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
-         [](QWidget *bar) { return topArrow(static_cast<QScrollBar *>(bar)); },
-         [](TestWindow &w) { return std::to_string(w.panelWindow().VrMblk->value()); }},
-        {"function item up arrow",
-         [](TestWindow &w) -> QWidget * {
-             w.panelWindow().Command5->click();  // FUNC
-             FunctionWindow &menu = w.functionWindow();
-             menu.List1()->setCurrentRow(0);
-             return menu.SpinButton1(1)->upButton();
-         },
-         [](QWidget *b) { return b->rect().center(); },
-         [](TestWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
-    };
     struct Change {
         const char *name;
         int camera;  // selected after the change
@@ -203,7 +182,7 @@ TEST_F(UnaskedTest, APressEndsWhenItsCameraOrSceneChanges)
         {"scene key", 1,
          [](TestWindow &) { QTest::keyClick(QApplication::activeWindow(), Qt::Key_2, Qt::AltModifier); }},
     };
-    for (const Control &c : controls) {
+    for (const HeldControl &c : heldControls) {
         for (const Change &change : changes) {
             SCOPED_TRACE(std::string(c.name) + ", " + change.name);
             auto w = demoWindow(true);
