@@ -77,11 +77,25 @@ std::optional<RemoteTarget::Transfer> ProgramRemote::transfer() const
 }
 
 int ProgramRemote::storedScene(int camera) const { return p_.store().ScnNo[camera]; }
+
+// The camera's live value of key: what was last set on it or reported by it.
+// A camera that has had no live set since the setup was opened (never
+// selected, nothing reported) has none yet; its current scene's value, which
+// its selection would show, stands for it instead of an empty text read as 0.
+const std::string &ProgramRemote::shownValue(int camera, int key) const
+{
+    const Store &st = p_.store();
+    const std::string &live = st.MainData[key][camera][0];
+    if (!live.empty() || camera == st.CamNo)
+        return live;
+    return st.MainData[key][camera][st.ScnNo[camera]];
+}
+
 int ProgramRemote::storedOption(int camera, OptGroup group) const
 {
     // The option the panel would show for the stored value (MONITOR SEL
     // below 1 shows as 16), none for a value that names no option.
-    const std::string &stored = p_.store().MainData[optionKey(group)][camera][0];
+    const std::string &stored = shownValue(camera, optionKey(group));
     long long value = intValue(stored);
     if (group == OptGroup::Monsel && numValue(stored) < 1)
         value = 16;
@@ -90,7 +104,7 @@ int ProgramRemote::storedOption(int camera, OptGroup group) const
 }
 int ProgramRemote::storedLevel(int camera, LevelBar bar) const
 {
-    const long long value = intValue(p_.store().MainData[levelRegister(bar).key][camera][0]);
+    const long long value = intValue(shownValue(camera, levelRegister(bar).key));
     return static_cast<int>(std::clamp<long long>(value, kLevelMin, kLevelMax));
 }
 bool ProgramRemote::typeHas(int camera, PanelFrame frame) const

@@ -82,6 +82,8 @@ public:
 private:
     // A message of the program: told the remote way (true) or left to the box.
     bool route(const std::string &text);
+    // The camera's live value of key, or its scene's while it has none.
+    const std::string &shownValue(int camera, int key) const;
     // The link's verdicts say which packet its next message is about.
     void linkEvent(const LinkEvent &event) override;
 

@@ -88,6 +88,27 @@ TEST_F(FeedbackTest, AnyCameraWithoutSelectingIt)
     EXPECT_EQ(c.ask("ping"), "OK");
 }
 
+// A camera that has had no live set yet (as after an open, before it is first
+// selected) is told by its current scene, as its selection would show it, not
+// by empty texts read as the first option and 0.
+TEST_F(FeedbackTest, ACameraWithNoLiveSetYetIsToldByItsScene)
+{
+    Store &st = w->store();
+    st.ScnNo[4] = 2;
+    for (int k = 1; k <= kMainKeys; ++k)
+        st.MainData[k][4][0].clear();
+    st.MainData[kBar][4][2] = " 1";
+    st.MainData[kIris][4][2] = " 2";
+    Client c(port);
+    ASSERT_TRUE(c.connected());
+    const std::string four = c.ask("get 4");
+    EXPECT_EQ(four.rfind("camera=4 scene=2 BARS=ON ", 0), 0u) << four;
+    EXPECT_NE(four.find(" IRIS=AUTO "), std::string::npos) << four;
+    ASSERT_EQ(c.ask("camera 4"), "OK");
+    const std::string shown = c.ask("get");
+    EXPECT_EQ(shown.rfind(four + " tally=", 0), 0u) << shown << "\n" << four;
+}
+
 TEST_F(FeedbackTest, SaveWritesTheSetupToItsFile)
 {
     Client c(port);
