@@ -1,6 +1,7 @@
 #include "bulk/bulk.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/gatescope.h"
 #include "core/numform.h"
@@ -52,6 +53,7 @@ std::vector<std::string> readAllRequests(const Store &st)
         add({field::kMonsel});
     // The levels in register order.
     std::vector<Byte> levels;
+    levels.reserve(std::size(kLevelRegisters));
     for (const LevelRegister &r : kLevelRegisters)
         levels.push_back(r.reg);
     std::sort(levels.begin(), levels.end());

@@ -26,6 +26,8 @@ public:
     // Taking another table's rows is a write like any other.
     Revised &operator=(const Revised &other)
     {
+        if (this == &other)
+            return *this;
         for (std::size_t i = 0; i < N; ++i)
             copyRow(rows_[i], other.rows_[i]);
         ++revision_;

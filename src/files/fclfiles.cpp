@@ -241,7 +241,7 @@ FclFiles::FclFiles(Store &st, Notifier &ui, std::string folder)
 {
 }
 
-FclFiles::FclFiles(Store &st, Notifier &ui, std::vector<std::string> folders)
+FclFiles::FclFiles(Store &st, Notifier &ui, const std::vector<std::string> &folders)
     : st_(st), ui_(ui)
 {
     for (const std::string &folder : folders)

@@ -48,7 +48,7 @@ public:
     // an absolute path for every later reload.
     FclFiles(Store &st, Notifier &ui, std::string folder);
     // Several folders, searched in this order.
-    FclFiles(Store &st, Notifier &ui, std::vector<std::string> folders);
+    FclFiles(Store &st, Notifier &ui, const std::vector<std::string> &folders);
 
     // Builds the catalogue FclList from the folders' "*.fcl" files (file names
     // in byte order within a folder, at most 64 in all) and the type list of the

@@ -281,7 +281,7 @@ QPixmap drawPicture(Picture what, int size)
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         const bool down = what == Picture::ReadAll;
-        const double tip = down ? 19 : 5, base = down ? 12 : 12, tail = down ? 5 : 19;
+        const double tip = down ? 19 : 5, base = 12, tail = down ? 5 : 19;
         const QPointF arrow[] = {{12, tip}, {5.5, base}, {9.5, base}, {9.5, tail},
                                  {14.5, tail}, {14.5, base}, {18.5, base}};
         p.drawPolygon(arrow, 7);

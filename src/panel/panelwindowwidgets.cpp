@@ -165,7 +165,9 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     const QRect r = contentsRect();
     const QFontMetrics fm = fontMetrics();
     const int indent = frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    const qreal baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+    // Whole pixels, as a label centres its line.
+    const int lineTop = r.top() + (r.height() - fm.height()) / 2;
+    const qreal baseline = lineTop + fm.ascent();
     QList<quint32> glyphs;
     QList<QPointF> positions;
     glyphs.reserve(shown.size());

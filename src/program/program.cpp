@@ -68,7 +68,7 @@ CsdLoadResult Program::open(const std::string &path)
 {
     // Nothing held on the old setup's controls goes on into the new one.
     panel_.endPresses();
-    const CsdLoadResult result = CsdLoad(*st_, path);
+    CsdLoadResult result = CsdLoad(*st_, path);
     // Not a setup file: the setup stays as it was, and so does the file the
     // next Save writes to.
     if (result.opened && !result.recognised) {
