@@ -106,6 +106,7 @@ int main(int argc, char **argv)
         QString exe;
         QStringList args;
     };
+    // clang-format off
     const Run runs[] = {
         {bareExe, {"idle", secs, "bare main window (one menu):"}},
         {self, {"--child", SCC_SOURCE_DIR "/data/types", SCC_SOURCE_DIR "/data/types/demo.csd",
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
                 "sample types, sample setup, camsim:", secs, device}},
         {self, {"--child", full, fullSetup, "full-size types, full setup, camsim:", secs, device}},
     };
+    // clang-format on
     int rc = 0;
     for (const Run &run : runs) {
         QProcess p;

@@ -142,6 +142,7 @@ void FclFiles::Report::tell(Notifier &ui) const
         kPlainItemsFull,
     };
     // What follows the count, for one line and for more.
+    // clang-format off
     static const char *const what[kLimits][2] = {
         {" dropped, with the items under it.", " dropped, with the items under them."},
         {" dropped, with the parameters under it.", " dropped, with the parameters under them."},
@@ -152,6 +153,7 @@ void FclFiles::Report::tell(Notifier &ui) const
         {" not registered: its item cannot keep a value.",
          " not registered: their items cannot keep a value."},
     };
+    // clang-format on
     static const char *const one[kLimits] = {"function line was", "item line was",
                                              "parameter line was", "shutter line was",
                                              "item code was", "item code was"};

@@ -12,6 +12,7 @@ struct ResultRow {
     const char *text;
 };
 
+// clang-format off
 const ResultRow kResults[] = {
     {"00", "OK"},
     {"01", "OK : COLOR TEMP.=3200K"},
@@ -34,6 +35,7 @@ const ResultRow kResults[] = {
     {"20", "NG : LEVEL HIGH"},
     {"21", "NG : LEVEL LOW"},
 };
+// clang-format on
 
 } // namespace
 

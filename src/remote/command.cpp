@@ -64,6 +64,7 @@ struct Verb {
     const char *usage;
 };
 
+// clang-format off
 const Verb kVerbs[] = {
     {"auth", RemoteVerb::Auth, 1, "usage: auth TOKEN"},
     {"camera", RemoteVerb::Camera, 1, "usage: camera 1..8|GROUP"},
@@ -85,6 +86,7 @@ const Verb kVerbs[] = {
     {"cameras", RemoteVerb::Cameras, 0, "usage: cameras"},
     {"save", RemoteVerb::Save, 0, "usage: save"},
 };
+// clang-format on
 
 RemoteParse fail(const std::string &reason) { return {std::nullopt, reason}; }
 

@@ -16,10 +16,12 @@ struct SpeedEntry {
     speed_t constant;
     int bps;
 };
+// clang-format off
 const SpeedEntry kSpeeds[] = {
     {B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600},
     {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200},
 };
+// clang-format on
 
 std::string sysError(const std::string &what) { return what + ": " + std::strerror(errno); }
 

@@ -347,6 +347,7 @@ TEST_F(OnTheDemoLine, RequestsThatNoCameraAnsweredAreOwedNothing)
         const char *what;
         std::function<void()> ask;  // asks camera 3 for its filter position
     };
+    // clang-format off
     const Case cases[] = {
         {"sent with Ack Off",
          [&] {
@@ -378,6 +379,7 @@ TEST_F(OnTheDemoLine, RequestsThatNoCameraAnsweredAreOwedNothing)
              EXPECT_EQ(w->messages().size(), told);
          }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clickCamera(3);
@@ -541,6 +543,7 @@ TEST_F(OnTheDemoLine, PcToCameraSendsNothingThePanelCannotShow)
 {
     std::string text = readBytes(kDemo);
     // The first value of a main data line is camera 1's scene 1.
+    // clang-format off
     for (const auto &[key, value] : std::vector<std::pair<std::string, std::string>>{
              {"mBar=", " 3"}, {"mWHITE=", " 3"}, {"aMBLK=", " 200"}, {"aRGAIN=", "-129"},
              {"aBGAIN=", " 10"}}) {
@@ -549,6 +552,7 @@ TEST_F(OnTheDemoLine, PcToCameraSendsNothingThePanelCannotShow)
         const std::size_t from = at + 1 + key.size();
         text.replace(from, text.find(',', from) - from, value);
     }
+    // clang-format on
     const fs::path file = dir / "wide.csd";
     std::ofstream(file, std::ios::binary) << text;
     w->openSetupFile(file.string());

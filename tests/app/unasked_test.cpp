@@ -72,6 +72,7 @@ struct HeldControl {
     std::function<std::string(TestWindow &)> value;
 };
 
+// clang-format off
 const HeldControl heldControls[] = {
     {"LevelBarUpArrow",
      [](TestWindow &w) -> QWidget * { return w.panelWindow().VrMblk; },
@@ -87,6 +88,7 @@ const HeldControl heldControls[] = {
      [](QWidget *b) { return b->rect().center(); },
      [](TestWindow &w) { return w.functionWindow().Label5(1)->text().toStdString(); }},
 };
+// clang-format on
 
 class HeldPress : public UnaskedTest, public ::testing::WithParamInterface<int> {};
 
@@ -174,6 +176,7 @@ TEST_F(UnaskedTest, APressEndsWhenItsCameraOrSceneChanges)
     };
     // The keys go to the window that has the focus, the main window or the
     // Function window.
+    // clang-format off
     const std::vector<Change> changes = {
         {"camera key", 3,
          [](TestWindow &) { QTest::keyClick(QApplication::activeWindow(), Qt::Key_3, Qt::ControlModifier); }},
@@ -182,6 +185,7 @@ TEST_F(UnaskedTest, APressEndsWhenItsCameraOrSceneChanges)
         {"scene key", 1,
          [](TestWindow &) { QTest::keyClick(QApplication::activeWindow(), Qt::Key_2, Qt::AltModifier); }},
     };
+    // clang-format on
     for (const HeldControl &c : heldControls) {
         for (const Change &change : changes) {
             SCOPED_TRACE(std::string(c.name) + ", " + change.name);

@@ -227,6 +227,7 @@ TEST_F(BulkTest, MainSendLeavesOutWhatThePanelCannotShow)
         const char *value;
         Texts left;  // the commands of the main list that are not sent
     };
+    // clang-format off
     const Case cases[] = {
         {kBar, " 2", {"200801FE"}},
         {kBar, "-1", {"200801FE"}},
@@ -242,6 +243,7 @@ TEST_F(BulkTest, MainSendLeavesOutWhatThePanelCannotShow)
         {kFilter, " 4", {"200003F8"}},
         {kFilter, " 1.5", {"200003F8"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         setLive();
         st->MainData[c.key][1][0] = c.value;

@@ -110,6 +110,7 @@ TEST(Catalogue, ReadsCodeAndNoteOfEveryFileInNameOrder)
 
     EXPECT_EQ(st->FclList[0][1], " 4"); // readme.txt is not a type
     struct Row { const char *file, *code, *note; };
+    // clang-format off
     const Row rows[] = {
         {"a_cam.fcl", "AB1", "Note with = sign"}, // first 3 characters; "=" inside the note kept;
                                                   // CODE= in another section ignored
@@ -117,6 +118,7 @@ TEST(Catalogue, ReadsCodeAndNoteOfEveryFileInNameOrder)
         {"c_cam.fcl", "", "third"},               // wrong-case header, blank before CODE=
         {"e_cam.FCL", "EEE", ""},                 // later CODE= wins; no note
     };
+    // clang-format on
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(st->FclList[n][1], rows[n - 1].file);

@@ -11,11 +11,13 @@ using namespace scc::test;
 TEST(RecM_Regen2, KeepsTheMaskFieldInPlace)
 {
     struct Case { const char *data, *mask, *expected; };
+    // clang-format off
     const Case cases[] = {
         {"41", "FE", "01"}, {"41", "BF", "40"}, {"4A", "F3", "08"}, {"41", "", "41"},
         {"FF", "E0", "1F"}, {"FF", "9F", "60"}, {"FF", "FF", "00"}, {"", "FE", "00"},
         {"FF", "00", "FF"}, {"0f", "f0", "0F"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(RecM_Regen2(c.data, c.mask), c.expected) << c.data << " " << c.mask;
 }
@@ -39,11 +41,13 @@ TEST_F(ItemReplies, ModeReplyGivesEveryItemOfTheRegisterItsField)
 TEST_F(ItemReplies, AnalogReplyIsASigned16BitValue)
 {
     struct Case { const char *d1, *d2, *d3, *d4, *code, *value; };
+    // clang-format off
     const Case cases[] = {
         {"32", "2B", "01", "00", "302B", " 256"}, {"32", "2B", "FF", "00", "302B", "-256"},
         {"32", "2B", "80", "00", "302B", "-32768"}, {"32", "2B", "7F", "FF", "302B", " 32767"},
         {"32", "2B", "FF", "", "302B", " 255"}, {"32", "18", "64", "00", "3018", " 25600"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         RecAnalogFunc(*st, &menu, st->CamNo, c.d1, c.d2, c.d3, c.d4);
         const bool isScene = st->sceneItemNumber(c.code) <= st->sceneItemCount();

@@ -11,6 +11,7 @@ using namespace scc;
 TEST(ChengeItem, WrapsAroundAndWritesBack)
 {
     struct Case { int step, p, n, expected; };
+    // clang-format off
     const Case cases[] = {
         {+1, 3, 3, 1}, {-1, 1, 3, 3}, {0, 2, 3, 2}, {+1, 1, 3, 2}, {-1, 3, 3, 2},
         {+1, 4, 3, 1},  // unmatched (n + 1) wraps to the first
@@ -18,6 +19,7 @@ TEST(ChengeItem, WrapsAroundAndWritesBack)
         {+1, 1, 0, 1}, {-1, 1, 0, 0}, // no entries: outside the list
         {5, 2, 3, 2},
     };
+    // clang-format on
     for (const auto &c : cases) {
         int p = c.p;
         EXPECT_EQ(ChengeItem(c.step, p, c.n), c.expected) << c.step << " " << c.p << " " << c.n;
@@ -28,6 +30,7 @@ TEST(ChengeItem, WrapsAroundAndWritesBack)
 TEST(ChengeAnalog, StepsInsideTheLimitsOrRefuses)
 {
     struct Case { int step, v; double minimum, maximum, w, size; int expected; };
+    // clang-format off
     const Case cases[] = {
         // 16-bit, 0..1000 step 10: a step past a limit is refused, not cut.
         {+1, 995, 0, 1000, 10, 16, 995}, {+1, 990, 0, 1000, 10, 16, 1000},
@@ -44,6 +47,7 @@ TEST(ChengeAnalog, StepsInsideTheLimitsOrRefuses)
         // 16-bit stored value: a step out of -32768..32767 is refused.
         {+1, 32767, 0, 40000, 1, 16, 32767},
     };
+    // clang-format on
     for (const auto &c : cases) {
         int v = c.v;
         EXPECT_EQ(ChengeAnalog(c.step, v, c.minimum, c.maximum, c.w, c.size), c.expected)
@@ -59,11 +63,13 @@ TEST(ChengeAnalog, StepsInsideTheLimitsOrRefuses)
 TEST(AnalogDsp, ShowsTheSettingOfTheStoredValue)
 {
     struct Case { int v; double size, maximum; const char *text; };
+    // clang-format off
     const Case cases[] = {
         {25600, 8, 255, " 100"}, {25856, 8, 255, " 101"}, {-32768, 8, 255, " 128"},
         {-256, 8, 255, " 255"}, {-256, 8, 127, "-1"}, {-512, 8, 127, "-2"},
         {128, 8, 255, " 0.5"}, {995, 16, 1000, " 995"}, {-3, 12, 100, "-3"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(AnalogDsp(c.v, c.size, c.maximum), c.text) << c.v;
 }

@@ -135,11 +135,13 @@ TEST_F(FastLinkTest, TheNextPacketWaitsForTheGapBehindTheLastByteEitherWay)
         Bytes answer;
         microseconds gapEnd;  // after the answer is read
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"camera's ACK last", "9600", "200801FE", kAck, microseconds(5000)},
         {"own ACK last, 9600", "9600", "2301", kGoodReply, microseconds(5000 + 1041)},
         {"own ACK last, 19200", "19200", "2301", kGoodReply, microseconds(5000 + 520)},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         st->CommSpeed = c.speed;
@@ -245,6 +247,7 @@ TEST(FastLinkFaults, EndAsWithoutFastLink)
     std::vector<Step> nakLimit(Link::kNakLimit + 1, Step{kNak});
     nakLimit.front() = Step{};
     nakLimit.push_back(Step{kAck});
+    // clang-format off
     const std::vector<FaultCase> cases = {
         {"NAK repeat", {"200801FE", "2301", "400000"},
          {{}, {kNak}, {kNak}, {kAck}, {kAck + kGoodReply}, {kAck}},
@@ -256,6 +259,7 @@ TEST(FastLinkFaults, EndAsWithoutFastLink)
          {{}, {kAck + kBadReply}, {{}, 0, Link::kAnsWait}, {}, {kAck}},
          {"No Answer from Camera"}},
     };
+    // clang-format on
     for (const FaultCase &c : cases) {
         Writes writes[2];
         std::vector<std::string> messages[2];

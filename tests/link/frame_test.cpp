@@ -36,6 +36,7 @@ Bytes zeros255Packet()
 std::vector<FrameCase> frameCases()
 {
     const Bytes none;
+    // clang-format off
     return {
         {"plain", 0, 0, 1, "", "400000", FrameResult::Ok, {0x02, 0x03, 0x40, 0x00, 0x00, 0xBC, 0xFF}},
         {"ack_prefix", 1, 0, 1, "", "400000", FrameResult::Ok,
@@ -72,6 +73,7 @@ std::vector<FrameCase> frameCases()
         {"sign_inside", 0, 0, 1, "", "-1", FrameResult::BadText, none},
         {"256_bytes", 0, 0, 1, "", std::string(512, 'F'), FrameResult::TooLong, none},
     };
+    // clang-format on
 }
 
 } // namespace
@@ -113,6 +115,7 @@ TEST(SumCheck, StartByteAndChecksum)
         Bytes frame;
         bool bad;
     };
+    // clang-format off
     const Case cases[] = {
         {"low_byte_below_10", {0x02, 0x01, 0xF5, 0x09, 0xFF}, false},
         {"data_changed", {0x02, 0x01, 0xF6, 0x09, 0xFF}, true},
@@ -124,6 +127,7 @@ TEST(SumCheck, StartByteAndChecksum)
         {"too_short", {0x02, 0x00, 0xFF}, true},
         {"empty", {}, true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SumCheck(c.frame), c.bad);

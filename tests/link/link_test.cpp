@@ -882,6 +882,7 @@ TEST(LinkStatusLine, Texts)
         LinkStatus status;
         StatusTexts texts;
     };
+    // clang-format off
     const Case cases[] = {
         {{P::Open, "/dev/ttyUSB0", true, 0, std::nullopt}, {"/dev/ttyUSB0", "handshake", "0 waiting", ""}},
         {{P::Demo, "demo", false, 5, std::nullopt}, {"demo", "direct", "5 waiting", ""}},
@@ -890,6 +891,7 @@ TEST(LinkStatusLine, Texts)
         {{P::Demo, "demo", true, 27, reading}, {"demo", "handshake", "27 waiting", "Reading camera 3: 12 of 39"}},
         {{P::Demo, "demo", true, 255, sending}, {"demo", "handshake", "255 waiting", "Sending camera 8: 0 of 255"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const StatusTexts t = statusTexts(c.status);
         EXPECT_EQ(t.port, c.texts.port);
@@ -910,12 +912,14 @@ TEST_F(LinkTest, AnotherPortEndsTheOldLinesWaitsQuietly)
         bool fast;
         Bytes before;  // what the old line answers the first packet with
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"ACK awaited", false, {}},
         {"reply awaited", true, kAck},
         {"answer wait", false, kAck + kBadReply},
         {"half a reply read", true, kAck + Bytes{0x02, 0x01}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Link line(*st, ui);

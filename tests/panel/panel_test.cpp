@@ -40,6 +40,7 @@ protected:
 
 TEST_F(PanelLogic, ModeSwitchesStoreAndSendTheirIndex)
 {
+    // clang-format off
     struct { OptGroup g; int index; int key; const char *stored, *command; } rows[] = {
         {OptGroup::Bar, 1, kBar, " 1", "200801FE"},
         {OptGroup::Bar, 0, kBar, " 0", "200800FE"},
@@ -58,6 +59,7 @@ TEST_F(PanelLogic, ModeSwitchesStoreAndSendTheirIndex)
         {OptGroup::Monsel, 4, kMonsel, " 4", "200F04E0"},
         {OptGroup::Monsel, 16, kMonsel, " 16", "200F10E0"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         sink.sent.clear();
         panel->selectOption(r.g, r.index);
@@ -91,11 +93,13 @@ TEST_F(PanelLogic, ClosedGateShowsWithoutStoringOrSending)
 
 TEST_F(PanelLogic, GainRangeFollowsTheSchemeOfTheCamerasSlot)
 {
+    // clang-format off
     struct { int scheme; int range; const char *step; const char *command; } rows[] = {
         {0, 1, " 1", "20010280"}, {0, 0, " 1", "20014080"}, {0, 2, " 2", "20010880"},
         {1, 2, " 0", "2001409F"}, {2, 2, " 0", "281208F3"}, {3, 2, " 0", "281208F3"},
         {7, 2, " 0", ""},
     };
+    // clang-format on
     for (const auto &r : rows) {
         SetUp();
         st->FormCtlGain[2] = static_cast<std::int16_t>(r.scheme);
@@ -157,6 +161,7 @@ TEST_F(PanelLogic, GainArrowsStepStoreSendAndRelabel)
 
 TEST_F(PanelLogic, LevelBarsSendAnalogCommands)
 {
+    // clang-format off
     struct { LevelBar bar; int value; int key; const char *stored, *box, *command; } rows[] = {
         {LevelBar::Mblk, 127, kAMblk, " 127", "127", "302B7F00"},
         {LevelBar::Mblk, -128, kAMblk, "-128", "-128", "302B8000"},
@@ -169,6 +174,7 @@ TEST_F(PanelLogic, LevelBarsSendAnalogCommands)
         // Beyond the range the bar stops at its end.
         {LevelBar::Dtl, 300, kADtl, " 127", "127", "302C7F00"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         sink.sent.clear();
         panel->setLevel(r.bar, r.value);
@@ -199,12 +205,14 @@ TEST_F(PanelLogic, IrisLevelGoesWhereTheIrisModeSays)
 TEST_F(PanelLogic, FilterSchemeOneStepsAndWraps)
 {
     st->FormCtlFilter[2] = 1;
+    // clang-format off
     struct { const char *from; bool up; const char *stored, *command, *text; } rows[] = {
         {" 3", true, "0", "200000F8", "3200K"},
         {" 0", false, "3", "200003F8", "5600K+1/64ND"},
         {" 1", true, " 2", "200002F8", "5600K"},
         {" 6", false, " 5", "200005F8", "NG"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         live(kFilter) = r.from;
         sink.sent.clear();
@@ -256,6 +264,7 @@ TEST_F(PanelLogic, CallLightsTheLampWhileHeldUnlessTallyStaysOn)
 
 TEST_F(PanelLogic, MainFormSetShowsTheOptionalGroups)
 {
+    // clang-format off
     struct { int tally, filter, monitor, ack; bool t, f, m; } rows[] = {
         {0, 0, 0, 0, false, false, false},
         {1, 0, 0, 0, true, false, false},
@@ -263,6 +272,7 @@ TEST_F(PanelLogic, MainFormSetShowsTheOptionalGroups)
         {2, 3, 1, 0, false, true, true},
         {0, -1, 2, 0, false, false, false},
     };
+    // clang-format on
     for (const auto &r : rows) {
         st->FormCtlTally[2] = static_cast<std::int16_t>(r.tally);
         st->FormCtlFilter[2] = static_cast<std::int16_t>(r.filter);

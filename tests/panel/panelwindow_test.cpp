@@ -211,6 +211,7 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
         QApplication::sendEvent(bar, &e);
     };
     struct Case { const char *what; std::function<void()> act; bool towardsTop; };
+    // clang-format off
     const Case cases[] = {
         {"top arrow", [&] { click(2); }, true},
         {"bottom arrow", [&] { click(bar->height() - 3); }, false},
@@ -230,6 +231,7 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
              QApplication::sendEvent(bar, &e);
          }, true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         recorder.sent.clear();
         const int before = thumbTop();
@@ -247,6 +249,7 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
 TEST_F(PanelWindowTest, InventoryAndInitialTexts)
 {
     build(false, false);
+    // clang-format off
     struct { const char *group; QStringList captions; } groups[] = {
         {"WHT BAL", {"PRESET", "MEMORY", "AUTO"}},
         {"SHUTTER", {"OFF", "ON"}},
@@ -257,6 +260,7 @@ TEST_F(PanelWindowTest, InventoryAndInitialTexts)
         {"SCENE FILE", {"1", "2", "3", "4", "STORE", "CLEAR", "PRESET"}},
         {"CAMERA SELECT", {"GROUP", "1", "2", "3", "4", "5", "6", "7", "8", "COPY"}},
     };
+    // clang-format on
     for (const auto &g : groups)
         for (const QString &caption : g.captions)
             EXPECT_TRUE(button(frame(g.group), caption)) << g.group << " " << caption.toStdString();

@@ -18,6 +18,7 @@ std::string text(const ModeArgs &a)
 
 TEST(GainRules, RangeSelectionCommands)
 {
+    // clang-format off
     struct { int scheme, range; const char *low, *mid, *high, *expected; } rows[] = {
         {0, 0, " 1", " 0", " 0", "20014080"},
         {0, 0, " 0", " 0", " 0", "20010080"},
@@ -35,6 +36,7 @@ TEST(GainRules, RangeSelectionCommands)
         {3, 0, "", "", "", "281200F3"},
         {3, 1, "", "", "", "281204F3"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         const auto args = gainRangeArgs(r.scheme, r.range, numText(r.range), r.low, r.mid, r.high);
         ASSERT_TRUE(args) << r.scheme << "/" << r.range;
@@ -47,6 +49,7 @@ TEST(GainRules, RangeSelectionCommands)
 TEST(GainRules, ArrowsStepWithinTheirLimits)
 {
     // expected: "" = no step; otherwise the new stored step and the command text.
+    // clang-format off
     struct { int scheme; double range; bool up; const char *step, *stored, *command; } rows[] = {
         {0, 0, true, " 0", "", ""},
         {0, 0, false, " 0", " 1", "20014080"},
@@ -82,6 +85,7 @@ TEST(GainRules, ArrowsStepWithinTheirLimits)
         {0, 3, true, " 0", "", ""},
         {0, 1.5, true, " 0", "", ""},
     };
+    // clang-format on
     for (const auto &r : rows) {
         const std::string at = "scheme " + std::to_string(r.scheme) + " range " +
                                std::to_string(r.range) + (r.up ? " up" : " down") + " from " + r.step;
@@ -101,6 +105,7 @@ TEST(GainRules, ArrowsStepWithinTheirLimits)
 
 TEST(GainRules, Labels)
 {
+    // clang-format off
     struct { int scheme; const char *low, *mid, *high, *l0, *l1, *l2; } rows[] = {
         {0, " 0", " 0", " 0", "0dB", "3dB", "12dB"},
         {0, " 1", " 2", " 2", "-3dB", "9dB", "24dB"},
@@ -110,6 +115,7 @@ TEST(GainRules, Labels)
         {1, " 1", " 17", " 18", "0dB", " 17dB", " 18dB"},
         {2, "", " 23", "24", "0dB", " 23dB", "24dB"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         const auto labels = gainLabels(r.scheme, r.low, r.mid, r.high);
         ASSERT_TRUE(labels);
@@ -122,21 +128,25 @@ TEST(GainRules, Labels)
 
 TEST(FilterRules, TextsAndSteps)
 {
+    // clang-format off
     struct { int scheme; const char *position, *text; } rows[] = {
         {1, " 0", "3200K"}, {1, " 1", "5600K+1/8ND"}, {1, " 2", "5600K"},
         {1, " 3", "5600K+1/64ND"}, {1, " 4", "NG"}, {1, "-1", "NG"},
         {2, " 0", "3200K"}, {2, " 1", "5600K"}, {2, " 2", "5600K+ND"}, {2, " 3", "NG"},
         {0, " 2", "un-known"}, {1, "", "3200K"}, {1, " 1.5", "NG"},
     };
+    // clang-format on
     for (const auto &r : rows)
         EXPECT_EQ(filterText(r.scheme, r.position).value_or("(kept)"), r.text)
             << r.scheme << " " << r.position;
     EXPECT_FALSE(filterText(3, " 1"));
 
+    // clang-format off
     struct { const char *from; bool up; const char *to; } steps[] = {
         {" 3", true, "0"}, {" 1", true, " 2"}, {" 7", true, "0"}, {"-4", true, "-3"},
         {" 0", false, "3"}, {"-2", false, "3"}, {" 2", false, " 1"}, {" 9", false, " 8"},
     };
+    // clang-format on
     for (const auto &s : steps)
         EXPECT_EQ(filterStepped(s.from, s.up), s.to) << s.from << (s.up ? " up" : " down");
 }

@@ -19,6 +19,7 @@ namespace {
 
 TEST(AutoResults, TextsAndOkCodes)
 {
+    // clang-format off
     struct { const char *code, *text; bool ok; } rows[] = {
         {"00", "OK", true},
         {"01", "OK : COLOR TEMP.=3200K", true},
@@ -44,6 +45,7 @@ TEST(AutoResults, TextsAndOkCodes)
         {"22", "NG : ????", false},
         {"", "NG : ????", false},
     };
+    // clang-format on
     for (const auto &r : rows) {
         EXPECT_EQ(autoResultText(r.code), r.text) << r.code;
         EXPECT_EQ(autoResultOk(r.code), r.ok) << r.code;
@@ -115,12 +117,14 @@ TEST_F(AutoWindow, WhiteWithAcknowledgeOnWaitsForTheResult)
 
 TEST_F(AutoWindow, ResultsAndCountdowns)
 {
+    // clang-format off
     struct { const char *kind, *result, *text; int ticks; } rows[] = {
         {"20", "13", "NG : LOW LIGHT", 6},
         {"10", "18", "NG : ????", 6},
         {"41", "00", "Now doing", 6},
         {"32", "00", "OK", 3},
     };
+    // clang-format on
     for (const auto &r : rows) {
         SetUp();
         logic->Command7_Click();

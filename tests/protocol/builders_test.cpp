@@ -16,6 +16,7 @@ struct ModeCase {
 
 TEST(PanelBuilders, ModeCommandPlacesTheValueInItsField)
 {
+    // clang-format off
     const ModeCase cases[] = {
         {"20", "08", "1", 0, "FE", "200801FE"},
         {"20", "08", " 1", 0, "FE", "200801FE"},
@@ -32,6 +33,7 @@ TEST(PanelBuilders, ModeCommandPlacesTheValueInItsField)
         {"20", "08", "", 0, "FE", "200800FE"},
         {"20", "08", "-1", 0, "FE", "2008FFFE"},
     };
+    // clang-format on
     for (const ModeCase &c : cases)
         EXPECT_EQ(modeCommand(c.command, c.reg, c.value, c.shift, c.mask), c.expected)
             << c.value << " << " << c.shift;
@@ -39,11 +41,13 @@ TEST(PanelBuilders, ModeCommandPlacesTheValueInItsField)
 
 TEST(PanelBuilders, AnalogCommandKeepsTheLowByteAndAppendsZero)
 {
+    // clang-format off
     struct { const char *reg, *value, *expected; } rows[] = {
         {"2B", "12", "302B0C00"}, {"2B", "-5", "302BFB00"}, {"18", "-1", "3018FF00"},
         {"2B", "127", "302B7F00"}, {"2B", " 127", "302B7F00"}, {"2B", "-128", "302B8000"},
         {"2B", " 0", "302B0000"}, {"2B", "x", "302B0000"},
     };
+    // clang-format on
     for (const auto &r : rows)
         EXPECT_EQ(analogCommand("30", r.reg, r.value), r.expected) << r.value;
     EXPECT_EQ(autoCommand("40", "10"), "4010");

@@ -12,6 +12,7 @@ namespace {
 
 TEST(RegisterMap, EveryModeFieldGivesItsKnownCommandAndReadRequest)
 {
+    // clang-format off
     struct { const char *name; ModeField f; double value; const char *command, *read; } rows[] = {
         {"filter", field::kFilter, 3, "200003F8", "2300"},
         {"gain range, scheme 1", field::kGainRange1, 2, "2001409F", "2301"},
@@ -34,6 +35,7 @@ TEST(RegisterMap, EveryModeFieldGivesItsKnownCommandAndReadRequest)
         {"MID step, scheme 3", field::kSteps3[1], 2, "281302FC", "2B13"},
         {"HIGH step, scheme 3", field::kSteps3[2], 2, "281308F3", "2B13"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         EXPECT_EQ(modeCommand(r.f, r.value), r.command) << r.name;
         EXPECT_EQ(readRequest(r.f.command, r.f.reg), r.read) << r.name;
@@ -45,6 +47,7 @@ TEST(RegisterMap, EveryModeFieldGivesItsKnownCommandAndReadRequest)
 
 TEST(RegisterMap, EveryLevelRegisterGivesItsKnownCommandAndReadRequest)
 {
+    // clang-format off
     struct { LevelBar bar; double iris; int key; const char *command, *read; } rows[] = {
         {LevelBar::Mblk, 0, kAMblk, "302BFB00", "332B"},
         {LevelBar::Iris, 1, kAIris, "302EFB00", "332E"},
@@ -55,6 +58,7 @@ TEST(RegisterMap, EveryLevelRegisterGivesItsKnownCommandAndReadRequest)
         {LevelBar::RBlk, 0, kARBlk, "3021FB00", "3321"},
         {LevelBar::BBlk, 0, kABBlk, "3023FB00", "3323"},
     };
+    // clang-format on
     for (const auto &r : rows) {
         const LevelRegister *reg = levelRegisterIn(r.bar, r.iris);
         ASSERT_NE(reg, nullptr) << r.read;

@@ -20,6 +20,7 @@ namespace {
 
 TEST(MaskField, TakesTheFreeBitsOfTheMaskDown)
 {
+    // clang-format off
     struct { const char *data, *mask, *expected; } rows[] = {
         {"01", "FE", " 1"}, {"10", "EF", " 1"}, {"09", "F3", " 2"}, {"09", "FC", " 1"},
         {"03", "F8", " 3"}, {"FF", "F8", " 7"}, {"40", "9F", " 2"}, {"4A", "BF", " 1"},
@@ -29,6 +30,7 @@ TEST(MaskField, TakesTheFreeBitsOfTheMaskDown)
         // bits as are free (5A: bits 1, 3, 4, 6 free; shift 1, four bits).
         {"FF", "A5", " 15"},
     };
+    // clang-format on
     for (const auto &r : rows)
         EXPECT_EQ(RecM_Regen1(r.data, r.mask), r.expected) << r.data << "/" << r.mask;
 }
@@ -373,6 +375,7 @@ TEST_F(Dispatch, NothingIsOwedForWhatNoCameraAnswers)
         std::function<void()> run;
         int filterReportFor;  // the camera the next 22 00 is taken for
     };
+    // clang-format off
     const Case cases[] = {
         {"sent with the acknowledge prefix", [&] { dispatcher->noteSent(filterRequest, 3, false, true); }, 5},
         {"its reply rejected, the answer wait ran out",
@@ -415,6 +418,7 @@ TEST_F(Dispatch, NothingIsOwedForWhatNoCameraAnswers)
          },
          5},
     };
+    // clang-format on
     for (const Case &c : cases) {
         dispatcher->forgetRequests();
         for (int cam : {3, 4, 5})

@@ -42,6 +42,7 @@ std::string show(const std::vector<RemoteLine> &lines)
 TEST(RemoteLines, SplitsAtLineFeedsAndBoundsEveryLine)
 {
     const std::string max(256, 'a');
+    // clang-format off
     struct { const char *name; std::vector<std::string> pieces; std::string lines; } cases[] = {
         {"lf", {"get\n"}, "[get]"},
         {"crlf", {"get\r\n"}, "[get]"},
@@ -60,6 +61,7 @@ TEST(RemoteLines, SplitsAtLineFeedsAndBoundsEveryLine)
         {"utf8", {"cam\xC3\xA9ra\n"}, "<ascii>"},
         {"del", {"get\x7F\n"}, "<ascii>"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(show(split(c.pieces)), c.lines) << c.name;
 }
@@ -105,6 +107,7 @@ TEST_F(RemoteCommands, EachLineAnsweredAndCarriedOut)
     // M.BLK 0, IRIS 1, DTL 2, R GAIN 3, B GAIN 4, R BLACK 5, B BLACK 6.
     target.levels[LevelBar::Iris] = 40;
     target.levels[LevelBar::BGain] = -126;
+    // clang-format off
     struct { const char *line, *answer, *actions; } cases[] = {
         {"camera 2", "OK", "camera 2"},
         {"CAMERA 8", "OK", "camera 8"},
@@ -193,6 +196,7 @@ TEST_F(RemoteCommands, EachLineAnsweredAndCarriedOut)
         {"cameras 2", "ERR usage: cameras", ""},
         {"; rm -rf /", "ERR unknown command", ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         EXPECT_EQ(send(c.line), c.answer) << c.line;
         EXPECT_EQ(actions(), c.actions) << c.line;
@@ -202,6 +206,7 @@ TEST_F(RemoteCommands, EachLineAnsweredAndCarriedOut)
 // Refusals that depend on what the panel shows: nothing is done.
 TEST_F(RemoteCommands, RefusedWhereThePanelCouldNotDoIt)
 {
+    // clang-format off
     struct { const char *line; std::function<void(test::RecordingTarget &)> state; const char *answer; } cases[] = {
         {"option MONITOR_SEL R", [](auto &t) { t.monitor = false; }, "ERR no such group in this camera type"},
         {"filter up", [](auto &t) { t.filter = false; }, "ERR no such group in this camera type"},
@@ -211,6 +216,7 @@ TEST_F(RemoteCommands, RefusedWhereThePanelCouldNotDoIt)
         {"camera 3", [](auto &t) { t.copy = true; }, "ERR COPY is pressed on the panel"},
         {"scene 3", [](auto &t) { t.store = true; }, "ERR STORE is pressed on the panel"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         target = test::RecordingTarget();
         c.state(target);
@@ -389,11 +395,13 @@ TEST_F(RemoteCommands, ABurstIsToldByItsLastValue)
 
 TEST(RemoteToken, ComparedWhole)
 {
+    // clang-format off
     struct { const char *given, *expected; bool match; } cases[] = {
         {"s3cret", "s3cret", true}, {"s3creT", "s3cret", false}, {"s3cre", "s3cret", false},
         {"s3crets", "s3cret", false}, {"s3crets3cret", "s3cret", false}, {"", "s3cret", false},
         {"", "", false},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(tokenMatches(c.given, c.expected), c.match) << c.given << " / " << c.expected;
 }
@@ -412,6 +420,7 @@ TEST(RemoteToken, OnlyTheRightTokenOpensTheConnection)
             answers.push_back(remote.next(s));
         return answers;
     };
+    // clang-format off
     struct { const char *name; std::vector<std::string> lines; std::vector<std::string> answers; bool closing; } cases[] = {
         {"right", {"", "auth s3cret", "camera 2"}, {"", "OK", "OK"}, false},
         {"wrong", {"auth S3CRET", "camera 2"}, {"ERR wrong token"}, true},
@@ -420,6 +429,7 @@ TEST(RemoteToken, OnlyTheRightTokenOpensTheConnection)
         {"long_first", {std::string(300, 'a'), "auth s3cret"}, {"ERR line too long"}, true},
         {"wrong_later", {"auth s3cret", "auth other", "camera 2"}, {"OK", "ERR wrong token"}, true},
     };
+    // clang-format on
     for (const auto &c : cases) {
         target.actions.clear();
         RemoteSession s = remote.session();
@@ -436,6 +446,7 @@ TEST(RemoteLoads, OfTheNextLine)
 {
     test::RecordingTarget target;
     Remote open(target), locked(target, "s3cret");
+    // clang-format off
     struct { const char *line; RemoteLoad open, locked; } cases[] = {
         {"get", RemoteLoad::None, RemoteLoad::None},
         {"auth s3cret", RemoteLoad::None, RemoteLoad::None},
@@ -450,6 +461,7 @@ TEST(RemoteLoads, OfTheNextLine)
         {"send", RemoteLoad::Bulk, RemoteLoad::None},
         {"PAGE", RemoteLoad::Bulk, RemoteLoad::None},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const std::string text = std::string(c.line) + "\n";
         RemoteSession a = open.session(), b = locked.session();
@@ -519,6 +531,7 @@ TEST(RemoteCall, EndsWithTheClientThatPressedIt)
 // Fast Link its bytes and acknowledge on the wire and the gap.
 TEST(RemoteBacklogTime, OfOnePacket)
 {
+    // clang-format off
     struct { std::size_t bytes; int baud; bool fast; int gap; int ms; } cases[] = {
         {10, 9600, false, 0, 40},     // 11.5 ms on the wire: one tick
         {100, 9600, false, 0, 120},   // 105 ms: three ticks
@@ -526,6 +539,7 @@ TEST(RemoteBacklogTime, OfOnePacket)
         {10, 9600, true, 1, 12},
         {10, 19200, true, 0, 5},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(RemoteBacklog::packetMs(c.bytes, c.baud, c.fast, c.gap), c.ms)
             << c.bytes << " bytes at " << c.baud;

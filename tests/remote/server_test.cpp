@@ -360,6 +360,7 @@ TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
 
 TEST(RemoteOptions, CommandLine)
 {
+    // clang-format off
     struct { const char *port, *bind, *token; bool ok; const char *address; } cases[] = {
         {"", "", "", true, ""},
         {"9000", "", "", true, "127.0.0.1"},
@@ -376,6 +377,7 @@ TEST(RemoteOptions, CommandLine)
         {"9000", "", "two words", false, ""},
         {"9000", "", "caf\xC3\xA9", false, ""},
     };
+    // clang-format on
     for (const auto &c : cases) {
         RemoteSettings s;
         QString error;

@@ -117,6 +117,7 @@ TEST_F(SetupFileFaults, EachLineMalformedInTurn)
         at = end + 2;
     }
     ASSERT_GT(lines.size(), 30u);
+    // clang-format off
     const std::vector<std::pair<const char *, std::string (*)(const std::string &)>> breaks = {
         {"cut in half", [](const std::string &l) { return l.substr(0, l.size() / 2); }},
         {"emptied", [](const std::string &) { return std::string(); }},
@@ -129,6 +130,7 @@ TEST_F(SetupFileFaults, EachLineMalformedInTurn)
         {"a stray header", [](const std::string &l) { return "[" + l; }},
         {"huge", [](const std::string &l) { return l + std::string(1 << 20, ','); }},
     };
+    // clang-format on
     const fs::path in = dir / "in.csd", out = dir / "out.csd";
     int stops = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {

@@ -168,10 +168,12 @@ TEST_F(DemoLine, APortChangeInTheMiddleOfAReadAllGivesNoBox)
         bool corrupt;  // every reply of the old line fails its check
         std::function<bool(long sent)> waiting;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"ACK awaited", false, [this](long sent) { return link.AckTimer() > 0 && sent > 5; }},
         {"answer wait", true, [this](long) { return link.AnsTimer() > 0; }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SimulatedPort old(SimLine({"1", "2"})), next(SimLine({"1", "2"}));

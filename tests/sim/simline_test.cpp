@@ -204,6 +204,7 @@ TEST_F(SimLineTest, AReplyNotHeardIsOwedNothing)
         const char *name;
         std::function<void(SimLine &)> miss;  // the reply of 2304 goes astray
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"silent while it waits for its ACK",
          [](SimLine &l) {
@@ -228,6 +229,7 @@ TEST_F(SimLineTest, AReplyNotHeardIsOwedNothing)
              l.lost();
          }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SimLine l({"1"});
