@@ -30,14 +30,16 @@ void measure(const char *what, int repeats, const std::function<void()> &work)
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("  %-44s median %8.2f ms   fastest %8.2f ms\n", what, ms[ms.size() / 2], ms.front());
+    std::printf("  %-44s median %8.2f ms   fastest %8.2f ms\n", what, ms[ms.size() / 2],
+                ms.front());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -64,7 +66,8 @@ int main(int argc, char **argv)
     std::printf("  eight full-size function list files, %.1f MB in all\n", bytes / 1e6);
     measure("definition reload, eight full-size slots", repeats, [&] { files.reload(); });
     if (!ui.shown.empty() || countOf(st->FclFile[0], kSlots) != 8)
-        std::printf("  (unexpected: %zu messages, %s slots)\n", ui.shown.size(), st->FclFile[0].c_str());
+        std::printf("  (unexpected: %zu messages, %s slots)\n", ui.shown.size(),
+                    st->FclFile[0].c_str());
 
     bench::fillFullSetup(*st);
     const std::string path = (dir / "full.csd").string();

@@ -50,8 +50,8 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && watched == widget_.windowHandle() && exposeNs_ == 0 &&
-            widget_.windowHandle()->isExposed()) {
+        if (event->type() == QEvent::Expose && watched == widget_.windowHandle() &&
+            exposeNs_ == 0 && widget_.windowHandle()->isExposed()) {
             exposeNs_ = nowNs();
             exposeCpu_ = cpuMs();
         } else if (event->type() == QEvent::Paint && watched == &widget_ && !painted_) {
@@ -74,4 +74,4 @@ private:
     bool painted_ = false;
 };
 
-} // namespace scc::bench
+}  // namespace scc::bench

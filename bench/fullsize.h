@@ -31,7 +31,10 @@ inline std::string fullSizeCode(int n)
 inline std::string fullSizeFcl(int n)
 {
     std::string t;
-    auto line = [&t](const std::string &s) { t += s; t += "\r\n"; };
+    auto line = [&t](const std::string &s) {
+        t += s;
+        t += "\r\n";
+    };
     line("; full-size camera type " + std::to_string(n));
     line("[camera type]");
     line("CODE=" + fullSizeCode(n));
@@ -66,8 +69,7 @@ inline std::string fullSizeFcl(int n)
 // IDs, every main setting of every scene set, and both item directories full
 // (300 codes each) with a value for every camera and scene. Call after the
 // definitions are loaded, so the types' own codes come first.
-template <typename Store>
-void fillFullSetup(Store &st)
+template <typename Store> void fillFullSetup(Store &st)
 {
     st.IdCont = 1;
     for (int c = 1; c <= 8; ++c) {
@@ -101,4 +103,4 @@ inline bool writeFile(const std::string &path, const std::string &text)
     return static_cast<bool>(out);
 }
 
-} // namespace scc::bench
+}  // namespace scc::bench

@@ -52,7 +52,7 @@ int child(int argc, char **argv, const std::string &types, const std::string &se
     return app.exec();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -83,8 +83,10 @@ int main(int argc, char **argv)
         files.reload();
         scc::bench::fillFullSetup(*st);
         if (!ui.shown.empty()) {
-            std::fprintf(stderr, "bench_idle: loading the full-size types raised %zu message(s), the first \"%s\"\n",
-                         ui.shown.size(), ui.texts().front().c_str());
+            std::fprintf(
+                stderr,
+                "bench_idle: loading the full-size types raised %zu message(s), the first \"%s\"\n",
+                ui.shown.size(), ui.texts().front().c_str());
             return 1;
         }
         scc::CsdSave(*st, folder + "/full.csd");
@@ -101,7 +103,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const QString self = QCoreApplication::applicationFilePath();
     const QString secs = QString::number(seconds);
-    const QString full = QString::fromStdString(folder), fullSetup = QString::fromStdString(folder + "/full.csd");
+    const QString full = QString::fromStdString(folder),
+                  fullSetup = QString::fromStdString(folder + "/full.csd");
     struct Run {
         QString exe;
         QStringList args;

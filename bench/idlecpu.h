@@ -47,4 +47,4 @@ inline void measureIdle(QCoreApplication &app, const char *label, int seconds)
     });
 }
 
-} // namespace scc::bench
+}  // namespace scc::bench

@@ -1,11 +1,11 @@
 // The link against the simulated cameras over a pseudo-terminal: "&Camera to
 // PC" (read all) and "&PC to Camerao" (send all) of a full-size camera type at
 // 9600 and 19200 bit/s, unaddressed and addressed, on the link tick and with
-// Fast Link, against camsim's cameras as they answer by default (and after 5 ms), one camera and eight in turn. Each is timed
-// from queueing to its last packet acknowledged and its last reply in, beside
-// two bounds: one packet per 40 ms link tick, and the wire time of the bytes
-// that crossed the line both ways. The link is driven by Qt timers and the
-// port's ready-read as in the program; the cameras are the camsim command.
+// Fast Link, against camsim's cameras as they answer by default (and after 5 ms), one camera and
+// eight in turn. Each is timed from queueing to its last packet acknowledged and its last reply in,
+// beside two bounds: one packet per 40 ms link tick, and the wire time of the bytes that crossed
+// the line both ways. The link is driven by Qt timers and the port's ready-read as in the program;
+// the cameras are the camsim command.
 //
 //   bench_line [--runs N] [--all] [--no-tick] [camsim]
 //     --runs N  repeat everything N times and print min / median / max (default 1)
@@ -85,14 +85,15 @@ double cpuMs()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 struct Result {
     int packets = 0;   // queued by the transfer
     long dropped = 0;  // refused by a full queue
     int replies = 0;
-    long bytes = 0;    // both ways
+    long bytes = 0;  // both ways
     double ms = 0;
     double cpuMs = 0;
     bool finished = false;
@@ -206,7 +207,7 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -234,12 +235,17 @@ int main(int argc, char **argv)
     bench::writeFile(folder + "/full.fcl", bench::fullSizeFcl(0));
 
     std::printf("read all and send all of a full-size type over a pseudo-terminal (camsim, its "
-                "default turnaround unless given), %d run(s): min / median / max\n", runs);
-    std::printf("  /tick: time / (packets x 40 ms)   /wire: time / (bytes both ways x 10 bit / speed)\n");
-    std::printf("  cams 8: the eight cameras one after another, each queued when the one before ended\n");
-    std::printf("  CPU: this process's CPU time per packet (link, dispatcher, function menu), median\n");
-    std::printf("  %-6s %-5s %-8s %-5s %-5s %-4s %7s %8s %8s %-23s %-20s %6s\n", "speed", "turn", "mode",
-                "addr", "what", "cams", "packets", "bytes", "wire ms", "time ms", "/wire", "CPU us");
+                "default turnaround unless given), %d run(s): min / median / max\n",
+                runs);
+    std::printf(
+        "  /tick: time / (packets x 40 ms)   /wire: time / (bytes both ways x 10 bit / speed)\n");
+    std::printf(
+        "  cams 8: the eight cameras one after another, each queued when the one before ended\n");
+    std::printf(
+        "  CPU: this process's CPU time per packet (link, dispatcher, function menu), median\n");
+    std::printf("  %-6s %-5s %-8s %-5s %-5s %-4s %7s %8s %8s %-23s %-20s %6s\n", "speed", "turn",
+                "mode", "addr", "what", "cams", "packets", "bytes", "wire ms", "time ms", "/wire",
+                "CPU us");
     struct Row {
         int speed;
         int turnaround;  // ms; -1: camsim's default
@@ -302,7 +308,8 @@ int main(int argc, char **argv)
                 FuncMenu &menu = program.funcMenu();
                 QtSerialPort qport;
                 if (!qport.open(device, speed)) {
-                    std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(), qPrintable(qport.errorText()));
+                    std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(),
+                                 qPrintable(qport.errorText()));
                     return 1;
                 }
                 CountingPort port(qport);
@@ -334,13 +341,14 @@ int main(int argc, char **argv)
                     link.setFastLink(row.fast);
                     link.setFastGap(row.gap);
                     st->IdCont = row.addressed ? 1 : 0;
-                    results[i].push_back(transfer(link, ticker, port, row.reading, row.cameras, [&](int k) {
-                        st->CamNo = static_cast<std::int16_t>(k + 1);
-                        if (row.reading)
-                            ReadAll(*st, sender);
-                        else
-                            SendAll(*st, sender, menu);
-                    }));
+                    results[i].push_back(
+                        transfer(link, ticker, port, row.reading, row.cameras, [&](int k) {
+                            st->CamNo = static_cast<std::int16_t>(k + 1);
+                            if (row.reading)
+                                ReadAll(*st, sender);
+                            else
+                                SendAll(*st, sender, menu);
+                        }));
                 }
                 st->CamNo = 1;
                 messages += static_cast<long>(ui.shown.size());
@@ -376,16 +384,18 @@ int main(int argc, char **argv)
         }
         const Result &last = rs.back();
         const std::string mode = row.fast ? "fast/" + std::to_string(row.gap) + "ms" : "tick";
-        std::printf("  %-6d %-5s %-8s %-5s %-5s %-4d %7d %8ld %8.0f %-23s %-20s %6.0f%s\n", row.speed,
-                    row.turnaround < 0 ? "dflt" : (std::to_string(row.turnaround) + "ms").c_str(),
-                    mode.c_str(), row.addressed ? "ID" : "none", row.reading ? "read" : "send",
-                    row.cameras, last.packets, last.bytes, wireMs,
-                    spread(ms, "%.0f / %.0f / %.0f").c_str(), spread(wire, "%.3f / %.3f / %.3f").c_str(),
-                    median(cpu), finished ? "" : "  (did not finish)");
+        std::printf(
+            "  %-6d %-5s %-8s %-5s %-5s %-4d %7d %8ld %8.0f %-23s %-20s %6.0f%s\n", row.speed,
+            row.turnaround < 0 ? "dflt" : (std::to_string(row.turnaround) + "ms").c_str(),
+            mode.c_str(), row.addressed ? "ID" : "none", row.reading ? "read" : "send", row.cameras,
+            last.packets, last.bytes, wireMs, spread(ms, "%.0f / %.0f / %.0f").c_str(),
+            spread(wire, "%.3f / %.3f / %.3f").c_str(), median(cpu),
+            finished ? "" : "  (did not finish)");
         if (dropped)
             std::printf("         %ld packets refused by the full transmit queue\n", dropped);
     }
-    std::printf("one command (200801FE) queued at a random moment, to its packet written to the port, ms\n");
+    std::printf("one command (200801FE) queued at a random moment, to its packet written to the "
+                "port, ms\n");
     for (int s = 0; s < 2; ++s)
         for (int fast = 0; fast < 2; ++fast)
             if (!single[s][fast].empty())

@@ -174,7 +174,7 @@ void packetsPerTick()
         std::printf("  %d messages were shown\n", ui.count);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

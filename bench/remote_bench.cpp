@@ -89,8 +89,7 @@ void randomPause(std::mt19937 &random)
     runUntil([&] { return pause.nsecsElapsed() >= until; }, 1000);
 }
 
-
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -174,13 +173,15 @@ int main(int argc, char **argv)
     }
     const long floodAnswered = flood.linesSoFar();
 
-    std::printf("click-to-frame, BARS on camera 2 of the demo line (handshake, 40 ms ticks; min / median / max)\n");
+    std::printf("click-to-frame, BARS on camera 2 of the demo line (handshake, 40 ms ticks; min / "
+                "median / max)\n");
     row("idle", idle);
     row("1,000-line flood", flooded);
     std::printf("another client's get, to its answer\n");
     row("idle", idleGet);
     row("1,000-line flood", floodedGet);
-    std::printf("packets waiting on the line under the flood: at most %d; flood answered %ld of 1000 meanwhile\n",
+    std::printf("packets waiting on the line under the flood: at most %d; flood answered %ld of "
+                "1000 meanwhile\n",
                 waitingMost, floodAnswered);
 
     // ---- answers that wait on nothing, on an idle program
@@ -242,14 +243,18 @@ int main(int argc, char **argv)
         w.FastLink->setChecked(fast);
         w.FastLink_Click(fast);
         for (int i = 0; i < moments; ++i) {
-            toFrame([&] {
-                on = !on;
-                w.panelWindow().OptBar->button(on ? 1 : 0)->click();
-            }, fast ? fastClick : tickClick);
-            toFrame([&] {
-                hand.socket().write(i % 2 ? "level M.BLK -1\n" : "level M.BLK +1\n");
-                hand.socket().flush();
-            }, fast ? fastRemote : tickRemote);
+            toFrame(
+                [&] {
+                    on = !on;
+                    w.panelWindow().OptBar->button(on ? 1 : 0)->click();
+                },
+                fast ? fastClick : tickClick);
+            toFrame(
+                [&] {
+                    hand.socket().write(i % 2 ? "level M.BLK -1\n" : "level M.BLK +1\n");
+                    hand.socket().flush();
+                },
+                fast ? fastRemote : tickRemote);
         }
     }
     w.FastLink->setChecked(false);
@@ -263,7 +268,8 @@ int main(int argc, char **argv)
     row("level M.BLK +1 (not held)", commands);
     std::printf("  200 get one after another: %.1f ms; pipelined in one write: %.1f ms\n", turnMs,
                 pipedMs);
-    std::printf("to the frame on the line, at random moments over two ticks (min / median / max)\n");
+    std::printf(
+        "to the frame on the line, at random moments over two ticks (min / median / max)\n");
     row("click, tick mode", tickClick);
     row("remote command, tick mode", tickRemote);
     row("click, Fast Link", fastClick);

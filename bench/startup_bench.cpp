@@ -92,7 +92,7 @@ Run runChild(const QString &self, const QStringList &args)
     return run;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -157,9 +157,9 @@ int main(int argc, char **argv)
     std::printf("  %-30s %12s %12s %14s %14s\n", "median of each", "expose ms", "paint ms",
                 "CPU@expose ms", "CPU@paint ms");
     for (const Who &w : who)
-        std::printf("  %-30s %12.1f %12.1f %14.1f %14.1f\n", w.name, medianOf(w.runs, &Run::exposeMs),
-                    medianOf(w.runs, &Run::paintMs), medianOf(w.runs, &Run::exposeCpu),
-                    medianOf(w.runs, &Run::paintCpu));
+        std::printf("  %-30s %12.1f %12.1f %14.1f %14.1f\n", w.name,
+                    medianOf(w.runs, &Run::exposeMs), medianOf(w.runs, &Run::paintMs),
+                    medianOf(w.runs, &Run::exposeCpu), medianOf(w.runs, &Run::paintCpu));
     // Pair by pair: program run i against bare run i.
     auto ratio = [&](int other, double Run::*field) {
         std::vector<double> v;

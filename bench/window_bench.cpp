@@ -30,7 +30,8 @@ double cpuMs()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 double median(std::vector<double> v)
@@ -79,7 +80,7 @@ Result transfer(scc::TestWindow &w, bool reading)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -115,8 +116,10 @@ int main(int argc, char **argv)
     settle.exec();
 
     std::printf("the shown main window over a pseudo-terminal to camsim (answering at once), "
-                "full-size type, median of %d run(s), 9600 bit/s\n", runs);
-    std::printf("  %-5s %-9s %8s %10s %14s\n", "mode", "transfer", "packets", "time ms", "CPU us/packet");
+                "full-size type, median of %d run(s), 9600 bit/s\n",
+                runs);
+    std::printf("  %-5s %-9s %8s %10s %14s\n", "mode", "transfer", "packets", "time ms",
+                "CPU us/packet");
     for (bool fast : {false, true}) {
         w.FastLink_Click(fast);
         for (bool reading : {true, false}) {
@@ -130,12 +133,14 @@ int main(int argc, char **argv)
                 packets = r.packets;
                 finished = finished && r.finished;
             }
-            std::printf("  %-5s %-9s %8d %10.0f %14.0f%s\n", fast ? "fast" : "tick", reading ? "read all" : "send all",
-                        packets, median(ms), median(cpu), finished ? "" : "  (did not finish)");
+            std::printf("  %-5s %-9s %8d %10.0f %14.0f%s\n", fast ? "fast" : "tick",
+                        reading ? "read all" : "send all", packets, median(ms), median(cpu),
+                        finished ? "" : "  (did not finish)");
         }
     }
     if (!w.messages().empty())
-        std::printf("  messages: %zu, first \"%s\"\n", w.messages().size(), w.messages().front().c_str());
+        std::printf("  messages: %zu, first \"%s\"\n", w.messages().size(),
+                    w.messages().front().c_str());
     else
         std::printf("  messages: none\n");
     return 0;

@@ -49,7 +49,8 @@ void checkOpened(const Store &st)
     FUZZ_CHECK(st.AckCheck == 0 || st.AckCheck == 1, "AckCheck " + std::to_string(st.AckCheck));
     FUZZ_CHECK(st.IdCont == 0 || st.IdCont == 1, "IdCont " + std::to_string(st.IdCont));
     for (int c = 1; c <= kCameras; ++c)
-        FUZZ_CHECK(st.ScnNo[c] >= 1 && st.ScnNo[c] <= kScenes, "scene " + std::to_string(st.ScnNo[c]));
+        FUZZ_CHECK(st.ScnNo[c] >= 1 && st.ScnNo[c] <= kScenes,
+                   "scene " + std::to_string(st.ScnNo[c]));
     const long long scene = intValue(st.FScnData[0][0][0]), plain = intValue(st.FuncData[0][0]);
     FUZZ_CHECK(scene >= 0 && scene <= kDirectory, "scene directory " + st.FScnData[0][0][0]);
     FUZZ_CHECK(plain >= 0 && plain <= kDirectory, "plain directory " + st.FuncData[0][0]);
@@ -87,7 +88,7 @@ struct World {
     std::unique_ptr<FclFiles> firstFiles, secondFiles;
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -118,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkOpened(*w.second);
 
     const Store &a = *w.first, &b = *w.second;
-    FUZZ_CHECK(csdText(b) == text, "the second open saves another text:\n" + text + "\n--\n" + csdText(b));
+    FUZZ_CHECK(csdText(b) == text,
+               "the second open saves another text:\n" + text + "\n--\n" + csdText(b));
     FUZZ_CHECK(a.AckCheck == b.AckCheck && a.IdCont == b.IdCont, "link flags");
     for (int c = 1; c <= kCameras; ++c)
         for (int col = 0; col < 4; ++col)

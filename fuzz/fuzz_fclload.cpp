@@ -75,7 +75,8 @@ Snapshot checkSlot(const Store &st, int d)
             }
             const int count = checkedCount(params[0][0], kParams, "parameter");
             for (int p = 1; p <= count; ++p) {
-                FUZZ_CHECK(fitsSetupFile(params[p][1]) && params[p][1].find(' ') == std::string::npos,
+                FUZZ_CHECK(fitsSetupFile(params[p][1]) &&
+                               params[p][1].find(' ') == std::string::npos,
                            "parameter value \"" + params[p][1] + "\"");
                 shot.push_back("P" + params[p][0] + "|" + params[p][1]);
             }
@@ -83,7 +84,8 @@ Snapshot checkSlot(const Store &st, int d)
     }
     const int shutter = checkedCount(st.ShtData[d][0][0], kShutter, "shutter");
     for (int h = 1; h <= shutter; ++h) {
-        FUZZ_CHECK(fitsSetupFile(st.ShtData[d][h][1]), "shutter value \"" + st.ShtData[d][h][1] + "\"");
+        FUZZ_CHECK(fitsSetupFile(st.ShtData[d][h][1]),
+                   "shutter value \"" + st.ShtData[d][h][1] + "\"");
         shot.push_back("S" + st.ShtData[d][h][0] + "|" + st.ShtData[d][h][1]);
     }
     for (const std::int16_t v : {st.FormCtlGain[d], st.FormCtlIris[d], st.FormCtlTally[d],
@@ -201,7 +203,7 @@ struct World {
     FclFiles files;
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -219,10 +219,11 @@ void Port::write(const Bytes &bytes)
     const bool head = link.SendCnt() >= 1 && !bytes.empty() &&
                       unprefixed(bytes) == unprefixed(link.SendBuff(1)) &&
                       (bytes[0] == ACK) == (world->st->AckCheck != 0);
-    FUZZ_CHECK(handshakeByte || head, "wrote" + monitorText(bytes) + ", neither ACK, NAK nor the head packet");
+    FUZZ_CHECK(handshakeByte || head,
+               "wrote" + monitorText(bytes) + ", neither ACK, NAK nor the head packet");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

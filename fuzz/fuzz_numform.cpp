@@ -29,7 +29,7 @@ void checkWritten(double x)
     (void)intValue(text);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -168,7 +168,7 @@ void checkAnswer(const std::string &answer)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -13,15 +13,14 @@ namespace scc::fuzz {
 [[noreturn]] inline void fail(const char *what, const std::string &detail, const char *file,
                               int line)
 {
-    std::fprintf(stderr, "\n%s:%d: invariant broken: %s\n  %s\n", file, line, what,
-                 detail.c_str());
+    std::fprintf(stderr, "\n%s:%d: invariant broken: %s\n  %s\n", file, line, what, detail.c_str());
     std::abort();
 }
 
-#define FUZZ_CHECK(cond, detail)                                             \
-    do {                                                                     \
-        if (!(cond))                                                         \
-            ::scc::fuzz::fail(#cond, (detail), __FILE__, __LINE__);          \
+#define FUZZ_CHECK(cond, detail)                                                                   \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            ::scc::fuzz::fail(#cond, (detail), __FILE__, __LINE__);                                \
     } while (0)
 
 // A folder of this process alone, in memory where the system offers it (each
@@ -30,8 +29,8 @@ inline const std::string &scratchFolder()
 {
     static const std::string folder = [] {
         namespace fs = std::filesystem;
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                           : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         const fs::path dir = base / ("scc-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         static const std::string removeAtExit = dir.string();
@@ -55,4 +54,4 @@ inline void writeFile(const std::string &path, const std::string &text)
     writeFile(path, reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
 }
 
-} // namespace scc::fuzz
+}  // namespace scc::fuzz

@@ -71,4 +71,4 @@ struct LinkCalls final : LinkListener {
     }
 };
 
-} // namespace scc::test
+}  // namespace scc::test

@@ -57,7 +57,7 @@ private:
     std::string device_;
 };
 
-} // namespace scc::test
+}  // namespace scc::test
 
 #endif
 
@@ -90,6 +90,6 @@ inline std::string readFirstLine(int fd, std::chrono::milliseconds timeout)
     return text;
 }
 
-} // namespace scc::test
+}  // namespace scc::test
 
 #endif

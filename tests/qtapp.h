@@ -37,4 +37,4 @@ inline QRect scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
-} // namespace scc::test
+}  // namespace scc::test

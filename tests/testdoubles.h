@@ -164,4 +164,4 @@ inline std::string largestCameraType(const std::string &code)
     return out;
 }
 
-} // namespace scc::test
+}  // namespace scc::test

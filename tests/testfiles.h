@@ -28,4 +28,4 @@ inline std::set<std::string> names(const std::filesystem::path &folder)
     return out;
 }
 
-} // namespace scc::test
+}  // namespace scc::test

@@ -37,8 +37,8 @@ struct Options {
         "fast-link",
         "Start with Setup > Fast Link on: in handshake mode each command leaves as soon "
         "as the one before it is acknowledged (and answered), not on the next 40 ms tick."};
-    QCommandLineOption noFastLink{
-        "no-fast-link", "Start with Setup > Fast Link off, whatever was remembered."};
+    QCommandLineOption noFastLink{"no-fast-link",
+                                  "Start with Setup > Fast Link off, whatever was remembered."};
     QCommandLineOption ack{
         "ack",
         "Start with Setup > Ack On (on: acknowledge checking) or Ack Off (off). Default: "
@@ -49,11 +49,11 @@ struct Options {
         "Start with Setup > Camera ID on ticked (on: camera-ID addressing) or not (off). "
         "Default: as remembered, else off.",
         "on|off"};
-    QCommandLineOption fastLinkGap{
-        "fast-link-gap",
-        "With Fast Link, wait this long after the last byte on the line, either way, before the next "
-        "command (for cameras that need a pause). Default: 1.",
-        "ms"};
+    QCommandLineOption fastLinkGap{"fast-link-gap",
+                                   "With Fast Link, wait this long after the last byte on the "
+                                   "line, either way, before the next "
+                                   "command (for cameras that need a pause). Default: 1.",
+                                   "ms"};
     QCommandLineOption remote{
         "remote",
         "Listen for remote-control commands on this TCP port (loopback only, unless "
@@ -66,8 +66,7 @@ struct Options {
         "address"};
     QCommandLineOption remoteToken{
         "remote-token",
-        "Every remote-control client must first send \"auth TOKEN\" with this token.",
-        "token"};
+        "Every remote-control client must first send \"auth TOKEN\" with this token.", "token"};
     QCommandLineOption remoteIdle{
         "remote-idle",
         "Close a remote-control client that has sent nothing for this many minutes "
@@ -78,9 +77,8 @@ struct Options {
         "Start with the default settings and remember nothing of this run (port, speed, "
         "link mode, Fast Link, remote control, window places, recent files)."};
     QCommandLineOption headless{
-        "headless",
-        "Run the station without a window or a display, worked over the remote control "
-        "(needs --remote); every message is a line on standard error."};
+        "headless", "Run the station without a window or a display, worked over the remote control "
+                    "(needs --remote); every message is a line on standard error."};
 
     Options()
     {
@@ -89,17 +87,16 @@ struct Options {
             "The camera types are the *.fcl files of the working folder, then of the\n"
             "installed types folder and of the user's types folder, or of the folder\n"
             "given with --types.");
-        for (const QCommandLineOption *o : {&version, &port, &types, &fastLink, &noFastLink,
-                                            &fastLinkGap, &ack, &cameraId,
-                                            &remote, &remoteBind, &remoteToken, &remoteIdle,
-                                            &noSettings, &headless})
+        for (const QCommandLineOption *o :
+             {&version, &port, &types, &fastLink, &noFastLink, &fastLinkGap, &ack, &cameraId,
+              &remote, &remoteBind, &remoteToken, &remoteIdle, &noSettings, &headless})
             parser.addOption(*o);
         parser.addPositionalArgument("setup", "Setup data file (*.csd) to open at start.",
                                      "[setup]");
     }
 };
 
-} // namespace
+}  // namespace
 
 void printHelpAll()
 {
@@ -114,11 +111,11 @@ QStringList withoutToolkitOptions(const QStringList &arguments)
 {
     // QGuiApplication's and QApplication's options, the X11 ones among them:
     // with a value ("-style fusion", "-style=fusion") or alone; one dash or two.
-    static const QStringList valued = {"platform", "platformpluginpath", "platformtheme",
-                                       "plugin", "qwindowgeometry", "qwindowicon",
-                                       "qwindowtitle", "session", "display", "geometry",
-                                       "style", "stylesheet", "name", "title", "visual",
-                                       "qmljsdebugger"};
+    static const QStringList valued = {
+        "platform",     "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+        "qwindowicon",  "qwindowtitle",       "session",       "display", "geometry",
+        "style",        "stylesheet",         "name",          "title",   "visual",
+        "qmljsdebugger"};
     static const QStringList alone = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
     QStringList out;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -223,7 +220,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     out.noSettings = parser.isSet(o.noSettings);
     out.headless = parser.isSet(o.headless);
     if (out.headless && !out.remote.enabled)
-        return fault("--headless needs --remote: without a window the station is worked over the remote control");
+        return fault("--headless needs --remote: without a window the station is worked over the "
+                     "remote control");
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fault(QString("one setup file at a time, not %1: %2")
@@ -234,4 +232,4 @@ CommandLine parseCommandLine(const QStringList &arguments)
     return out;
 }
 
-} // namespace scc
+}  // namespace scc

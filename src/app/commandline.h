@@ -28,14 +28,14 @@ struct CommandLine {
     std::string port;         // empty: the port used last, else the first serial port
     std::string typesFolder;  // absolute; empty: the default folders
     RemoteSettings remote;
-    bool fastLink = false;     // --fast-link: on; not given: as remembered
-    bool noFastLink = false;   // --no-fast-link: off, whatever was remembered
-    int ack = -1;              // --ack on: 0 ("Ack On"), off: 1 ("Ack Off"); -1: as remembered
-    int cameraId = -1;         // --camera-id on: 1, off: 0; -1: as remembered
-    int fastLinkGap = -1;      // milliseconds; below 0: not given
+    bool fastLink = false;    // --fast-link: on; not given: as remembered
+    bool noFastLink = false;  // --no-fast-link: off, whatever was remembered
+    int ack = -1;             // --ack on: 0 ("Ack On"), off: 1 ("Ack Off"); -1: as remembered
+    int cameraId = -1;        // --camera-id on: 1, off: 0; -1: as remembered
+    int fastLinkGap = -1;     // milliseconds; below 0: not given
     bool noSettings = false;
-    bool headless = false;    // --headless: no window, no display
-    std::string setupFile;    // empty: none
+    bool headless = false;  // --headless: no window, no display
+    std::string setupFile;  // empty: none
 };
 
 // arguments: as QCoreApplication::arguments() gives them, the program first.
@@ -55,4 +55,4 @@ QStringList withoutToolkitOptions(const QStringList &arguments);
 // then how to get help.
 QString usageErrorText(const QString &fault);
 
-} // namespace scc
+}  // namespace scc

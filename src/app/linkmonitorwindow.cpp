@@ -102,10 +102,7 @@ LinkMonitorWindow::LinkMonitorWindow(Link &link, LinkMonitor &monitor, Notifier 
     resize(760, 420);
 }
 
-LinkMonitorWindow::~LinkMonitorWindow()
-{
-    link_.unsubscribe(&monitor_);
-}
+LinkMonitorWindow::~LinkMonitorWindow() { link_.unsubscribe(&monitor_); }
 
 void LinkMonitorWindow::showEvent(QShowEvent *event)
 {
@@ -149,7 +146,8 @@ void LinkMonitorWindow::refresh()
         if (fresh > lines.size())
             fresh = lines.size();
         QString text;
-        for (std::size_t i = lines.size() - static_cast<std::size_t>(fresh); i < lines.size(); ++i) {
+        for (std::size_t i = lines.size() - static_cast<std::size_t>(fresh); i < lines.size();
+             ++i) {
             if (!text.isEmpty())
                 text += '\n';
             text += QString::fromStdString(lines[i]);
@@ -177,8 +175,8 @@ void LinkMonitorWindow::saveAs()
         path = chooseFile();
     } else {
         ModalScope scope;
-        path = QFileDialog::getSaveFileName(this, "Save As", "link-monitor.txt",
-                                            "Text files (*.txt)");
+        path =
+            QFileDialog::getSaveFileName(this, "Save As", "link-monitor.txt", "Text files (*.txt)");
     }
     if (path.isEmpty())
         return;
@@ -192,4 +190,4 @@ void LinkMonitorWindow::saveAs()
     }
 }
 
-} // namespace scc
+}  // namespace scc

@@ -54,4 +54,4 @@ private:
     bool follow_ = true;        // the view keeps to the newest line
 };
 
-} // namespace scc
+}  // namespace scc

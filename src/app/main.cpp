@@ -34,7 +34,8 @@ bool noSettings(const scc::CommandLine &line)
 // and the user's own types folder, made the first time it is looked for,
 // unless --types names one) and the settings in the platform's usual place,
 // unless this run is to start with the defaults and leave them alone.
-scc::StationOptions stationOptions(const scc::CommandLine &line, std::unique_ptr<QSettings> &settings)
+scc::StationOptions stationOptions(const scc::CommandLine &line,
+                                   std::unique_ptr<QSettings> &settings)
 {
     scc::StationOptions options;
     options.port = line.port;
@@ -53,9 +54,9 @@ scc::StationOptions stationOptions(const scc::CommandLine &line, std::unique_ptr
                              "/studiocam/types";
         if (!noSettings(line))
             QDir().mkpath(user);
-        options.typesFolders = scc::defaultTypesFolders(QDir::currentPath().toStdString(),
-                                                        QCoreApplication::applicationDirPath().toStdString(),
-                                                        user.toStdString());
+        options.typesFolders = scc::defaultTypesFolders(
+            QDir::currentPath().toStdString(), QCoreApplication::applicationDirPath().toStdString(),
+            user.toStdString());
     }
     if (!noSettings(line)) {
         settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -83,7 +84,8 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     if (!station.remote().server().isListening())
         return 1;
     if (!station.settingsProblem().empty())
-        router.notice(scc::Icon::Exclamation, scc::kSettingsUnwritableText, station.settingsProblem());
+        router.notice(scc::Icon::Exclamation, scc::kSettingsUnwritableText,
+                      station.settingsProblem());
     scc::SetupDocument &document = station.document();
     // SIGTERM, SIGINT and SIGHUP end it cleanly; a changed setup leaves its
     // recovery copy.
@@ -95,7 +97,8 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     // is not given up for a file named on the command line.
     if (document.offerRecovery()) {
         if (!line.setupFile.empty())
-            router.message(scc::Icon::Exclamation, "The setup file " + line.setupFile + " was not opened.",
+            router.message(scc::Icon::Exclamation,
+                           "The setup file " + line.setupFile + " was not opened.",
                            "A setup with unsaved changes was recovered instead; save it first.");
     } else if (!line.setupFile.empty()) {
         document.openFile(line.setupFile);
@@ -108,7 +111,7 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
     return code;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -126,14 +129,11 @@ int main(int argc, char *argv[])
     switch (line.action) {
     case scc::CommandLine::Action::HelpAll:
     case scc::CommandLine::Action::Help:
-    case scc::CommandLine::Action::Version:
-        std::fputs(qPrintable(line.text), stdout);
-        return 0;
+    case scc::CommandLine::Action::Version: std::fputs(qPrintable(line.text), stdout); return 0;
     case scc::CommandLine::Action::UsageError:
         std::fputs(qPrintable(scc::usageErrorText(line.text)), stderr);
         return scc::kUsageExit;
-    case scc::CommandLine::Action::Run:
-        break;
+    case scc::CommandLine::Action::Run: break;
     }
 
     if (line.headless)

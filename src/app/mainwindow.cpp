@@ -196,10 +196,11 @@ void MainWindow::connectMenus()
     connect(m.fastLink, &QAction::triggered, this, &MainWindow::FastLink_Click);
     // Filled each time it opens: asking the system for its ports takes a while.
     connect(m.serialPort, &QMenu::aboutToShow, this, [this] {
-        fillPortMenu(*menus_->serialPort, station_.linkDriver(), this, [this](const std::string &device) {
-            station_.linkDriver().choosePort(device);
-            refresh();
-        });
+        fillPortMenu(*menus_->serialPort, station_.linkDriver(), this,
+                     [this](const std::string &device) {
+                         station_.linkDriver().choosePort(device);
+                         refresh();
+                     });
     });
     connect(m.linkMonitor, &QAction::triggered, this, &MainWindow::LinkMonitor_Click);
     connect(m.remoteControl, &QAction::triggered, this, &MainWindow::RemoteControl_Click);
@@ -207,8 +208,14 @@ void MainWindow::connectMenus()
 }
 
 void MainWindow::Controls::setReadAllEnabled(bool on) { w.panelWindow_->setReadAllEnabled(on); }
-void MainWindow::Controls::setFilterLabelEnabled(bool on) { w.panelWindow_->setFilterLabelEnabled(on); }
-void MainWindow::Controls::setTallyFrameEnabled(bool on) { w.panelWindow_->setTallyFrameEnabled(on); }
+void MainWindow::Controls::setFilterLabelEnabled(bool on)
+{
+    w.panelWindow_->setFilterLabelEnabled(on);
+}
+void MainWindow::Controls::setTallyFrameEnabled(bool on)
+{
+    w.panelWindow_->setTallyFrameEnabled(on);
+}
 void MainWindow::Controls::setIdChecked(bool on) { w.menus_->idCont->setChecked(on); }
 
 void MainWindow::Labels::setTypeLabel(int camera, const std::string &text)
@@ -313,15 +320,16 @@ void MainWindow::Command3_Click() { program().pageSend(); }
 void MainWindow::LinkMonitor_Click()
 {
     if (!linkMonitorWindow_)
-        linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(program().link(), program().linkMonitor(),
-                                                                 station_.router(), this);
+        linkMonitorWindow_ = std::make_unique<LinkMonitorWindow>(
+            program().link(), program().linkMonitor(), station_.router(), this);
     sideWindows_.show(linkMonitorWindow_.get());
 }
 
 void MainWindow::RemoteControl_Click()
 {
     if (!remoteDialog_)
-        remoteDialog_ = new RemoteDialog(station_.remote().server(), station_.remote().settings(), this);
+        remoteDialog_ =
+            new RemoteDialog(station_.remote().server(), station_.remote().settings(), this);
     remoteDialog_->show();
     remoteDialog_->raise();
     remoteDialog_->activateWindow();
@@ -331,7 +339,8 @@ void MainWindow::refresh()
 {
     const LinkDriver &driver = station_.linkDriver();
     const Store &st = store();
-    statusLine_->show(statusTexts(linkStatus(program().link(), driver.portState(), driver.portName())));
+    statusLine_->show(
+        statusTexts(linkStatus(program().link(), driver.portState(), driver.portName())));
     updateTitle();
     // Exactly one entry of each either/or group carries the check mark.
     if (st.AckCheck == 0 || st.AckCheck == 1)
@@ -343,7 +352,8 @@ void MainWindow::refresh()
 FunctionWindow &MainWindow::functionWindow()
 {
     if (!form2_) {
-        form2_ = std::make_unique<FunctionWindow>(program().funcMenu(), this);  // shows what the menu holds
+        form2_ = std::make_unique<FunctionWindow>(program().funcMenu(),
+                                                  this);  // shows what the menu holds
         form2_->setWindowTitle(QString::fromStdString(sideWindowTitle("Function", store().CamNo)));
         // The camera and scene keys and Quit work there as here.
         panelWindow_->addCameraKeys(form2_.get());
@@ -356,7 +366,8 @@ FunctionWindow &MainWindow::functionWindow()
 CameraSetDialog &MainWindow::cameraSetDialog()
 {
     if (!form4_)
-        form4_ = std::make_unique<CameraSetDialog>(program().cameraSet(), this);  // shows the store's types and IDs
+        form4_ = std::make_unique<CameraSetDialog>(program().cameraSet(),
+                                                   this);  // shows the store's types and IDs
     return *form4_;
 }
 
@@ -391,8 +402,14 @@ void MainWindow::AutoView::hideWindow()
         w.form6_->hideWindow();
 }
 
-void MainWindow::AutoView::setLabel1(const std::string &text) { w.autoMessageWindow().setLabel1(text); }
-void MainWindow::AutoView::setLabel2(const std::string &text) { w.autoMessageWindow().setLabel2(text); }
+void MainWindow::AutoView::setLabel1(const std::string &text)
+{
+    w.autoMessageWindow().setLabel1(text);
+}
+void MainWindow::AutoView::setLabel2(const std::string &text)
+{
+    w.autoMessageWindow().setLabel2(text);
+}
 
 void MainWindow::AutoView::setTimerEnabled(bool on)
 {
@@ -454,8 +471,8 @@ void MainWindow::showMonitors()
 QString MainWindow::aboutBoxText() const
 {
     const Station &station = station_;
-    return QString::fromStdString(
-        aboutText(store().CommSpeed, const_cast<Station &>(station).linkDriver().portName(), __DATE__));
+    return QString::fromStdString(aboutText(
+        store().CommSpeed, const_cast<Station &>(station).linkDriver().portName(), __DATE__));
 }
 
 void MainWindow::HELP_Click()
@@ -465,10 +482,7 @@ void MainWindow::HELP_Click()
     box.exec();
 }
 
-void MainWindow::QUIT_Click()
-{
-    close();
-}
+void MainWindow::QUIT_Click() { close(); }
 
 void MainWindow::quitWithoutAsking()
 {
@@ -505,4 +519,4 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QApplication::quit();
 }
 
-} // namespace scc
+}  // namespace scc

@@ -170,15 +170,16 @@ private:
     Labels labels_{*this};
     AutoView autoView_{*this};
     LinkView linkView_{*this};
-    bool started_ = false;     // the window is up: the station is the operator's
+    bool started_ = false;                  // the window is up: the station is the operator's
     RemoteDialog *remoteDialog_ = nullptr;  // made on first use
     std::unique_ptr<StatusLine> statusLine_;
     // The windows, each gone before the program it shows.
-    std::unique_ptr<QScrollArea> panelScroll_;  // central widget: the panel scrolls on a small screen
-    PanelWindow *panelWindow_ = nullptr;        // inside it
-    std::unique_ptr<FunctionWindow> form2_;     // "Function"
-    std::unique_ptr<CameraSetDialog> form4_;    // "Camera set"
-    std::unique_ptr<Form6Window> form6_;        // "Auto Message"
+    std::unique_ptr<QScrollArea>
+        panelScroll_;                         // central widget: the panel scrolls on a small screen
+    PanelWindow *panelWindow_ = nullptr;      // inside it
+    std::unique_ptr<FunctionWindow> form2_;   // "Function"
+    std::unique_ptr<CameraSetDialog> form4_;  // "Camera set"
+    std::unique_ptr<Form6Window> form6_;      // "Auto Message"
     std::unique_ptr<LinkMonitorWindow> linkMonitorWindow_;  // "Link Monitor", made when first used
     SideWindows sideWindows_;
     // Ends a press held on a control when a box opens over it or its window goes.
@@ -199,4 +200,4 @@ private:
     QMenu *RecentMenu = nullptr;  // File > Open Recent, filled by the window
 };
 
-} // namespace scc
+}  // namespace scc

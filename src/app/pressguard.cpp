@@ -22,8 +22,7 @@ void PressGuard::endPress()
     endWhere([](const Held &) { return true; });
 }
 
-template <typename Ends>
-void PressGuard::endWhere(Ends ends)
+template <typename Ends> void PressGuard::endWhere(Ends ends)
 {
     // Taken out of the list first: a release can open a box or press nothing
     // new, but it must never be given twice.
@@ -77,10 +76,9 @@ bool PressGuard::eventFilter(QObject *watched, QEvent *event)
             // be offered it is the one that holds it.
             held_.erase(std::remove_if(held_.begin(), held_.end(),
                                        [&](const Held &h) {
-                                           return !h.widget ||
-                                                  (h.timestamp == mouse->timestamp() &&
-                                                   h.button == mouse->button() &&
-                                                   widget->isAncestorOf(h.widget));
+                                           return !h.widget || (h.timestamp == mouse->timestamp() &&
+                                                                h.button == mouse->button() &&
+                                                                widget->isAncestorOf(h.widget));
                                        }),
                         held_.end());
             held_.push_back({widget, mouse->button(), mouse->timestamp()});
@@ -96,13 +94,14 @@ bool PressGuard::eventFilter(QObject *watched, QEvent *event)
                     held_.end());
         break;
     }
-    case QEvent::WindowBlocked:      // a modal window opened over the control's window
-    case QEvent::WindowDeactivate:   // its window lost the focus
+    case QEvent::WindowBlocked:     // a modal window opened over the control's window
+    case QEvent::WindowDeactivate:  // its window lost the focus
         // Told to the window widget and to its platform window, whichever the
         // platform sends it to.
         endWhere([watched](const Held &h) {
-            return h.widget && (watched == h.widget->window() ||
-                                watched == static_cast<QObject *>(h.widget->window()->windowHandle()));
+            return h.widget &&
+                   (watched == h.widget->window() ||
+                    watched == static_cast<QObject *>(h.widget->window()->windowHandle()));
         });
         break;
     case QEvent::Hide:
@@ -113,13 +112,10 @@ bool PressGuard::eventFilter(QObject *watched, QEvent *event)
             });
         }
         break;
-    case QEvent::ApplicationDeactivate:
-        endPress();
-        break;
-    default:
-        break;
+    case QEvent::ApplicationDeactivate: endPress(); break;
+    default: break;
     }
     return false;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -43,12 +43,11 @@ private:
         quint64 timestamp;  // of the press, to know it again as it goes on to a parent
     };
     // Ends the presses for which `ends` holds.
-    template <typename Ends>
-    void endWhere(Ends ends);
+    template <typename Ends> void endWhere(Ends ends);
     static void release(const Held &held, QObject *guard);
 
     // A press of one hand may still be held when the other presses elsewhere.
     std::vector<Held> held_;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -9,11 +9,12 @@
 namespace scc {
 
 RemoteControl::RemoteControl(Program &program, RemoteView &view, const RemoteSettings &settings)
-    : program_(program), view_(view),
-      target_(program, [this](const std::string &client, const std::string &text, bool later) {
-          tell(client, text, later);
-      }),
-      settings_(settings), server_(std::make_unique<RemoteServer>(target_))
+    : program_(program),
+      view_(view),
+      target_(program, [this](const std::string &client, const std::string &text,
+                              bool later) { tell(client, text, later); }),
+      settings_(settings),
+      server_(std::make_unique<RemoteServer>(target_))
 {
     // A command that may queue packets waits while those that remote commands
     // queued would take the line for more than about a second, or while a
@@ -23,10 +24,11 @@ RemoteControl::RemoteControl(Program &program, RemoteView &view, const RemoteSet
     server_->setHold([this](RemoteLoad load) { return target_.backlog().holds(load); });
     server_->setIdleTimeout(static_cast<qint64>(settings_.idleMinutes) * 60 * 1000);
     program_.link().subscribe(this);
-    QObject::connect(server_.get(), &RemoteServer::trouble, server_.get(), [this](const QString &text) {
-        view_.showRemote(text.toStdString());
-        program_.linkMonitor().note("remote: " + text.toStdString());
-    });
+    QObject::connect(server_.get(), &RemoteServer::trouble, server_.get(),
+                     [this](const QString &text) {
+                         view_.showRemote(text.toStdString());
+                         program_.linkMonitor().note("remote: " + text.toStdString());
+                     });
     program_.autoMessage().setResultHandler([this](bool white, const std::string &text) {
         server_->post(std::string(white ? "auto white " : "auto black ") + text);
     });
@@ -80,4 +82,4 @@ void RemoteControl::tell(const std::string &client, const std::string &text, boo
         tellClients(text);
 }
 
-} // namespace scc
+}  // namespace scc

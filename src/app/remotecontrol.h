@@ -54,4 +54,4 @@ private:
     std::unique_ptr<RemoteServer> server_;
 };
 
-} // namespace scc
+}  // namespace scc

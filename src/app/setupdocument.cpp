@@ -16,7 +16,8 @@ namespace scc {
 namespace {
 
 constexpr const char *kUnsavedText = "The setup has unsaved changes.";
-constexpr const char *kRecoveryText = "A setup with unsaved changes was kept when the program last ended.";
+constexpr const char *kRecoveryText =
+    "A setup with unsaved changes was kept when the program last ended.";
 // Lines before the first section of the recovery copy: a setup file reader
 // passes over them.
 constexpr const char *kRecoveryFile = "File=";
@@ -32,11 +33,15 @@ QString withCsdExtension(const QString &path)
     return path.endsWith('.') ? path + "csd" : path + ".csd";
 }
 
-} // namespace
+}  // namespace
 
 SetupDocument::SetupDocument(Program &program, Notifier &ui, Options options, QObject *parent)
-    : QObject(parent), program_(program), ui_(ui), options_(std::move(options)),
-      recent_(options_.recent), lastFolder_(options_.lastFolder)
+    : QObject(parent),
+      program_(program),
+      ui_(ui),
+      options_(std::move(options)),
+      recent_(options_.recent),
+      lastFolder_(options_.lastFolder)
 {
     // No setup has been started or opened yet: nothing to mark.
     title_ = QString::fromStdString(setupTitle(file(), false));
@@ -115,7 +120,8 @@ void SetupDocument::openRecent(const QString &path)
         recent_.removeAll(path);
         if (onRemembered)
             onRemembered();
-        ui_.message(Icon::Exclamation, "The setup file " + path.toStdString() + " no longer exists.",
+        ui_.message(Icon::Exclamation,
+                    "The setup file " + path.toStdString() + " no longer exists.",
                     "It has been taken off File > Open Recent.");
         return;
     }
@@ -160,9 +166,9 @@ bool SetupDocument::settle(const std::string &before)
 {
     if (!changed())
         return true;
-    const std::string name = file().empty()
-                                 ? std::string("a setup file")
-                                 : QFileInfo(QString::fromStdString(file())).fileName().toStdString();
+    const std::string name =
+        file().empty() ? std::string("a setup file")
+                       : QFileInfo(QString::fromStdString(file())).fileName().toStdString();
     const int answer = ui_.choose(Icon::Exclamation, kUnsavedText,
                                   "Save them to " + name + " before " + before + "?",
                                   {"Save", "Discard", "Cancel"}, 0, 2);
@@ -271,11 +277,11 @@ bool SetupDocument::offerRecovery()
                 partial = std::atoi(line.c_str() + std::string(kRecoveryPartial).size());
         }
     }
-    const std::string detail =
-        (original.empty() ? std::string("It had not been saved to a file.")
-                          : "It is a changed setup of " + original + ".") +
-        " Recover opens it as a changed setup; Discard deletes it.";
-    const int answer = ui_.choose(Icon::Exclamation, kRecoveryText, detail, {"Recover", "Discard"}, 0, 0);
+    const std::string detail = (original.empty() ? std::string("It had not been saved to a file.")
+                                                 : "It is a changed setup of " + original + ".") +
+                               " Recover opens it as a changed setup; Discard deletes it.";
+    const int answer =
+        ui_.choose(Icon::Exclamation, kRecoveryText, detail, {"Recover", "Discard"}, 0, 0);
     if (answer != 0) {
         removeRecovery();
         return false;
@@ -297,4 +303,4 @@ bool SetupDocument::offerRecovery()
     return true;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -114,4 +114,4 @@ private:
     bool discardedKept_ = false;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -24,7 +24,7 @@ void onSignal(int signal)
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-} // namespace
+}  // namespace
 
 SignalWatcher::SignalWatcher(Handler handler, QObject *parent)
     : QObject(parent), handler_(std::move(handler))
@@ -70,8 +70,7 @@ void SignalWatcher::readSignal()
 
 SignalWatcher::SignalWatcher(Handler handler, QObject *parent)
     : QObject(parent), handler_(std::move(handler))
-{
-}
+{}
 
 SignalWatcher::~SignalWatcher() = default;
 
@@ -79,4 +78,4 @@ void SignalWatcher::readSignal() {}
 
 #endif
 
-} // namespace scc
+}  // namespace scc

@@ -32,4 +32,4 @@ private:
     QSocketNotifier *notifier_ = nullptr;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -80,7 +80,8 @@ void Station::start()
     program_->startPanel(options_.ackCheck >= 0 ? options_.ackCheck : remembered_.ackCheck,
                          options_.idCont >= 0 ? options_.idCont : remembered_.idCont);
     if (!remote_->start())
-        router_.message(Icon::Exclamation, remote_->failedText(), remote_->failedDetail(router_.windowed()));
+        router_.message(Icon::Exclamation, remote_->failedText(),
+                        remote_->failedDetail(router_.windowed()));
     if (options_.settings && !options_.settings->isWritable())
         settingsProblem_ = settingsUnwritableDetail(*options_.settings);
     started_ = true;

@@ -23,7 +23,7 @@ int flag(const QSettings &s, const char *key, int fallback)
     const int v = s.value(key).toInt(&ok);
     return ok && (v == 0 || v == 1) ? v : fallback;
 }
-} // namespace
+}  // namespace
 
 bool operator==(const StationSettings &a, const StationSettings &b)
 {
@@ -98,4 +98,4 @@ QStringList withRecent(QStringList recent, const QString &path)
     return recent;
 }
 
-} // namespace scc
+}  // namespace scc

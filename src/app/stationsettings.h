@@ -46,4 +46,4 @@ void writeWindowPlace(QSettings &settings, const QString &window, const QByteArr
 // The recent list with path at its head: once, and at most kRecentFiles long.
 QStringList withRecent(QStringList recent, const QString &path);
 
-} // namespace scc
+}  // namespace scc

@@ -116,7 +116,8 @@ void MainSend(const Store &st, CommandSink &out)
         if (v >= kLevelMin && v <= kLevelMax)
             SendAnalog(out, r.reg, static_cast<double>(v));
     }
-    if (st.FormCtlFilter[d] > 0 && filterText(st.FormCtlFilter[d], live(kFilter)).value_or("NG") != "NG")
+    if (st.FormCtlFilter[d] > 0 &&
+        filterText(st.FormCtlFilter[d], live(kFilter)).value_or("NG") != "NG")
         SendMode(out, field::kFilter, numValue(live(kFilter)));
 }
 
@@ -134,8 +135,8 @@ void SendAll(Store &st, CommandSink &out, FuncMenu &menu)
         menu.FuncListDsp();
     const GateScope open(st.EventEnable, kGateOpen);
     for (int f = 1; f <= functions; ++f) {
-        menu.selectFunction(f - 1);   // shows the page with the gate closed
-        menu.DataFuncDsp();           // every item hands its live value on
+        menu.selectFunction(f - 1);  // shows the page with the gate closed
+        menu.DataFuncDsp();          // every item hands its live value on
     }
     menu.selectFunction(0);
 }
@@ -146,4 +147,4 @@ void PageSend(Store &st, FuncMenu &menu)
     menu.DataFuncDsp();
 }
 
-} // namespace scc
+}  // namespace scc

@@ -48,4 +48,4 @@ void SendAll(Store &st, CommandSink &out, FuncMenu &menu);
 // sent. The gate is open while it runs and given back as found.
 void PageSend(Store &st, FuncMenu &menu);
 
-} // namespace scc
+}  // namespace scc

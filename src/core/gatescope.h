@@ -23,4 +23,4 @@ private:
     const std::int16_t found_;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -118,4 +118,4 @@ public:
     }
 };
 
-} // namespace scc
+}  // namespace scc

@@ -13,7 +13,7 @@ std::map<int, std::function<void()>> &listeners()
     static std::map<int, std::function<void()>> all;
     return all;
 }
-} // namespace
+}  // namespace
 
 bool modalOpen() { return depth > 0; }
 ModalScope::ModalScope() { ++depth; }
@@ -40,4 +40,4 @@ int addModalEndListener(std::function<void()> listener)
 
 void removeModalEndListener(int id) { listeners().erase(id); }
 
-} // namespace scc
+}  // namespace scc

@@ -22,4 +22,4 @@ public:
     ModalScope &operator=(const ModalScope &) = delete;
 };
 
-} // namespace scc
+}  // namespace scc

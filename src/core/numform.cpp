@@ -29,8 +29,8 @@ std::string numText(double value)
     // the reader stops at an exponent, so " 1e-07" would read back as 1.
     // to_chars is used because it ignores the C locale's decimal point.
     char buf[40];
-    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                       std::chars_format::scientific, 14);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     const std::string sci(buf, written.ptr);  // "d.dddddddddddddde+XX"
     const std::size_t e = sci.find('e');
     std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);
@@ -86,8 +86,8 @@ double numValue(std::string_view text)
     if (!anyDigit)
         return 0;
     double result = 0;
-    const auto parsed = std::from_chars(text.data() + start, text.data() + i, result,
-                                        std::chars_format::fixed);
+    const auto parsed =
+        std::from_chars(text.data() + start, text.data() + i, result, std::chars_format::fixed);
     if (parsed.ec == std::errc::result_out_of_range)
         // Beyond the largest value the text stands for the largest; a fraction
         // too small to hold is 0.
@@ -150,4 +150,4 @@ std::string hex4(long long value)
     return hexDigits(static_cast<unsigned long long>(value) & 0xFFFF, 4);
 }
 
-} // namespace scc
+}  // namespace scc

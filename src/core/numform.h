@@ -36,4 +36,4 @@ std::string hex2(long long value);
 // The low 16 bits of value as four upper-case hex digits ("0100", "FF00").
 std::string hex4(long long value);
 
-} // namespace scc
+}  // namespace scc

@@ -6,10 +6,9 @@ namespace scc {
 
 void initialiseStore(Store &st)
 {
-    static const char *keys[18] = {
-        "mBar=", "mDTL=", "mSHT=", "mGAIN=", "mWHITE=", "mIRIS=", "mMONSEL=",
-        "aMBLK=", "aIRIS=", "aDTL=", "aRGAIN=", "aBGAIN=", "aRBLK=", "aBBLK=",
-        "mLOW=", "mMID=", "mHIGH=", "mFILTER="};
+    static const char *keys[18] = {"mBar=",    "mDTL=",  "mSHT=",  "mGAIN=", "mWHITE=", "mIRIS=",
+                                   "mMONSEL=", "aMBLK=", "aIRIS=", "aDTL=",  "aRGAIN=", "aBGAIN=",
+                                   "aRBLK=",   "aBBLK=", "mLOW=",  "mMID=",  "mHIGH=",  "mFILTER="};
     st.MainKey[0] = "18";
     for (int k = 1; k <= 18; ++k)
         st.MainKey[k] = keys[k - 1];
@@ -50,21 +49,19 @@ void SetIDCont(const Store &st, MainControls &window)
         window.setIdChecked(true);
 }
 
-std::string portSettings(const std::string &commSpeed)
-{
-    return commSpeed + ",N,8,1";
-}
+std::string portSettings(const std::string &commSpeed) { return commSpeed + ",N,8,1"; }
 
 std::string aboutText(const std::string &commSpeed, const std::string &portName,
                       const std::string &buildDate)
 {
-    return std::string(kProgramName) + " " + kVersion + "\r" +
-           "       " + commSpeed + "bps " + portName + "\r" + buildDate;
+    return std::string(kProgramName) + " " + kVersion + "\r" + "       " + commSpeed + "bps " +
+           portName + "\r" + buildDate;
 }
 
 std::string sideWindowTitle(const std::string &window, int camera)
 {
-    return window + " - " + (camera == 0 ? std::string("GROUP") : "camera " + std::to_string(camera));
+    return window + " - " +
+           (camera == 0 ? std::string("GROUP") : "camera " + std::to_string(camera));
 }
 
-} // namespace scc
+}  // namespace scc

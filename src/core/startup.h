@@ -15,11 +15,11 @@ constexpr const char *kWindowTitle = "Camera Control";
 class MainControls {
 public:
     virtual ~MainControls() = default;
-    virtual void setAckTimersEnabled(bool on) = 0;   // Timer2 and Timer3
-    virtual void setReadAllEnabled(bool on) = 0;     // Command12
-    virtual void setFilterLabelEnabled(bool on) = 0; // Label16
-    virtual void setTallyFrameEnabled(bool on) = 0;  // Frame19
-    virtual void setIdChecked(bool on) = 0;          // menu "Camera ID on"
+    virtual void setAckTimersEnabled(bool on) = 0;    // Timer2 and Timer3
+    virtual void setReadAllEnabled(bool on) = 0;      // Command12
+    virtual void setFilterLabelEnabled(bool on) = 0;  // Label16
+    virtual void setTallyFrameEnabled(bool on) = 0;   // Frame19
+    virtual void setIdChecked(bool on) = 0;           // menu "Camera ID on"
 };
 
 // Start-up steps that only touch the store: the main keys, camera 1 and scene 1,
@@ -48,4 +48,4 @@ std::string sideWindowTitle(const std::string &window, int camera);
 std::string aboutText(const std::string &commSpeed, const std::string &portName,
                       const std::string &buildDate);
 
-} // namespace scc
+}  // namespace scc

@@ -76,4 +76,4 @@ std::unique_ptr<Store> makeStore()
     return std::unique_ptr<Store>(new Store);
 }
 
-} // namespace scc
+}  // namespace scc

@@ -18,8 +18,7 @@ namespace scc {
 // reached for writing only through the non-const index (or iteration), which
 // counts. A read through a non-const store counts as well; that costs a later
 // comparison, never a missed change. Read through a const store, nothing moves.
-template <class Row, std::size_t N>
-class Revised {
+template <class Row, std::size_t N> class Revised {
 public:
     Revised() = default;
     Revised(const Revised &) = default;
@@ -54,10 +53,8 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
-    template <class T>
-    static void copyRow(T &to, const T &from) { to = from; }
-    template <class T, std::size_t M>
-    static void copyRow(T (&to)[M], const T (&from)[M])
+    template <class T> static void copyRow(T &to, const T &from) { to = from; }
+    template <class T, std::size_t M> static void copyRow(T (&to)[M], const T (&from)[M])
     {
         for (std::size_t i = 0; i < M; ++i)
             copyRow(to[i], from[i]);
@@ -80,9 +77,24 @@ constexpr int kDirectory = 300;
 
 // Main keys in use (1..18), as indexes into MainKey / MainData.
 enum MainKeyIndex : int {
-    kBar = 1, kDtl, kSht, kGain, kWhite, kIris, kMonsel,
-    kAMblk, kAIris, kADtl, kARGain, kABGain, kARBlk, kABBlk,
-    kLow, kMid, kHigh, kFilter
+    kBar = 1,
+    kDtl,
+    kSht,
+    kGain,
+    kWhite,
+    kIris,
+    kMonsel,
+    kAMblk,
+    kAIris,
+    kADtl,
+    kARGain,
+    kABGain,
+    kARBlk,
+    kABBlk,
+    kLow,
+    kMid,
+    kHigh,
+    kFilter
 };
 
 struct Store {
@@ -117,8 +129,8 @@ struct Store {
     bool MainReported[kMainKeys + 1][kCameras + 1] = {};
     bool ItemReported[kDirectory + 1][kCameras + 1] = {};
 
-    std::int16_t CamNo = 0;                  // selected camera, 0 = GROUP
-    std::int16_t ScnNo[kCameras + 1] = {};   // selected scene of each camera
+    std::int16_t CamNo = 0;                 // selected camera, 0 = GROUP
+    std::int16_t ScnNo[kCameras + 1] = {};  // selected scene of each camera
 
     // Form-control values per definition slot, from "[form control]".
     std::int16_t FormCtlGain[kSlots + 1] = {};
@@ -134,20 +146,20 @@ struct Store {
     std::int16_t EventEnable = 0;  // the event gate
 
     // Main-window values.
-    std::string CommSpeed;             // "9600" or "19200"
-    std::int16_t ScnEventEnable = 0;   // gate of the scene buttons
-    std::int16_t TallyOn = 0;          // tally state last reported by the camera
-    std::int16_t CallOn = 0;           // 1 while CALL is held down
-    std::int16_t FilterPulse = 0;      // Timer4 ticks until the step pulse ends
-    std::int16_t AutoTimer = 0;        // auto message window countdown
+    std::string CommSpeed;            // "9600" or "19200"
+    std::int16_t ScnEventEnable = 0;  // gate of the scene buttons
+    std::int16_t TallyOn = 0;         // tally state last reported by the camera
+    std::int16_t CallOn = 0;          // 1 while CALL is held down
+    std::int16_t FilterPulse = 0;     // Timer4 ticks until the step pulse ends
+    std::int16_t AutoTimer = 0;       // auto message window countdown
 
     // Moves with every write of the tables a setup file keeps (types and IDs,
     // main keys and settings, item directories and values); the flags and the
     // scene numbers a file keeps are plain values, compared directly.
     std::uint64_t setupRevision() const
     {
-        return CamInfo.revision() + MainKey.revision() + MainData.revision() +
-               FScnData.revision() + FuncData.revision();
+        return CamInfo.revision() + MainKey.revision() + MainData.revision() + FScnData.revision() +
+               FuncData.revision();
     }
 
     // Definition slot of camera c (0 for GROUP, for no type, or out of range).
@@ -177,4 +189,4 @@ std::unique_ptr<Store> makeStore();
 // A count entry read leniently and kept inside 0..limit.
 int countOf(const std::string &entry, int limit);
 
-} // namespace scc
+}  // namespace scc

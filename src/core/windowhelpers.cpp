@@ -38,7 +38,7 @@ QAccessibleInterface *reported(const QString &className, QObject *object)
     return new QAccessibleWidget(static_cast<QWidget *>(object), it->second);
 }
 
-} // namespace
+}  // namespace
 
 void reportAs(const char *className, QAccessible::Role role)
 {
@@ -57,4 +57,4 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::Warning;
 }
 
-} // namespace scc
+}  // namespace scc

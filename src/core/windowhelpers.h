@@ -31,4 +31,4 @@ void reportAs(const char *className, QAccessible::Role role);
 // The message box icon of the program's box icon.
 QMessageBox::Icon boxIcon(Icon icon);
 
-} // namespace scc
+}  // namespace scc

@@ -6,8 +6,7 @@ namespace scc {
 
 CameraSet::CameraSet(Store &st, FclFiles &files, FuncMenuOps *menu, CameraLabels *labels)
     : st_(st), files_(files), menu_(menu), labels_(labels)
-{
-}
+{}
 
 void CameraSet::Option1_Click(int camera)
 {
@@ -105,4 +104,4 @@ void CameraSet::showStore()
     }
 }
 
-} // namespace scc
+}  // namespace scc

@@ -16,17 +16,17 @@ namespace scc {
 class CameraLabels {
 public:
     virtual ~CameraLabels() = default;
-    virtual void setTypeLabel(int camera, const std::string &text) = 0; // Label12(camera)
-    virtual void setIdLabel(int camera, const std::string &text) = 0;   // Label9(camera)
+    virtual void setTypeLabel(int camera, const std::string &text) = 0;  // Label12(camera)
+    virtual void setIdLabel(int camera, const std::string &text) = 0;    // Label9(camera)
 };
 
 // What the logic changes on the dialog itself.
 class CameraSetView {
 public:
     virtual ~CameraSetView() = default;
-    virtual void setNote(const std::string &text) = 0;                      // Label5
-    virtual void setOptionCaption(int camera, const std::string &text) = 0; // Option1(camera)
-    virtual void setIdText(int camera, const std::string &text) = 0;        // Text1(camera)
+    virtual void setNote(const std::string &text) = 0;                       // Label5
+    virtual void setOptionCaption(int camera, const std::string &text) = 0;  // Option1(camera)
+    virtual void setIdText(int camera, const std::string &text) = 0;         // Text1(camera)
     virtual void hideDialog() = 0;
 };
 
@@ -83,4 +83,4 @@ private:
     bool begun_ = false;
 };
 
-} // namespace scc
+}  // namespace scc

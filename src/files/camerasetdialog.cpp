@@ -78,7 +78,7 @@ CameraSetDialog::CameraSetDialog(CameraSet &logic, QWidget *parent)
         option->setObjectName(QString("Option1_%1").arg(c));
         option->setCheckable(true);
         option->setMinimumWidth(70);
-        option->setAccessibleName(tr("Camera %1 type").arg(c)); // until it shows a type code
+        option->setAccessibleName(tr("Camera %1 type").arg(c));  // until it shows a type code
         option->setAccessibleDescription(tr("Camera %1 type").arg(c));
         group_->addButton(option, c);
         auto *id = new QLineEdit(this);
@@ -155,10 +155,7 @@ void CameraSetDialog::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-CameraSetDialog::~CameraSetDialog()
-{
-    logic_.setView(nullptr);
-}
+CameraSetDialog::~CameraSetDialog() { logic_.setView(nullptr); }
 
 void CameraSetDialog::refreshTypeList()
 {
@@ -199,8 +196,9 @@ void CameraSetDialog::setIdText(int camera, const std::string &id)
     const QSignalBlocker block(text1_[camera]);
     // The box shows the whole ID; only what the operator types is limited.
     const QString shown = storeText(id);
-    text1_[camera]->setMaxLength(std::max(static_cast<int>(kIdLength), static_cast<int>(shown.size())));
+    text1_[camera]->setMaxLength(
+        std::max(static_cast<int>(kIdLength), static_cast<int>(shown.size())));
     text1_[camera]->setText(shown);
 }
 
-} // namespace scc
+}  // namespace scc

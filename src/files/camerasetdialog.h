@@ -54,4 +54,4 @@ private:
     QPushButton *command1_;
 };
 
-} // namespace scc
+}  // namespace scc

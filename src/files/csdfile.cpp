@@ -109,7 +109,7 @@ std::string joined(const std::vector<const std::string *> &values)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 CsdLoadResult CsdLoad(Store &st, const std::string &path)
 {
@@ -143,7 +143,7 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
     const std::vector<std::string> lines = splitLines(text);
     // A file with none of the sections (empty, or some other file chosen by
     // mistake) would read as a setup without items; it is refused whole.
-    const char *const headers[] = {kSystem, kCameraType, kSceneNo, kMainData,
+    const char *const headers[] = {kSystem,     kCameraType, kSceneNo, kMainData,
                                    kSceneItems, kPlainItems, kEnd};
     for (const std::string &line : lines)
         for (const char *header : headers)
@@ -362,9 +362,9 @@ std::string setupTitle(const std::string &path, bool changed)
 {
     if (path.empty() && !changed)
         return kWindowTitle;
-    const std::string name =
-        path.empty() ? std::string("Untitled") : std::filesystem::u8path(path).filename().u8string();
+    const std::string name = path.empty() ? std::string("Untitled")
+                                          : std::filesystem::u8path(path).filename().u8string();
     return name + (changed ? "*" : "") + " - " + kWindowTitle;
 }
 
-} // namespace scc
+}  // namespace scc

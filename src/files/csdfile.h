@@ -10,15 +10,14 @@
 
 namespace scc {
 
-
 struct CsdLoadResult {
-    bool opened = false;     // false: the file could not be opened, nothing was read
-    bool recognised = false; // false: no line of the file is a section header of a
-                             // setup data file (an empty file, another kind of
-                             // file), and the store was left untouched
-    std::string reason;      // the system's reason when it could not be opened
-    int stoppedAtLine = 0;   // line number (from 1) at which reading stopped on a
-                             // line that cannot be converted; 0 when read to the end
+    bool opened = false;      // false: the file could not be opened, nothing was read
+    bool recognised = false;  // false: no line of the file is a section header of a
+                              // setup data file (an empty file, another kind of
+                              // file), and the store was left untouched
+    std::string reason;       // the system's reason when it could not be opened
+    int stoppedAtLine = 0;    // line number (from 1) at which reading stopped on a
+                              // line that cannot be converted; 0 when read to the end
 };
 
 // Reads the setup data file at path (UTF-8) into the store. Section headers are
@@ -40,7 +39,7 @@ constexpr const char *kPartlyReadText = "The setup file was read only in part.";
 
 struct CsdSaveResult {
     bool ok = false;
-    std::string reason;      // the system's reason when !ok
+    std::string reason;  // the system's reason when !ok
 };
 
 // The file's contents as CsdSave writes them.
@@ -82,7 +81,7 @@ private:
 
     std::string unchanged_;
     bool forced_ = false;
-    mutable Key seen_;          // the store as last compared ...
+    mutable Key seen_;                  // the store as last compared ...
     mutable bool seenChanged_ = false;  // ... and whether it differed
 };
 
@@ -103,4 +102,4 @@ struct CsdState {
 // file nor a change just "Camera Control".
 std::string setupTitle(const std::string &path, bool changed);
 
-} // namespace scc
+}  // namespace scc

@@ -83,12 +83,12 @@ bool holdsAny(std::string_view text, const char *chars)
     return text.find_first_of(chars) != std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 std::string unreadableFilesMessage(const std::vector<std::string> &names)
 {
-    std::string text = names.size() == 1 ? "Cannot read the function list file " :
-                                           "Cannot read the function list files ";
+    std::string text = names.size() == 1 ? "Cannot read the function list file "
+                                         : "Cannot read the function list files ";
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (k > 0)
             text += ", ";
@@ -129,7 +129,7 @@ std::string counted(int n, const char *one, const char *many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-} // namespace
+}  // namespace
 
 void FclFiles::Report::tell(Notifier &ui) const
 {
@@ -154,16 +154,17 @@ void FclFiles::Report::tell(Notifier &ui) const
          " not registered: their items cannot keep a value."},
     };
     // clang-format on
-    static const char *const one[kLimits] = {"function line was", "item line was",
+    static const char *const one[kLimits] = {"function line was",  "item line was",
                                              "parameter line was", "shutter line was",
-                                             "item code was", "item code was"};
-    static const char *const many[kLimits] = {"function lines were", "item lines were",
+                                             "item code was",      "item code was"};
+    static const char *const many[kLimits] = {"function lines were",  "item lines were",
                                               "parameter lines were", "shutter lines were",
-                                              "item codes were", "item codes were"};
+                                              "item codes were",      "item codes were"};
     for (int k = 0; k < kLimits; ++k)
         if (over[k] > 0)
             ui.message(Icon::Error, texts[k],
-                       "In " + file + ", " + counted(over[k], one[k], many[k]) + what[k][over[k] > 1]);
+                       "In " + file + ", " + counted(over[k], one[k], many[k]) +
+                           what[k][over[k] > 1]);
 
     if (refusedLines == 0)
         return;
@@ -175,8 +176,8 @@ void FclFiles::Report::tell(Notifier &ui) const
         "an item code with \"=\" or a carriage return, which a setup file cannot hold",
         "a type code with \"|\" or a carriage return, which a setup file cannot hold",
     };
-    std::string detail = "In " + file + ", " + counted(refusedLines, "line was", "lines were") +
-                         " not loaded (line";
+    std::string detail =
+        "In " + file + ", " + counted(refusedLines, "line was", "lines were") + " not loaded (line";
     detail += lineNumbers.size() > 1 ? "s " : " ";
     for (std::size_t k = 0; k < lineNumbers.size(); ++k)
         detail += (k > 0 ? ", " : "") + std::to_string(lineNumbers[k]);
@@ -212,7 +213,7 @@ bool isFolder(const std::string &path)
     return fs::is_directory(fs::u8path(path), ec);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> defaultTypesFolders(const std::string &start,
                                              const std::string &programFolder,
@@ -240,8 +241,7 @@ std::vector<std::string> defaultTypesFolders(const std::string &start,
 
 FclFiles::FclFiles(Store &st, Notifier &ui, std::string folder)
     : FclFiles(st, ui, std::vector<std::string>{std::move(folder)})
-{
-}
+{}
 
 FclFiles::FclFiles(Store &st, Notifier &ui, const std::vector<std::string> &folders)
     : st_(st), ui_(ui)
@@ -290,26 +290,25 @@ void FclFiles::FclListSet()
             // is used.
             std::string code, note;
             Report report(name);
-            forEachLineOfSection(
-                pathOf(folder, name).u8string(), "[camera type]",
-                [&](long number, std::string_view line, bool tooLong) {
-                    if (tooLong) {
-                        report.refuse(Report::TooLong, number);
-                        return;
-                    }
-                    std::string_view key, value;
-                    splitLine(line, key, value);
-                    if (key == "CODE=") {
-                        // A camera line of a setup file holds the code before "|".
-                        const std::string_view c = value.substr(0, 3);
-                        if (holdsAny(c, "|\r"))
-                            report.refuse(Report::TypeSeparator, number);
-                        else
-                            code = std::string(c);
-                    } else if (key == "NOTE=") {
-                        note = std::string(value);
-                    }
-                });
+            forEachLineOfSection(pathOf(folder, name).u8string(), "[camera type]",
+                                 [&](long number, std::string_view line, bool tooLong) {
+                                     if (tooLong) {
+                                         report.refuse(Report::TooLong, number);
+                                         return;
+                                     }
+                                     std::string_view key, value;
+                                     splitLine(line, key, value);
+                                     if (key == "CODE=") {
+                                         // A camera line of a setup file holds the code before "|".
+                                         const std::string_view c = value.substr(0, 3);
+                                         if (holdsAny(c, "|\r"))
+                                             report.refuse(Report::TypeSeparator, number);
+                                         else
+                                             code = std::string(c);
+                                     } else if (key == "NOTE=") {
+                                         note = std::string(value);
+                                     }
+                                 });
             report.tell(ui_);
             bool known = false;
             for (int n = 1; n <= earlier && !known; ++n)
@@ -345,8 +344,8 @@ void FclFiles::FclDataSet()
             if (st_.FclList[n][0] == row[0])
                 entry = n;
         if (entry == 0) {
-            missing += (missing.empty() ? "" : "\n") + std::string("Camera ") +
-                       std::to_string(c) + ": type " + row[0];
+            missing += (missing.empty() ? "" : "\n") + std::string("Camera ") + std::to_string(c) +
+                       ": type " + row[0];
             continue;
         }
         row[2] = numText(entry);
@@ -527,7 +526,7 @@ void FclFiles::readItem(SlotReading &r, char kind, std::string_view key, std::st
 {
     if (r.functionDropped)
         return;
-    if (key.size() < 4) { // fewer than three characters before the "="
+    if (key.size() < 4) {  // fewer than three characters before the "="
         r.itemDropped = true;
         return;
     }
@@ -629,12 +628,12 @@ void FclFiles::readShutter(SlotReading &r, std::string_view key, std::string_vie
     ++r.f;
     r.extent.shutter = std::max(r.extent.shutter, r.f);
     const auto blank = key.find(' ');
-    const std::string_view entryName =
-        blank == std::string_view::npos ? key.substr(0, key.size() - 1)
-                                        : key.substr(blank + 1, key.size() - 1 - (blank + 1));
+    const std::string_view entryName = blank == std::string_view::npos
+                                           ? key.substr(0, key.size() - 1)
+                                           : key.substr(blank + 1, key.size() - 1 - (blank + 1));
     st_.ShtData[r.d][r.f][0] = std::string(entryName);
     st_.ShtData[r.d][r.f][1] = setting;
     st_.ShtData[r.d][0][0] = numText(r.f);
 }
 
-} // namespace scc
+}  // namespace scc

@@ -78,7 +78,8 @@ public:
     // The folder catalogue entry n was found in.
     const std::string &entryFolder(int n) const
     {
-        return n >= 1 && n < static_cast<int>(entryFolder_.size()) ? entryFolder_[n] : folders_.front();
+        return n >= 1 && n < static_cast<int>(entryFolder_.size()) ? entryFolder_[n]
+                                                                   : folders_.front();
     }
 
 private:
@@ -97,8 +98,8 @@ private:
     Store &st_;
     Notifier &ui_;
     std::vector<std::string> folders_;
-    std::vector<std::string> entryFolder_;          // by catalogue entry, from 1
-    std::string slotFolder_[kSlots + 1];            // by definition slot, from 1
+    std::vector<std::string> entryFolder_;  // by catalogue entry, from 1
+    std::string slotFolder_[kSlots + 1];    // by definition slot, from 1
     std::vector<std::string> typeList_{"delete"};
 
     // The highest function, item, parameter and shutter index a load has written
@@ -110,4 +111,4 @@ private:
     Extent extent_[kSlots + 1];
 };
 
-} // namespace scc
+}  // namespace scc

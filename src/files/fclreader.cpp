@@ -38,7 +38,7 @@ struct LineCarry {
     }
 };
 
-} // namespace
+}  // namespace
 
 bool forEachLine(const std::string &path,
                  const std::function<void(std::string_view line, bool tooLong)> &each)
@@ -128,7 +128,7 @@ long lineEndsBefore(const std::string &path, std::uint64_t offset)
     return count;
 }
 
-} // namespace
+}  // namespace
 
 bool forEachLineOfSection(
     const std::string &path, std::string_view section,
@@ -140,7 +140,7 @@ bool forEachLineOfSection(
     // Lines passed over are not counted as they go by: the number of a line is
     // only needed inside the section, so the count is made up on entering it
     // (for the usual file, whose section comes first, never).
-    long number = 0;          // lines ended so far, while `counted`
+    long number = 0;  // lines ended so far, while `counted`
     bool counted = true;
     std::uint64_t blockStart = 0, lineStart = 0;  // file offsets
     bool inSection = false;
@@ -180,7 +180,8 @@ bool forEachLineOfSection(
             }
             if (gathering) {
                 const char *lf = static_cast<const char *>(std::memchr(b + pos, '\n', got - pos));
-                const std::size_t length = lf ? static_cast<std::size_t>(lf - (b + pos)) : got - pos;
+                const std::size_t length =
+                    lf ? static_cast<std::size_t>(lf - (b + pos)) : got - pos;
                 if (!lf) {
                     carry.gather(b + pos, length);
                     break;
@@ -206,7 +207,8 @@ bool forEachLineOfSection(
             } else {
                 // Outside the section only a header matters: on to the next "[".
                 counted = false;
-                const char *bracket = static_cast<const char *>(std::memchr(b + pos, '[', got - pos));
+                const char *bracket =
+                    static_cast<const char *>(std::memchr(b + pos, '[', got - pos));
                 const std::size_t end = bracket ? static_cast<std::size_t>(bracket - b) : got;
                 atLineStart = b[end - 1] == '\n';  // end > pos: b[pos] is not "["
                 pos = end;
@@ -230,4 +232,4 @@ bool readLines(const std::string &path, std::vector<std::string> &lines)
     });
 }
 
-} // namespace scc
+}  // namespace scc

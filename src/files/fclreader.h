@@ -33,4 +33,4 @@ bool forEachLineOfSection(
 // The lines of a file as above, without the lines that are too long.
 bool readLines(const std::string &path, std::vector<std::string> &lines);
 
-} // namespace scc
+}  // namespace scc

@@ -153,7 +153,7 @@ int createBeside(const fs::path &target, fs::path &temp)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 std::string replaceFile(const std::string &path, const std::string &bytes)
 {
@@ -193,7 +193,8 @@ std::string replaceFile(const std::string &path, const std::string &bytes)
         if (!ec) {
 #ifndef _WIN32
             // The rename itself on the disk too.
-            const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+            const fs::path folder =
+                target.parent_path().empty() ? fs::path(".") : target.parent_path();
             const int dirFd = openFile(folder, O_RDONLY, 0);
             if (dirFd >= 0) {
                 ::fsync(dirFd);
@@ -208,4 +209,4 @@ std::string replaceFile(const std::string &path, const std::string &bytes)
     return ec ? ec.message() : reasonOf(err);
 }
 
-} // namespace scc
+}  // namespace scc

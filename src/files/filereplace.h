@@ -21,4 +21,4 @@ namespace scc {
 //   plain write would do; a folder is refused.
 std::string replaceFile(const std::string &path, const std::string &bytes);
 
-} // namespace scc
+}  // namespace scc

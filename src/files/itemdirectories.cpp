@@ -9,8 +9,8 @@ namespace {
 // The directory logic shared by both item directories: codeOf(m) is entry m's
 // code, clearValues(m) empties its values, setCount writes the count.
 template <typename Code, typename Clear, typename SetCount>
-Added addToDirectory(const std::string &countText, int count, const std::string &code,
-                     Code codeOf, Clear clearValues, SetCount setCount)
+Added addToDirectory(const std::string &countText, int count, const std::string &code, Code codeOf,
+                     Clear clearValues, SetCount setCount)
 {
     if (countText.empty()) {
         codeOf(1) = code;
@@ -30,9 +30,7 @@ Added addToDirectory(const std::string &countText, int count, const std::string 
     return Added::New;
 }
 
-
-
-} // namespace
+}  // namespace
 
 Added addSceneItem(Store &st, const std::string &code)
 {
@@ -71,4 +69,4 @@ void FuncItemSet(Store &st, Notifier &ui, const std::string &code)
         ui.message(Icon::Error, kPlainItemsFull);
 }
 
-} // namespace scc
+}  // namespace scc

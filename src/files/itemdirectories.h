@@ -24,4 +24,4 @@ Added addPlainItem(Store &st, const std::string &code);
 void FScnItemSet(Store &st, Notifier &ui, const std::string &code);
 void FuncItemSet(Store &st, Notifier &ui, const std::string &code);
 
-} // namespace scc
+}  // namespace scc

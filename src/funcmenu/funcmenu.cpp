@@ -31,7 +31,8 @@ void FuncMenu::FuncListDsp()
     // them ends first.
     if (presses_)
         presses_->endPresses();
-    long long n = (st_.CamNo >= 1 && st_.CamNo <= kCameras) ? intValue(st_.CamInfo[st_.CamNo][2]) : 0;
+    long long n =
+        (st_.CamNo >= 1 && st_.CamNo <= kCameras) ? intValue(st_.CamInfo[st_.CamNo][2]) : 0;
     note_ = (n >= 1 && n <= kCatalogue) ? st_.FclList[n][2] : std::string();
     if (view_)
         view_->setNote(note_);
@@ -241,4 +242,4 @@ void FuncMenu::ItemDsp(int f, int i, int step)
     }
 }
 
-} // namespace scc
+}  // namespace scc

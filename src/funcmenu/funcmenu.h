@@ -18,11 +18,12 @@ namespace scc {
 class FuncMenuView {
 public:
     virtual ~FuncMenuView() = default;
-    virtual void setNote(const std::string &text) = 0;                          // Label7
-    virtual void setFunctionList(const std::vector<std::string> &entries) = 0;  // List1, nothing selected
-    virtual void setSelectedFunction(int position) = 0;                         // List1 row, -1 none
-    virtual void setItemName(int row, const std::string &text) = 0;             // Label4(row)
-    virtual void setItemValue(int row, const std::string &text) = 0;            // Label5(row)
+    virtual void setNote(const std::string &text) = 0;  // Label7
+    virtual void
+    setFunctionList(const std::vector<std::string> &entries) = 0;     // List1, nothing selected
+    virtual void setSelectedFunction(int position) = 0;               // List1 row, -1 none
+    virtual void setItemName(int row, const std::string &text) = 0;   // Label4(row)
+    virtual void setItemValue(int row, const std::string &text) = 0;  // Label5(row)
 };
 
 constexpr int kRows = 12;
@@ -91,4 +92,4 @@ private:
     std::string values_[kRows + 1];
 };
 
-} // namespace scc
+}  // namespace scc

@@ -28,7 +28,7 @@ QLabel *heading(const QString &caption, const QString &name, QWidget *parent)
     return label;
 }
 
-} // namespace
+}  // namespace
 
 SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
 {
@@ -65,7 +65,7 @@ FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
     list1_->setMinimumWidth(200);
     QFont fixed("Monospace");
     fixed.setStyleHint(QFont::TypeWriter);
-    list1_->setFont(fixed); // keeps the "s:" and blank prefixes aligned
+    list1_->setFont(fixed);  // keeps the "s:" and blank prefixes aligned
 
     auto *label6 = new QLabel("Note:", this);
     label6->setObjectName("Label6");
@@ -141,7 +141,7 @@ FunctionWindow::FunctionWindow(FuncMenu &menu, QWidget *parent)
     setFunctionList(menu_.entries());
     setSelectedFunction(menu_.selected());
     for (int row = 1; row <= kRows; ++row) {
-        setItemName(row, menu_.itemName(row)); // also names the row's value and arrows
+        setItemName(row, menu_.itemName(row));  // also names the row's value and arrows
         setItemValue(row, menu_.itemValue(row));
     }
 }
@@ -156,15 +156,9 @@ void FunctionWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-FunctionWindow::~FunctionWindow()
-{
-    menu_.setView(nullptr);
-}
+FunctionWindow::~FunctionWindow() { menu_.setView(nullptr); }
 
-void FunctionWindow::setNote(const std::string &note)
-{
-    showValue(label7_, storeText(note));
-}
+void FunctionWindow::setNote(const std::string &note) { showValue(label7_, storeText(note)); }
 
 void FunctionWindow::setFunctionList(const std::vector<std::string> &entries)
 {
@@ -204,4 +198,4 @@ void FunctionWindow::setItemValue(int row, const std::string &value)
     showValue(label5_[row], storeText(value));
 }
 
-} // namespace scc
+}  // namespace scc

@@ -62,4 +62,4 @@ private:
     QPushButton *command1_;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -60,4 +60,4 @@ std::string AnalogDsp(int v, double size, double maximum)
     return numText(v / 256.0);
 }
 
-} // namespace scc
+}  // namespace scc

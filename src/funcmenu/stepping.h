@@ -27,4 +27,4 @@ int ChengeAnalog(int step, int &v, double minimum, double maximum, double w, dou
 // multiple of 256 shows a fraction).
 std::string AnalogDsp(int v, double size, double maximum);
 
-} // namespace scc
+}  // namespace scc

@@ -56,8 +56,8 @@ FrameResult framePacketFor(const Store &st, int camera, std::string_view cmdHex,
     out.push_back(STX);
     out.push_back(static_cast<std::uint8_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
-        const auto byte = static_cast<std::uint8_t>(hexDigit(cmdHex[2 * i]) * 16 +
-                                                    hexDigit(cmdHex[2 * i + 1]));
+        const auto byte =
+            static_cast<std::uint8_t>(hexDigit(cmdHex[2 * i]) * 16 + hexDigit(cmdHex[2 * i + 1]));
         out.push_back(byte);
         sum += byte;
     }
@@ -128,7 +128,7 @@ void tellNoPort(Notifier &ui)
                "Port.");
 }
 
-} // namespace
+}  // namespace
 
 FrameResult queueCommand(Store &st, Link &link, std::string_view cmdHex)
 {
@@ -169,11 +169,8 @@ void LinkSender::SendCmd(const std::string &hex)
             tellNoPort(ui_);
         }
         break;
-    case FrameResult::QueueFull:
-        ++refused_;
-        break;
-    default:
-        return;
+    case FrameResult::QueueFull: ++refused_; break;
+    default: return;
     }
     failed();
 }
@@ -212,4 +209,4 @@ void LinkSender::endAction()
     refused_ = 0;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -18,11 +18,11 @@ constexpr std::uint8_t NAK = 0x15;
 
 enum class FrameResult {
     Ok,
-    NoCameraId,   // addressing on and the selected camera has no ID
-    BadText,      // empty, odd length, a character that is not a hex digit
-    TooLong,      // more than 255 data bytes
-    QueueFull,    // framed, but the transmit queue had no room for it
-    NoPort,       // framed, but no port is open to send it on
+    NoCameraId,  // addressing on and the selected camera has no ID
+    BadText,     // empty, odd length, a character that is not a hex digit
+    TooLong,     // more than 255 data bytes
+    QueueFull,   // framed, but the transmit queue had no room for it
+    NoPort,      // framed, but no port is open to send it on
 };
 
 // The messages of a command that cannot be queued.
@@ -91,10 +91,10 @@ private:
     Link &link_;
     Notifier &ui_;
     std::function<void()> actionHandler_;
-    bool pending_ = false;   // the action has met a failure
+    bool pending_ = false;  // the action has met a failure
     bool idTold_ = false;
     bool portTold_ = false;
-    int refused_ = 0;        // commands the full queue refused in this action
+    int refused_ = 0;  // commands the full queue refused in this action
 };
 
-} // namespace scc
+}  // namespace scc

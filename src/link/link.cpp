@@ -30,7 +30,7 @@ private:
     bool &flag_;
     bool entered_;
 };
-} // namespace
+}  // namespace
 
 std::string monitorText(const Bytes &bytes)
 {
@@ -420,13 +420,15 @@ void Link::consume(bool tick)
                     // hold the queue for ever.
                     if (ansTimer_ <= 0)
                         ansTimer_ = kAnsWait;
-                    tell([&](LinkListener &l) { l.replyRejected(frame, static_cast<int>(length)); });
+                    tell(
+                        [&](LinkListener &l) { l.replyRejected(frame, static_cast<int>(length)); });
                     CommOut(kNakByte);
                     observe(Kind::NakSent, kNakByte);
                 } else {
                     ++counters_.replies;
                     observe(Kind::Reply, frame);
-                    tell([&](LinkListener &l) { l.replyReceived(frame, static_cast<int>(length)); });
+                    tell(
+                        [&](LinkListener &l) { l.replyReceived(frame, static_cast<int>(length)); });
                     ansTimer_ = -1;
                     replyAwaited_ = false;
                     CommOut(kAckByte);
@@ -457,8 +459,8 @@ void Link::consume(bool tick)
                 if (++naksInARow_ >= kNakLimit) {
                     ++counters_.nakLimits;
                     observe(Kind::NakLimit, kNothing, queue_.front().camera, naksInARow_);
-                    giveUpHead(headText() + " was answered with NAK " +
-                               std::to_string(kNakLimit) + " times in a row and was given up.");
+                    giveUpHead(headText() + " was answered with NAK " + std::to_string(kNakLimit) +
+                               " times in a row and was given up.");
                     continue;
                 }
                 sendHead(Kind::Repeated);
@@ -528,7 +530,8 @@ void Link::askWake(std::chrono::steady_clock::time_point due)
     if (wakeDue_ && *wakeDue_ <= due)
         return;
     wakeDue_ = due;
-    const int delay = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - at).count());
+    const int delay =
+        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - at).count());
     tell([&](LinkListener &l) { l.wakeRequested(delay); });
 }
 
@@ -596,7 +599,8 @@ void Link::ansTick()
             tell([](LinkListener &l) { l.answerLost(); });
             std::string detail = "A reply failed its check, and no good repeat came within 25 s.";
             if (lastSentCamera_ >= 1)
-                detail += " The last command went to camera " + std::to_string(lastSentCamera_) + ".";
+                detail +=
+                    " The last command went to camera " + std::to_string(lastSentCamera_) + ".";
             const long discards = discards_;
             const bool discard = tellTimeout("No Answer from Camera", detail, 0);
             ansTimer_ = -1;
@@ -606,4 +610,4 @@ void Link::ansTick()
     }
 }
 
-} // namespace scc
+}  // namespace scc

@@ -41,10 +41,10 @@ class LinkListener;
 // One thing the link did or saw, as told to LinkListener::linkEvent.
 struct LinkEvent {
     enum class Kind {
-        Sent,            // a queued packet written for the first time
-        Repeated,        // a queued packet written again after the camera's NAK
-        AckSent,         // the program's ACK for a good reply
-        NakSent,         // the program's NAK for a bad reply
+        Sent,      // a queued packet written for the first time
+        Repeated,  // a queued packet written again after the camera's NAK
+        AckSent,   // the program's ACK for a good reply
+        NakSent,   // the program's NAK for a bad reply
         AckReceived,
         NakReceived,
         Reply,           // a good reply frame, handed on
@@ -71,8 +71,8 @@ public:
     static constexpr int kLinkTickMs = 40;
     static constexpr int kAckTickMs = 100;
     static constexpr int kAnswerTickMs = 500;
-    static constexpr int kAckWait = 10;   // acknowledge ticks (100 ms each)
-    static constexpr int kAnsWait = 50;   // answer ticks (500 ms each)
+    static constexpr int kAckWait = 10;  // acknowledge ticks (100 ms each)
+    static constexpr int kAnsWait = 50;  // answer ticks (500 ms each)
     // A head packet that the camera answers with NAK this many times in a row is
     // given up like an unacknowledged one.
     static constexpr int kNakLimit = 10;
@@ -184,7 +184,10 @@ public:
 
     int SendCnt() const { return static_cast<int>(queue_.size()); }
     // Queue entry 1..SendCnt (1 is the head).
-    const Bytes &SendBuff(int index) const { return queue_[static_cast<std::size_t>(index - 1)].packet; }
+    const Bytes &SendBuff(int index) const
+    {
+        return queue_[static_cast<std::size_t>(index - 1)].packet;
+    }
     // The camera queue entry 1..SendCnt was framed for.
     int SendFor(int index) const { return queue_[static_cast<std::size_t>(index - 1)].camera; }
     // The camera the last packet that left was framed for; -1 before the first.
@@ -272,20 +275,20 @@ private:
     Bytes recBuff_;
     int ackTimer_ = 0;
     int ansTimer_ = 0;
-    int naksInARow_ = 0;         // NAKs for the head packet since it was first sent
-    bool headLeft_ = false;      // the head was written on a line since left
-    long discards_ = 0;          // the head taken away (queue discarded, port changed),
-                                 // to notice one during a message
+    int naksInARow_ = 0;     // NAKs for the head packet since it was first sent
+    bool headLeft_ = false;  // the head was written on a line since left
+    long discards_ = 0;      // the head taken away (queue discarded, port changed),
+                             // to notice one during a message
 
     std::deque<Bulk> bulks_;
-    int bulkOpen_ = 0;           // id of the bulk transfer being queued, 0 for none
+    int bulkOpen_ = 0;  // id of the bulk transfer being queued, 0 for none
     int nextBulk_ = 0;
 
-    bool busy_ = false;          // a tick or its message is under way
-    bool fullTold_ = false;      // the queue-full notice was claimed
+    bool busy_ = false;      // a tick or its message is under way
+    bool fullTold_ = false;  // the queue-full notice was claimed
     long dropped_ = 0;
     long appended_ = 0;
-    int partialTicks_ = 0;       // link ticks a partial frame has waited
+    int partialTicks_ = 0;  // link ticks a partial frame has waited
     Counters counters_;
 
     bool fast_ = false;
@@ -340,4 +343,4 @@ public:
     virtual void linkEvent(const LinkEvent & /*event*/) {}
 };
 
-} // namespace scc
+}  // namespace scc

@@ -16,11 +16,11 @@ std::string timeText(std::chrono::system_clock::time_point t)
 #else
     localtime_r(&seconds, &local);
 #endif
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        t.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
     char out[16];
-    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, static_cast<int>(ms < 0 ? ms + 1000 : ms));
+    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(ms < 0 ? ms + 1000 : ms));
     return out;
 }
 
@@ -31,13 +31,14 @@ std::string cameraText(int camera)
     return camera == 0 ? ", GROUP" : ", camera " + std::to_string(camera);
 }
 
-} // namespace
+}  // namespace
 
 LinkMonitor::LinkMonitor(const Link &link, std::size_t maxLines)
-    : link_(link), maxLines_(maxLines < 1 ? 1 : maxLines),
-      clock_([] { return std::chrono::system_clock::now(); }), base_(link.counters())
-{
-}
+    : link_(link),
+      maxLines_(maxLines < 1 ? 1 : maxLines),
+      clock_([] { return std::chrono::system_clock::now(); }),
+      base_(link.counters())
+{}
 
 void LinkMonitor::add(const char *direction, const Bytes &bytes, const std::string &note)
 {
@@ -84,8 +85,9 @@ void LinkMonitor::linkEvent(const LinkEvent &e)
         add("--", e.bytes, "No Acknowledge: packet given up" + cameraText(e.camera));
         break;
     case Kind::NakLimit:
-        add("--", e.bytes, "No Acknowledge: " + std::to_string(e.count) +
-                               " NAKs in a row, packet given up" + cameraText(e.camera));
+        add("--", e.bytes,
+            "No Acknowledge: " + std::to_string(e.count) + " NAKs in a row, packet given up" +
+                cameraText(e.camera));
         break;
     case Kind::AnswerTimeout: add("--", e.bytes, "No Answer from Camera"); break;
     case Kind::Discarded:
@@ -136,10 +138,9 @@ std::string LinkMonitor::countersText() const
     auto n = [](long v) { return std::to_string(v); };
     return "Packets sent " + n(c.sent) + " (repeats " + n(c.repeats) + ")   ACKs " + n(c.acks) +
            "   NAKs " + n(c.naks) + "   Acknowledge time-outs " + n(c.ackTimeouts) +
-           "   Given up after " + n(Link::kNakLimit) + " NAKs " + n(c.nakLimits) +
-           "   Replies " + n(c.replies) + "   Bad replies " + n(c.badReplies) +
-           "   Answer time-outs " + n(c.answerTimeouts) + "   Packets waiting " +
-           n(link_.SendCnt());
+           "   Given up after " + n(Link::kNakLimit) + " NAKs " + n(c.nakLimits) + "   Replies " +
+           n(c.replies) + "   Bad replies " + n(c.badReplies) + "   Answer time-outs " +
+           n(c.answerTimeouts) + "   Packets waiting " + n(link_.SendCnt());
 }
 
 std::string LinkMonitor::text() const
@@ -153,4 +154,4 @@ std::string LinkMonitor::text() const
     return out;
 }
 
-} // namespace scc
+}  // namespace scc

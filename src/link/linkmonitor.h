@@ -64,4 +64,4 @@ private:
     Link::Counters base_;  // the link's counters at the last clear
 };
 
-} // namespace scc
+}  // namespace scc

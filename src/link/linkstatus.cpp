@@ -35,4 +35,4 @@ LinkStatus linkStatus(const Link &link, LinkStatus::Port port, const std::string
     return s;
 }
 
-} // namespace scc
+}  // namespace scc

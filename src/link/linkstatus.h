@@ -35,4 +35,4 @@ StatusTexts statusTexts(const LinkStatus &status);
 // The state of the line as the link and the main window's port know it.
 LinkStatus linkStatus(const Link &link, LinkStatus::Port port, const std::string &portName);
 
-} // namespace scc
+}  // namespace scc

@@ -107,7 +107,8 @@ bool QtSerialPort::hungUp() const
     return false;
 #else
     pollfd fd{static_cast<int>(port_.handle()), 0, 0};
-    return fd.fd >= 0 && ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return fd.fd >= 0 && ::poll(&fd, 1, 0) > 0 &&
+           (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 #endif
 }
 
@@ -146,4 +147,4 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
         lost_handler_(error_);
 }
 
-} // namespace scc
+}  // namespace scc

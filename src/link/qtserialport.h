@@ -59,4 +59,4 @@ private:
 // The port the program opens when none is named: port 1 of the platform.
 std::string defaultPortName();
 
-} // namespace scc
+}  // namespace scc

@@ -15,19 +15,16 @@ namespace scc {
 
 namespace {
 
-constexpr OptGroup kAllGroups[kOptGroups] = {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht,
-                                             OptGroup::Gain, OptGroup::White, OptGroup::Iris,
+constexpr OptGroup kAllGroups[kOptGroups] = {OptGroup::Bar,   OptGroup::Dtl,   OptGroup::Sht,
+                                             OptGroup::Gain,  OptGroup::White, OptGroup::Iris,
                                              OptGroup::Monsel};
-constexpr LevelBar kAllBars[kLevelBars] = {LevelBar::Mblk, LevelBar::Iris, LevelBar::Dtl,
+constexpr LevelBar kAllBars[kLevelBars] = {LevelBar::Mblk,  LevelBar::Iris,  LevelBar::Dtl,
                                            LevelBar::RGain, LevelBar::BGain, LevelBar::RBlk,
                                            LevelBar::BBlk};
 
-void send(CommandSink &out, const ModeArgs &a)
-{
-    SendMode(out, a.field, numValue(a.value));
-}
+void send(CommandSink &out, const ModeArgs &a) { SendMode(out, a.field, numValue(a.value)); }
 
-} // namespace
+}  // namespace
 
 Panel::Panel(Store &st, CommandSink &out, MainControls &controls)
     : st_(st), out_(out), controls_(controls)
@@ -146,8 +143,8 @@ void Panel::gainArrow(bool up)
 
 void Panel::PGainDsp()
 {
-    const auto labels = gainLabels(st_.FormCtlGain[st_.slot()], live(kLow), live(kMid),
-                                   live(kHigh));
+    const auto labels =
+        gainLabels(st_.FormCtlGain[st_.slot()], live(kLow), live(kMid), live(kHigh));
     if (!labels)
         return;
     for (int r = 0; r < 3; ++r) {
@@ -300,8 +297,8 @@ void Panel::MainFormSet()
 void Panel::MainDsp()
 {
     MainFormSet();
-    for (OptGroup g : {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht, OptGroup::Gain,
-                       OptGroup::White, OptGroup::Iris})
+    for (OptGroup g : {OptGroup::Bar, OptGroup::Dtl, OptGroup::Sht, OptGroup::Gain, OptGroup::White,
+                       OptGroup::Iris})
         showStoredOption(g, intValue(live(optionKey(g))));
     if (monselNone(numValue(live(kMonsel))))
         live(kMonsel) = monselEncrText();
@@ -581,4 +578,4 @@ void Panel::Option7_Click(int s)
     }
 }
 
-} // namespace scc
+}  // namespace scc

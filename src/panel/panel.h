@@ -191,4 +191,4 @@ private:
     long callPresses_ = 0;
 };
 
-} // namespace scc
+}  // namespace scc

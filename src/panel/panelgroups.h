@@ -30,11 +30,26 @@ inline constexpr std::array<PanelGroup, kOptGroups> kPanelGroups = {{
     {OptGroup::Dtl, "DTL", "Frame5", "OptDtl", 2, 2, {{{0, "ON"}, {1, "OFF"}}}},
     {OptGroup::Sht, "SHUTTER", "Frame3", "OptSht", 2, 2, {{{0, "OFF"}, {1, "ON"}}}},
     {OptGroup::Gain, "GAIN", "Frame2", "OptGain", 3, 3, {{{0, "LOW"}, {1, "MID"}, {2, "HIGH"}}}},
-    {OptGroup::White, "WHT BAL", "Frame1", "OptWhite", 3, 3,
+    {OptGroup::White,
+     "WHT BAL",
+     "Frame1",
+     "OptWhite",
+     3,
+     3,
      {{{0, "PRESET"}, {1, "MEMORY"}, {2, "AUTO"}}}},
-    {OptGroup::Iris, "IRIS", "Frame4", "OptIris", 3, 3,
+    {OptGroup::Iris,
+     "IRIS",
+     "Frame4",
+     "OptIris",
+     3,
+     3,
      {{{0, "MANUAL"}, {1, "REMOTE"}, {2, "AUTO"}}}},
-    {OptGroup::Monsel, "MONITOR SEL", "Frame12", "OptMonsel", 4, 4,
+    {OptGroup::Monsel,
+     "MONITOR SEL",
+     "Frame12",
+     "OptMonsel",
+     4,
+     4,
      {{{1, "R"}, {2, "G"}, {4, "B"}, {16, "ENCR"}}}},
 }};
 
@@ -54,6 +69,9 @@ constexpr bool panelGroupsComplete()
 }
 static_assert(panelGroupsComplete(), "every mode switch group needs its entry, in OptGroup order");
 
-constexpr const PanelGroup &panelGroup(OptGroup g) { return kPanelGroups[static_cast<std::size_t>(g)]; }
+constexpr const PanelGroup &panelGroup(OptGroup g)
+{
+    return kPanelGroups[static_cast<std::size_t>(g)];
+}
 
-} // namespace scc
+}  // namespace scc

@@ -8,10 +8,7 @@
 
 namespace scc {
 
-int optionKey(OptGroup group)
-{
-    return switchRegister(group).key;
-}
+int optionKey(OptGroup group) { return switchRegister(group).key; }
 
 bool hasOption(OptGroup group, int index)
 {
@@ -34,13 +31,10 @@ std::optional<ModeArgs> gainRangeArgs(int scheme, int range, const std::string &
         const std::string &step = range == 0 ? low : range == 1 ? mid : high;
         return ModeArgs{g.send, numText(numValue(step) + g.offset)};
     }
-    case 1:
-        return ModeArgs{field::kGainRange1, rangeText};
+    case 1: return ModeArgs{field::kGainRange1, rangeText};
     case 2:
-    case 3:
-        return ModeArgs{field::kGainRange, rangeText};
-    default:
-        return std::nullopt;
+    case 3: return ModeArgs{field::kGainRange, rangeText};
+    default: return std::nullopt;
     }
 }
 
@@ -55,7 +49,11 @@ std::optional<GainStep> gainArrow(int scheme, double range, bool up, const std::
 
     // Limits of the raising and the lowering arrow; LOW counts attenuation, so its
     // increase arrow lowers the step.
-    struct Limits { bool movable; double min; double max; };
+    struct Limits {
+        bool movable;
+        double min;
+        double max;
+    };
     Limits lim{false, 0, 0};
     if (scheme == 0 || scheme == 3)
         lim = r == 0 ? Limits{true, 0, 1} : Limits{true, 0, 2};
@@ -98,23 +96,20 @@ std::string dbText(double value)
     return text + "dB";
 }
 
-} // namespace
+}  // namespace
 
-std::optional<std::array<std::string, 3>> gainLabels(int scheme, const std::string &low,
-                                                     const std::string &mid,
-                                                     const std::string &high)
+std::optional<std::array<std::string, 3>>
+gainLabels(int scheme, const std::string &low, const std::string &mid, const std::string &high)
 {
     const double l = numValue(low), m = numValue(mid), h = numValue(high);
     switch (scheme) {
     case 0:
         return std::array<std::string, 3>{dbText(-3 * l), dbText(3 + 3 * m), dbText(12 + 6 * h)};
     case 1:
-    case 2:
-        return std::array<std::string, 3>{"0dB", mid + "dB", high + "dB"};
+    case 2: return std::array<std::string, 3>{"0dB", mid + "dB", high + "dB"};
     case 3:
         return std::array<std::string, 3>{dbText(-3 * l), dbText(6 + 3 * m), dbText(12 + 6 * h)};
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -141,4 +136,4 @@ std::string filterStepped(const std::string &position, bool up)
     return p > 0 ? numText(p - 1) : std::string("3");
 }
 
-} // namespace scc
+}  // namespace scc

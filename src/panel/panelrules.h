@@ -44,9 +44,8 @@ std::optional<GainStep> gainArrow(int scheme, double range, bool up, const std::
 
 // The three gain labels (LOW, MID, HIGH) for the stored steps; none for a scheme
 // outside 0..3 (the labels keep their texts).
-std::optional<std::array<std::string, 3>> gainLabels(int scheme, const std::string &low,
-                                                     const std::string &mid,
-                                                     const std::string &high);
+std::optional<std::array<std::string, 3>>
+gainLabels(int scheme, const std::string &low, const std::string &mid, const std::string &high);
 
 // The filter box text for a filter scheme and the stored position; none for a
 // scheme above 2 (the text is kept).
@@ -54,4 +53,4 @@ std::optional<std::string> filterText(int scheme, const std::string &position);
 // The position a scheme-1 filter arrow stores: wraps 3 -> "0" up and 0 -> "3" down.
 std::string filterStepped(const std::string &position, bool up);
 
-} // namespace scc
+}  // namespace scc

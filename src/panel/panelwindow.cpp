@@ -45,7 +45,7 @@ void valueLabel(QLabel *label, const QColor &face, const QColor &text)
     label->setAutoFillBackground(true);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -57,8 +57,7 @@ int boldWidth(QWidget *w, const QString &text)
     return QFontMetrics(bold).horizontalAdvance(text) + 20;
 }
 
-QLabel *valueBox(const char *name, const QString &what, const BoxColours &colours,
-                 QWidget *parent)
+QLabel *valueBox(const char *name, const QString &what, const BoxColours &colours, QWidget *parent)
 {
     auto *box = new QLabel("0", parent);
     box->setObjectName(name);
@@ -75,7 +74,7 @@ QLabel *valueBox(const char *name, const QString &what, const BoxColours &colour
     return box;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- the panel
 
@@ -221,10 +220,10 @@ QHBoxLayout *PanelWindow::buildLevels()
     }
     {
         auto *l = single(Frame13, levelRegister(LevelBar::RBlk).group, "Frame13");
-        l->addWidget(levelColumn(LevelBar::RBlk, "VrRBlk", "Label8",
-                                 {QColor(128, 0, 0), Qt::white}, VrRBlk, Label8));
-        l->addWidget(levelColumn(LevelBar::BBlk, "VrBBlk", "Label7",
-                                 {QColor(0, 0, 128), Qt::white}, VrBBlk, Label7));
+        l->addWidget(levelColumn(LevelBar::RBlk, "VrRBlk", "Label8", {QColor(128, 0, 0), Qt::white},
+                                 VrRBlk, Label8));
+        l->addWidget(levelColumn(LevelBar::BBlk, "VrBBlk", "Label7", {QColor(0, 0, 128), Qt::white},
+                                 VrBBlk, Label7));
     }
     auto *levels = new QHBoxLayout;
     levels->setSpacing(6);
@@ -457,8 +456,7 @@ void PanelWindow::buildFileStrip()
     {
         auto *l = new QHBoxLayout(Frame18);
         l->setContentsMargins(6, 4, 6, 4);
-        auto tool = [this](QToolButton *&b, const char *name, Picture picture,
-                           const char *what) {
+        auto tool = [this](QToolButton *&b, const char *name, Picture picture, const char *what) {
             b = new QToolButton(Frame18);
             b->setObjectName(name);
             b->setIcon(pictureIcon(picture));
@@ -607,14 +605,21 @@ void PanelWindow::setKeyboard()
                                         sceneKey(sc).toString(QKeySequence::NativeText) + ")");
 }
 
-QKeySequence PanelWindow::cameraKey(int camera) { return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + camera)); }
-QKeySequence PanelWindow::sceneKey(int scene) { return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + scene)); }
+QKeySequence PanelWindow::cameraKey(int camera)
+{
+    return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + camera));
+}
+QKeySequence PanelWindow::sceneKey(int scene)
+{
+    return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + scene));
+}
 
 // Ctrl+1 .. Ctrl+8 select a camera, Ctrl+0 GROUP; Alt+1 .. Alt+4 recall a
 // scene. Each is a click on its button, with all a click does.
 void PanelWindow::addCameraKeys(QWidget *window)
 {
-    auto key = [this, window](const QKeySequence &sequence, QAbstractButton *button, const QString &name) {
+    auto key = [this, window](const QKeySequence &sequence, QAbstractButton *button,
+                              const QString &name) {
         auto *shortcut = new QShortcut(sequence, window);
         shortcut->setObjectName(name);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
@@ -650,30 +655,15 @@ PanelWindow::~PanelWindow()
 
 // ---------------------------------------------------------------- the main window's calls
 
-void PanelWindow::setSendMonitor(const QString &text)
-{
-    showValue(Label10, text);
-}
+void PanelWindow::setSendMonitor(const QString &text) { showValue(Label10, text); }
 
-void PanelWindow::setReceiveMonitor(const QString &text)
-{
-    showValue(Label11, text);
-}
+void PanelWindow::setReceiveMonitor(const QString &text) { showValue(Label11, text); }
 
-void PanelWindow::setReadAllEnabled(bool on)
-{
-    Command12->setEnabled(on);
-}
+void PanelWindow::setReadAllEnabled(bool on) { Command12->setEnabled(on); }
 
-void PanelWindow::setFilterLabelEnabled(bool on)
-{
-    Label16->setEnabled(on);
-}
+void PanelWindow::setFilterLabelEnabled(bool on) { Label16->setEnabled(on); }
 
-void PanelWindow::setTallyFrameEnabled(bool on)
-{
-    Frame19->setEnabled(on);
-}
+void PanelWindow::setTallyFrameEnabled(bool on) { Frame19->setEnabled(on); }
 
 void PanelWindow::setCameraTypeLabel(int camera, const QString &text)
 {
@@ -709,20 +699,11 @@ void PanelWindow::markButton(QButtonGroup *group, int id)
     group->setExclusive(true);
 }
 
-void PanelWindow::showOption(OptGroup g, int index)
-{
-    markButton(group(g), index);
-}
+void PanelWindow::showOption(OptGroup g, int index) { markButton(group(g), index); }
 
-void PanelWindow::showCamera(int camera)
-{
-    markButton(Option9, camera);
-}
+void PanelWindow::showCamera(int camera) { markButton(Option9, camera); }
 
-void PanelWindow::showScene(int scene)
-{
-    markButton(Option7, scene);
-}
+void PanelWindow::showScene(int scene) { markButton(Option7, scene); }
 
 void PanelWindow::setButtonColour(QAbstractButton *button, Rgb colour)
 {
@@ -763,10 +744,7 @@ void PanelWindow::showGainLabel(int range, const std::string &text)
     showValue(Label1[range], storeText(text));
 }
 
-void PanelWindow::showFilterText(const std::string &text)
-{
-    showValue(Label16, storeText(text));
-}
+void PanelWindow::showFilterText(const std::string &text) { showValue(Label16, storeText(text)); }
 
 void PanelWindow::showTallyColour(Rgb colour)
 {
@@ -816,4 +794,4 @@ void PanelWindow::setTimer4Running(bool on)
         Timer4.stop();
 }
 
-} // namespace scc
+}  // namespace scc

@@ -78,13 +78,13 @@ public:
     QLabel *box(LevelBar b) const { return boxes_[static_cast<int>(b)]; }
 
 signals:
-    void funcClicked();      // Command5 "FUNC"
-    void lensClicked();      // Command6 "LENS"
-    void openClicked();      // Command10
-    void saveClicked();      // Command11
-    void readAllClicked();   // Command12
-    void sendAllClicked();   // Command13
-    void pageToCamClicked(); // Command3 "1Page to CAM"
+    void funcClicked();       // Command5 "FUNC"
+    void lensClicked();       // Command6 "LENS"
+    void openClicked();       // Command10
+    void saveClicked();       // Command11
+    void readAllClicked();    // Command12
+    void sendAllClicked();    // Command13
+    void pageToCamClicked();  // Command3 "1Page to CAM"
 
 public:
     // Groups (frames) by their names.
@@ -135,4 +135,4 @@ private:
     QTimer Timer4;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -222,7 +222,7 @@ QStyle *panelStyle()
     return style;
 }
 
-} // namespace
+}  // namespace
 
 // Gives a button the panel's focus ring, a group box the panel's frame (and,
 // below, a push button one of the panel's looks).
@@ -238,7 +238,6 @@ void setLook(QPushButton *button, const char *look)
     button->setProperty(kLook, QString::fromLatin1(look));
     button->setStyle(panelStyle());
 }
-
 
 namespace {
 
@@ -282,7 +281,7 @@ QPixmap drawPicture(Picture what, int size)
         p.setBrush(Qt::white);
         const bool down = what == Picture::ReadAll;
         const double tip = down ? 19 : 5, base = 12, tail = down ? 5 : 19;
-        const QPointF arrow[] = {{12, tip}, {5.5, base}, {9.5, base}, {9.5, tail},
+        const QPointF arrow[] = {{12, tip},    {5.5, base},  {9.5, base}, {9.5, tail},
                                  {14.5, tail}, {14.5, base}, {18.5, base}};
         p.drawPolygon(arrow, 7);
         break;
@@ -291,7 +290,7 @@ QPixmap drawPicture(Picture what, int size)
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -331,12 +330,8 @@ private:
     std::map<int, QPixmap> drawn_;  // by side in device pixels
 };
 
-} // namespace
+}  // namespace
 
-QIcon pictureIcon(Picture what)
-{
-    return QIcon(new PictureEngine(what));
-}
+QIcon pictureIcon(Picture what) { return QIcon(new PictureEngine(what)); }
 
-
-} // namespace scc
+}  // namespace scc

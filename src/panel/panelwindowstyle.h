@@ -24,4 +24,4 @@ void setLook(QPushButton *button, const char *look);
 enum class Picture { Open, Save, ReadAll, SendAll };
 QIcon pictureIcon(Picture what);
 
-} // namespace scc
+}  // namespace scc

@@ -32,8 +32,8 @@ void LevelScrollBar::mousePressEvent(QMouseEvent *event)
     }
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    const QStyle::SubControl hit =
-        style()->hitTestComplexControl(QStyle::CC_ScrollBar, &opt, event->position().toPoint(), this);
+    const QStyle::SubControl hit = style()->hitTestComplexControl(
+        QStyle::CC_ScrollBar, &opt, event->position().toPoint(), this);
     SliderAction action = SliderNoAction;
     switch (hit) {
     case QStyle::SC_ScrollBarSubLine: action = SliderSingleStepAdd; break;
@@ -123,7 +123,7 @@ int hexIndex(QChar c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 MonitorLabel::MonitorLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
@@ -186,9 +186,9 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     p.setClipRect(r);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawGlyphRun(QPointF(r.left() + indent, baseline), run);
 }
 
-} // namespace scc
+}  // namespace scc

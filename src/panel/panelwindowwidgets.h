@@ -87,4 +87,4 @@ private:
     QScrollBar *bar_;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -7,28 +7,34 @@ namespace scc {
 Program::Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
                  const std::string &typesFolder)
     : Program(makeStore(), nullptr, ui, controls, labels, std::vector<std::string>{typesFolder})
-{
-}
+{}
 
 Program::Program(Notifier &ui, MainControls &controls, CameraLabels *labels,
                  const std::vector<std::string> &typesFolders)
     : Program(makeStore(), nullptr, ui, controls, labels, typesFolders)
-{
-}
+{}
 
 Program::Program(Store &store, Notifier &ui, MainControls &controls, CameraLabels *labels,
                  const std::string &typesFolder)
     : Program(nullptr, &store, ui, controls, labels, std::vector<std::string>{typesFolder})
-{
-}
+{}
 
 Program::Program(std::unique_ptr<Store> owned, Store *store, Notifier &ui, MainControls &controls,
                  CameraLabels *labels, const std::vector<std::string> &typesFolders)
-    : relay_(ui), controls_(controls), owned_(std::move(owned)),
-      st_(store ? store : owned_.get()), link_(*st_, relay_), sender_(*st_, link_, relay_),
-      linkMonitor_(link_), fcl_(*st_, relay_, typesFolders), funcMenu_(*st_, sender_),
-      autoMessage_(*st_, sender_), panel_(*st_, sender_, controls),
-      dispatcher_(*st_, panel_, autoMessage_), dispatcherLink_(link_, dispatcher_), cameraSet_(*st_, fcl_, &funcMenu_, labels)
+    : relay_(ui),
+      controls_(controls),
+      owned_(std::move(owned)),
+      st_(store ? store : owned_.get()),
+      link_(*st_, relay_),
+      sender_(*st_, link_, relay_),
+      linkMonitor_(link_),
+      fcl_(*st_, relay_, typesFolders),
+      funcMenu_(*st_, sender_),
+      autoMessage_(*st_, sender_),
+      panel_(*st_, sender_, controls),
+      dispatcher_(*st_, panel_, autoMessage_),
+      dispatcherLink_(link_, dispatcher_),
+      cameraSet_(*st_, fcl_, &funcMenu_, labels)
 {
     panel_.setFuncMenu(&funcMenu_);
     panel_.setNotifier(&relay_);
@@ -153,4 +159,4 @@ void Program::pageSend()
     link_.endBulk();
 }
 
-} // namespace scc
+}  // namespace scc

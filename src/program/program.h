@@ -32,9 +32,9 @@ namespace scc {
 class Program {
 public:
     // The periods of the program's timers, in milliseconds.
-    static constexpr int kLinkTickMs = Link::kLinkTickMs;      // Timer1: Link::linkTick
-    static constexpr int kAckTickMs = Link::kAckTickMs;        // Timer2: Link::ackTick
-    static constexpr int kAnswerTickMs = Link::kAnswerTickMs;  // Timer3: Link::ansTick
+    static constexpr int kLinkTickMs = Link::kLinkTickMs;       // Timer1: Link::linkTick
+    static constexpr int kAckTickMs = Link::kAckTickMs;         // Timer2: Link::ackTick
+    static constexpr int kAnswerTickMs = Link::kAnswerTickMs;   // Timer3: Link::ansTick
     static constexpr int kFilterPulseMs = scc::kFilterPulseMs;  // the panel's Timer4
     static constexpr int kAutoMessageMs = scc::kAutoMessageMs;  // the auto message countdown
 
@@ -200,4 +200,4 @@ private:
     std::function<bool()> saveAs_;
 };
 
-} // namespace scc
+}  // namespace scc

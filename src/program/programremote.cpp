@@ -218,7 +218,7 @@ bool ProgramRemote::route(const std::string &text)
     const long left = link.appendedPackets() - link.SendCnt();
     const bool lastSent = aboutLastSent_;
     aboutLastSent_ = false;
-    const std::string *client = lastSent               ? backlog_.queuedBy(left - 1)
+    const std::string *client = lastSent             ? backlog_.queuedBy(left - 1)
                                 : link.SendCnt() > 0 ? backlog_.queuedBy(left)
                                                      : nullptr;
     if (!client)

@@ -91,9 +91,9 @@ private:
     Told told_;
     RemoteBacklog backlog_;
     std::string client_;
-    bool acting_ = false;  // a remote command is being carried out
-    bool bulk_ = false;    // the command is a bulk transfer
-    long callPress_ = -1;  // the panel's CALL presses at the last remote press
+    bool acting_ = false;         // a remote command is being carried out
+    bool bulk_ = false;           // the command is a bulk transfer
+    long callPress_ = -1;         // the panel's CALL presses at the last remote press
     bool aboutLastSent_ = false;  // the next message is about the last packet that left
 };
 

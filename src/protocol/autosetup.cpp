@@ -37,7 +37,7 @@ const ResultRow kResults[] = {
 };
 // clang-format on
 
-} // namespace
+}  // namespace
 
 std::string autoResultText(const std::string &result)
 {
@@ -107,4 +107,4 @@ void AutoMessage::Timer1_Timer()
     }
 }
 
-} // namespace scc
+}  // namespace scc

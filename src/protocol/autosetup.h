@@ -59,4 +59,4 @@ private:
     ResultHandler result_;
 };
 
-} // namespace scc
+}  // namespace scc

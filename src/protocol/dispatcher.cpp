@@ -35,12 +35,11 @@ int replyRow(int command)
     }
 }
 
-} // namespace
+}  // namespace
 
 Dispatcher::Dispatcher(Store &st, MainPanelOps &panel, AutoMessage &autoMessage)
     : st_(st), panel_(panel), auto_(autoMessage)
-{
-}
+{}
 
 Dispatcher::Asked *Dispatcher::readRequest(const Bytes &packet)
 {
@@ -140,11 +139,13 @@ void Dispatcher::RecCmd(const Bytes &packet, int length)
     const int row = replyRow(static_cast<int>(hexValue(d[1])));
     replyCame(row, static_cast<int>(hexValue(d[2])));
     if (row == 0 || row == 1) {
-        const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
+        const int camera =
+            takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecModeMain(st_, panel_, camera, d[1], d[2], d[3]);
         RecModeFunc(st_, menu_, camera, d[1], d[2], d[3]);
     } else if (row == 2 || row == 3) {
-        const int camera = takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
+        const int camera =
+            takeReplyCamera(static_cast<int>(hexValue(d[1])), static_cast<int>(hexValue(d[2])));
         RecAnalogMain(st_, panel_, camera, d[1], d[2], d[3]);
         RecAnalogFunc(st_, menu_, camera, d[1], d[2], d[3], d[4]);
     } else if (d[1] == hex2(kAutoCommand)) {
@@ -165,4 +166,4 @@ void DispatcherLink::packetSent(const Bytes &packet, int camera, bool repeated)
     d_.noteSent(packet, camera, repeated, !packet.empty() && packet[0] == ACK);
 }
 
-} // namespace scc
+}  // namespace scc

@@ -116,4 +116,4 @@ private:
     Dispatcher &d_;
 };
 
-} // namespace scc
+}  // namespace scc

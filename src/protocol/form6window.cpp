@@ -26,8 +26,8 @@ Form6Window::Form6Window(AutoMessage &logic, QWidget *parent)
     Label2->setObjectName("Label2");
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setAccessibleDescription("Automatic set-up state or result");
-    Label2->setMinimumWidth(Label2->fontMetrics().horizontalAdvance(
-        "NG : CHANGE WHITE BALANCE SW TO MEMORY") + 24);
+    Label2->setMinimumWidth(
+        Label2->fontMetrics().horizontalAdvance("NG : CHANGE WHITE BALANCE SW TO MEMORY") + 24);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 14, 18, 14);
     layout->setSpacing(10);
@@ -43,10 +43,7 @@ Form6Window::Form6Window(AutoMessage &logic, QWidget *parent)
     logic_.setView(this);
 }
 
-Form6Window::~Form6Window()
-{
-    logic_.setView(nullptr);
-}
+Form6Window::~Form6Window() { logic_.setView(nullptr); }
 
 void Form6Window::showWindow()
 {
@@ -54,10 +51,7 @@ void Form6Window::showWindow()
     raise();
 }
 
-void Form6Window::hideWindow()
-{
-    hide();
-}
+void Form6Window::hideWindow() { hide(); }
 
 void Form6Window::setLabel1(const std::string &text)
 {
@@ -79,4 +73,4 @@ void Form6Window::setTimerEnabled(bool on)
         Timer1.stop();
 }
 
-} // namespace scc
+}  // namespace scc

@@ -35,4 +35,4 @@ private:
     QTimer Timer1;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -10,10 +10,9 @@ void send(const Store &st, CommandSink &out, const std::string &command)
     if (st.EventEnable == 1)
         out.SendCmd(command);
 }
-} // namespace
+}  // namespace
 
-void SendMode(const Store &st, CommandSink &out, const std::string &code,
-              const std::string &value)
+void SendMode(const Store &st, CommandSink &out, const std::string &code, const std::string &value)
 {
     const std::string head = code.substr(0, 4);
     const std::string tail = code.size() > 4 ? code.substr(4) : std::string();
@@ -32,9 +31,6 @@ void SendShutter(const Store &st, CommandSink &out, const std::string &code,
     send(st, out, code + value);
 }
 
-void SendAuto(const Store &st, CommandSink &out, const std::string &code)
-{
-    send(st, out, code);
-}
+void SendAuto(const Store &st, CommandSink &out, const std::string &code) { send(st, out, code); }
 
-} // namespace scc::funcmenu
+}  // namespace scc::funcmenu

@@ -11,8 +11,7 @@ namespace scc::funcmenu {
 
 // "M" items: the first four characters of the code, the value, the rest of the
 // code (2008FE with 01 gives 200801FE).
-void SendMode(const Store &st, CommandSink &out, const std::string &code,
-              const std::string &value);
+void SendMode(const Store &st, CommandSink &out, const std::string &code, const std::string &value);
 // "A" items: the code and the value's low 16 bits as four hex digits.
 void SendAnalog(const Store &st, CommandSink &out, const std::string &code,
                 const std::string &value);
@@ -22,4 +21,4 @@ void SendShutter(const Store &st, CommandSink &out, const std::string &code,
 // "T" items: the code alone.
 void SendAuto(const Store &st, CommandSink &out, const std::string &code);
 
-} // namespace scc::funcmenu
+}  // namespace scc::funcmenu

@@ -17,4 +17,4 @@ public:
     virtual void AnsItemDsp(const std::string &key) = 0;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -40,7 +40,7 @@ void redraw(Store &st, FuncMenuOps *menu, int camera, const std::string &key)
     menu->AnsItemDsp(key);
 }
 
-} // namespace
+}  // namespace
 
 std::string RecM_Regen2(const std::string &data, const std::string &mask)
 {
@@ -94,4 +94,4 @@ void RecAnalogFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &
     redraw(st, menu, camera, key);
 }
 
-} // namespace scc
+}  // namespace scc

@@ -17,4 +17,4 @@ void RecModeFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &d1
 void RecAnalogFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &d1,
                    const std::string &d2, const std::string &d3, const std::string &d4);
 
-} // namespace scc
+}  // namespace scc

@@ -31,4 +31,4 @@ public:
     virtual void TallyDsp() = 0;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -20,7 +20,7 @@ long long maskedField(long long data, long long mask)
     return f.count == 0 ? 0 : fieldValue(data, f);
 }
 
-} // namespace
+}  // namespace
 
 std::string RecM_Regen1(const std::string &data, const std::string &mask)
 {
@@ -140,7 +140,7 @@ void modeReply2A(Target &t, int scheme, const std::string &reg, long long data)
 
 bool validTarget(int camera) { return camera >= 0 && camera <= kCameras; }
 
-} // namespace
+}  // namespace
 
 void RecModeMain(Store &st, MainPanelOps &panel, int camera, const std::string &d1,
                  const std::string &d2, const std::string &d3)
@@ -183,4 +183,4 @@ void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string
     }
 }
 
-} // namespace scc
+}  // namespace scc

@@ -22,4 +22,4 @@ void RecModeMain(Store &st, MainPanelOps &panel, int camera, const std::string &
 void RecAnalogMain(Store &st, MainPanelOps &panel, int camera, const std::string &d1,
                    const std::string &d2, const std::string &d3);
 
-} // namespace scc
+}  // namespace scc

@@ -27,4 +27,4 @@ inline long long fieldValue(long long data, MaskField f)
     return (data >> f.shift) % (1LL << f.count);
 }
 
-} // namespace scc
+}  // namespace scc

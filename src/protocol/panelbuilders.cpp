@@ -18,7 +18,7 @@ std::string dataByte(double value, int shift)
     return hex2(static_cast<long long>(std::fmod(std::nearbyint(scaled), 65536.0)));
 }
 
-} // namespace
+}  // namespace
 
 std::string modeCommand(const std::string &command, const std::string &reg,
                         const std::string &value, int shift, const std::string &mask)
@@ -42,10 +42,7 @@ std::string analogCommand(Byte reg, double level)
     return hex2(kAnalogCommand) + hex2(reg) + dataByte(level, 0) + "00";
 }
 
-std::string readRequest(Byte command, Byte reg)
-{
-    return hex2(readCommandOf(command)) + hex2(reg);
-}
+std::string readRequest(Byte command, Byte reg) { return hex2(readCommandOf(command)) + hex2(reg); }
 
 std::string autoCommand(const std::string &command, const std::string &kind)
 {
@@ -58,8 +55,8 @@ void SendMode(CommandSink &out, const std::string &command, const std::string &r
     out.SendCmd(modeCommand(command, reg, value, shift, mask));
 }
 
-void SendMode(CommandSink &out, const std::string &command, const std::string &reg,
-              long long value, int shift, const std::string &mask)
+void SendMode(CommandSink &out, const std::string &command, const std::string &reg, long long value,
+              int shift, const std::string &mask)
 {
     out.SendCmd(modeCommand(command, reg, numText(value), shift, mask));
 }
@@ -85,4 +82,4 @@ void SendAuto(CommandSink &out, const std::string &command, const std::string &k
     out.SendCmd(autoCommand(command, kind));
 }
 
-} // namespace scc
+}  // namespace scc

@@ -30,12 +30,12 @@ std::string autoCommand(const std::string &command, const std::string &kind);
 
 void SendMode(CommandSink &out, const std::string &command, const std::string &reg,
               const std::string &value, int shift, const std::string &mask);
-void SendMode(CommandSink &out, const std::string &command, const std::string &reg,
-              long long value, int shift, const std::string &mask);
+void SendMode(CommandSink &out, const std::string &command, const std::string &reg, long long value,
+              int shift, const std::string &mask);
 void SendAnalog(CommandSink &out, const std::string &command, const std::string &reg,
                 const std::string &value);
 void SendMode(CommandSink &out, const ModeField &field, double value);
 void SendAnalog(CommandSink &out, Byte reg, double level);
 void SendAuto(CommandSink &out, const std::string &command, const std::string &kind);
 
-} // namespace scc
+}  // namespace scc

@@ -18,12 +18,12 @@ using Byte = std::uint8_t;
 
 // ---- command bytes
 
-constexpr Byte kModeCommand = 0x20;     // mode registers
-constexpr Byte kExtModeCommand = 0x28;  // extended mode registers
-constexpr Byte kAnalogCommand = 0x30;   // analog levels
+constexpr Byte kModeCommand = 0x20;       // mode registers
+constexpr Byte kExtModeCommand = 0x28;    // extended mode registers
+constexpr Byte kAnalogCommand = 0x30;     // analog levels
 constexpr Byte kExtAnalogCommand = 0x38;  // extended analog registers (function items)
-constexpr Byte kAutoCommand = 0x40;     // auto set-up (register: the kind); replies alike
-constexpr Byte kAutoWhite = 0x10;       // the kinds the AUTO buttons start
+constexpr Byte kAutoCommand = 0x40;       // auto set-up (register: the kind); replies alike
+constexpr Byte kAutoWhite = 0x10;         // the kinds the AUTO buttons start
 constexpr Byte kAutoBlack = 0x20;
 // A register is read with its set command plus 3, and the camera reports it
 // with its set command plus 2: 20 is read with 23 and reported with 22.
@@ -49,25 +49,25 @@ struct ModeField {
 };
 
 namespace field {
-constexpr ModeField kFilter{kModeCommand, 0x00, 0, 0xF8};       // filter position
-constexpr ModeField kGainRange1{kModeCommand, 0x01, 5, 0x9F};   // gain range, scheme 1
-constexpr ModeField kDtl{kModeCommand, 0x02, 4, 0xEF};          // detail switch
-constexpr ModeField kCall{kModeCommand, 0x03, 2, 0xFB};         // CALL button
-constexpr ModeField kTally{kModeCommand, 0x03, 0, 0xFE};        // tally state (reported)
-constexpr ModeField kWhite{kModeCommand, 0x04, 2, 0xF3};        // white balance
-constexpr ModeField kIris{kModeCommand, 0x04, 0, 0xFC};         // iris mode
-constexpr ModeField kSht{kModeCommand, 0x05, 0, 0xFE};          // shutter switch
-constexpr ModeField kBar{kModeCommand, 0x08, 0, 0xFE};          // colour bars
-constexpr ModeField kMonsel{kModeCommand, 0x0F, 0, 0xE0};       // monitor select
-constexpr ModeField kFilterPulse{kModeCommand, 0x14, 0, 0xFE};  // filter step pulse
-constexpr ModeField kMidStep{kExtModeCommand, 0x06, 0, 0xE0};   // MID step, schemes 1, 2
-constexpr ModeField kHighStep{kExtModeCommand, 0x07, 0, 0xE0};  // HIGH step, schemes 1, 2
-constexpr ModeField kGainRange{kExtModeCommand, 0x12, 2, 0xF3}; // gain range, schemes 2, 3
+constexpr ModeField kFilter{kModeCommand, 0x00, 0, 0xF8};        // filter position
+constexpr ModeField kGainRange1{kModeCommand, 0x01, 5, 0x9F};    // gain range, scheme 1
+constexpr ModeField kDtl{kModeCommand, 0x02, 4, 0xEF};           // detail switch
+constexpr ModeField kCall{kModeCommand, 0x03, 2, 0xFB};          // CALL button
+constexpr ModeField kTally{kModeCommand, 0x03, 0, 0xFE};         // tally state (reported)
+constexpr ModeField kWhite{kModeCommand, 0x04, 2, 0xF3};         // white balance
+constexpr ModeField kIris{kModeCommand, 0x04, 0, 0xFC};          // iris mode
+constexpr ModeField kSht{kModeCommand, 0x05, 0, 0xFE};           // shutter switch
+constexpr ModeField kBar{kModeCommand, 0x08, 0, 0xFE};           // colour bars
+constexpr ModeField kMonsel{kModeCommand, 0x0F, 0, 0xE0};        // monitor select
+constexpr ModeField kFilterPulse{kModeCommand, 0x14, 0, 0xFE};   // filter step pulse
+constexpr ModeField kMidStep{kExtModeCommand, 0x06, 0, 0xE0};    // MID step, schemes 1, 2
+constexpr ModeField kHighStep{kExtModeCommand, 0x07, 0, 0xE0};   // HIGH step, schemes 1, 2
+constexpr ModeField kGainRange{kExtModeCommand, 0x12, 2, 0xF3};  // gain range, schemes 2, 3
 // The LOW, MID and HIGH steps of gain scheme 3, all in register 13.
 constexpr std::array<ModeField, 3> kSteps3 = {{{kExtModeCommand, 0x13, 6, 0xBF},
                                                {kExtModeCommand, 0x13, 0, 0xFC},
                                                {kExtModeCommand, 0x13, 2, 0xF3}}};
-} // namespace field
+}  // namespace field
 
 // Gain scheme 0 carries range and step in register 01 of command 20: bit 6 is
 // the LOW step, bits 0-3 a code (0 LOW, 1..3 MID steps 0..2, 4, 6, 8 HIGH
@@ -188,11 +188,11 @@ constexpr bool plainField(const ModeField &f)
 
 constexpr bool modeFieldsPlain()
 {
-    for (const ModeField &f : {field::kFilter, field::kGainRange1, field::kDtl, field::kCall,
-                               field::kTally, field::kWhite, field::kIris, field::kSht, field::kBar,
-                               field::kMonsel, field::kFilterPulse, field::kMidStep,
-                               field::kHighStep, field::kGainRange, field::kSteps3[0],
-                               field::kSteps3[1], field::kSteps3[2]})
+    for (const ModeField &f :
+         {field::kFilter, field::kGainRange1, field::kDtl, field::kCall, field::kTally,
+          field::kWhite, field::kIris, field::kSht, field::kBar, field::kMonsel,
+          field::kFilterPulse, field::kMidStep, field::kHighStep, field::kGainRange,
+          field::kSteps3[0], field::kSteps3[1], field::kSteps3[2]})
         if (!plainField(f))
             return false;
     for (const GainCodeRange &g : kGainCode)
@@ -245,7 +245,7 @@ constexpr bool levelsComplete()
     return expected == kLevelBars;
 }
 
-} // namespace registermap_check
+}  // namespace registermap_check
 
 static_assert(registermap_check::modeFieldsPlain(),
               "a mode field's free bits must be one run starting at its shift");
@@ -254,4 +254,4 @@ static_assert(registermap_check::switchesInOrder(),
 static_assert(registermap_check::levelsComplete(),
               "every level bar needs its rows, in LevelBar order, each register once");
 
-} // namespace scc
+}  // namespace scc

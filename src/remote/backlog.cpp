@@ -73,4 +73,4 @@ bool RemoteBacklog::bulkWaiting() const
                        [gone](const Run &r) { return r.bulk && r.to > gone; });
 }
 
-} // namespace scc
+}  // namespace scc

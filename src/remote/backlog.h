@@ -66,4 +66,4 @@ private:
     std::string client_;
 };
 
-} // namespace scc
+}  // namespace scc

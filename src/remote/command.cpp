@@ -34,7 +34,9 @@ bool names(std::string_view word, std::string_view name)
     if (word.size() != name.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const char w = word[i] == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
+        const char w = word[i] == '_'
+                           ? ' '
+                           : static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
         if (w != std::toupper(static_cast<unsigned char>(name[i])))
             return false;
     }
@@ -180,7 +182,7 @@ RemoteParse level(RemoteCommand c, std::string_view target, std::string_view val
     return {c, {}};
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<RemoteOptionGroup> &remoteOptionGroups()
 {
@@ -255,9 +257,7 @@ RemoteParse parseCommand(std::string_view line)
     RemoteCommand c;
     c.verb = verb->verb;
     switch (verb->verb) {
-    case RemoteVerb::Auth:
-        c.token = std::string(w[1]);
-        return {c, {}};
+    case RemoteVerb::Auth: c.token = std::string(w[1]); return {c, {}};
     case RemoteVerb::Camera:
         if (names(w[1], "GROUP")) {
             c.number = 0;
@@ -265,21 +265,14 @@ RemoteParse parseCommand(std::string_view line)
         }
         return ranged(c, w[1], 1, kCameras, verb->usage);
     case RemoteVerb::Scene:
-    case RemoteVerb::Store:
-        return ranged(c, w[1], 1, kScenes, verb->usage);
-    case RemoteVerb::Copy:
-        return ranged(c, w[1], 1, kCameras, verb->usage);
-    case RemoteVerb::Option:
-        return option(c, w[1], w[2]);
-    case RemoteVerb::Level:
-        return level(c, w[1], w[2], verb->usage);
+    case RemoteVerb::Store: return ranged(c, w[1], 1, kScenes, verb->usage);
+    case RemoteVerb::Copy: return ranged(c, w[1], 1, kCameras, verb->usage);
+    case RemoteVerb::Option: return option(c, w[1], w[2]);
+    case RemoteVerb::Level: return level(c, w[1], w[2], verb->usage);
     case RemoteVerb::Gain:
-    case RemoteVerb::Filter:
-        return either(c, w[1], "up", "down", verb->usage);
-    case RemoteVerb::Call:
-        return either(c, w[1], "on", "off", verb->usage);
-    case RemoteVerb::Auto:
-        return either(c, w[1], "white", "black", verb->usage);
+    case RemoteVerb::Filter: return either(c, w[1], "up", "down", verb->usage);
+    case RemoteVerb::Call: return either(c, w[1], "on", "off", verb->usage);
+    case RemoteVerb::Auto: return either(c, w[1], "white", "black", verb->usage);
     case RemoteVerb::Get:
         if (given == 1)
             return ranged(c, w[1], 1, kCameras, verb->usage);
@@ -290,10 +283,9 @@ RemoteParse parseCommand(std::string_view line)
     case RemoteVerb::Hello:
     case RemoteVerb::Ping:
     case RemoteVerb::Cameras:
-    case RemoteVerb::Save:
-        return {c, {}};
+    case RemoteVerb::Save: return {c, {}};
     }
     return fail(remote_error::kUnknownCommand);
 }
 
-} // namespace scc
+}  // namespace scc

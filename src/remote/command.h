@@ -20,9 +20,25 @@
 namespace scc {
 
 enum class RemoteVerb {
-    Auth, Camera, Scene, Store, Copy, Option, Level,
-    Gain, Filter, Call, Auto, Read, Send, Page, Get,
-    Hello, Ping, Cameras, Save
+    Auth,
+    Camera,
+    Scene,
+    Store,
+    Copy,
+    Option,
+    Level,
+    Gain,
+    Filter,
+    Call,
+    Auto,
+    Read,
+    Send,
+    Page,
+    Get,
+    Hello,
+    Ping,
+    Cameras,
+    Save
 };
 
 struct RemoteCommand {
@@ -59,7 +75,7 @@ constexpr const char *kAuthNeeded = "auth needed";
 constexpr const char *kWrongToken = "wrong token";
 constexpr const char *kTooManyClients = "too many clients";
 constexpr const char *kIdle = "idle too long";
-} // namespace remote_error
+}  // namespace remote_error
 
 struct RemoteParse {
     std::optional<RemoteCommand> command;
@@ -88,4 +104,4 @@ std::string remoteName(const char *name);
 // The caption of an option of a group, or "" when the group has none of that index.
 std::string optionCaption(OptGroup group, int index);
 
-} // namespace scc
+}  // namespace scc

@@ -45,4 +45,4 @@ void LineSplitter::finish(std::vector<RemoteLine> &out)
     tooLong_ = false;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -34,4 +34,4 @@ private:
     bool tooLong_ = false;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -40,7 +40,8 @@ bool parseRemoteOptions(const QString &port, const QString &bind, const QString 
         }
         if (!s.address.setAddress(bind)) {
             error = "--remote-bind takes an IP address (for example 0.0.0.0 or "
-                    "192.168.1.20), not \"" + bind + "\"";
+                    "192.168.1.20), not \"" +
+                    bind + "\"";
             return false;
         }
     }
@@ -66,4 +67,4 @@ bool parseRemoteIdle(const QString &minutes, RemoteSettings &settings, QString &
     return true;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -30,4 +30,4 @@ bool parseRemoteIdle(const QString &minutes, RemoteSettings &settings, QString &
 // The longest token that fits a line after "auth ".
 constexpr int kMaxTokenLength = 200;
 
-} // namespace scc
+}  // namespace scc

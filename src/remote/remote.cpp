@@ -30,7 +30,7 @@ std::string onOff(bool on) { return on ? "on" : "off"; }
 // A field told before the first event: any change is told at once.
 constexpr long long kLongAgo = LLONG_MIN / 2;
 
-} // namespace
+}  // namespace
 
 bool tokenMatches(const std::string &given, const std::string &expected)
 {
@@ -194,8 +194,7 @@ std::string Remote::carryOut(const RemoteSession &session, const RemoteCommand &
         if (!target_.groupShown(PanelFrame::Tally))
             return err(kNoSuchGroup);
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (c.verb == RemoteVerb::Call) {
@@ -213,8 +212,8 @@ std::string Remote::carryOut(const RemoteSession &session, const RemoteCommand &
     case RemoteVerb::Option: target_.selectOption(c.group, c.option); break;
     case RemoteVerb::Level: {
         // A step stops at the bar's ends, as the bar's own arrows do.
-        const int value = c.relative ? std::clamp(target_.level(c.bar) + c.value, kLevelMin, kLevelMax)
-                                     : c.value;
+        const int value =
+            c.relative ? std::clamp(target_.level(c.bar) + c.value, kLevelMin, kLevelMax) : c.value;
         target_.setLevel(c.bar, value);
         break;
     }
@@ -271,8 +270,9 @@ std::vector<Remote::Field> Remote::fields() const
                                                  std::to_string(transfer->done) + "/" +
                                                  std::to_string(transfer->total));
     std::string groups;
-    const std::pair<PanelFrame, const char *> optional[] = {
-        {PanelFrame::Monitor, "MONITOR_SEL"}, {PanelFrame::Filter, "FILTER"}, {PanelFrame::Tally, "CALL"}};
+    const std::pair<PanelFrame, const char *> optional[] = {{PanelFrame::Monitor, "MONITOR_SEL"},
+                                                            {PanelFrame::Filter, "FILTER"},
+                                                            {PanelFrame::Tally, "CALL"}};
     for (const auto &[frame, name] : optional)
         if (target_.groupShown(frame))
             groups += (groups.empty() ? "" : ",") + std::string(name);
@@ -363,7 +363,7 @@ std::string joined(const std::vector<std::pair<std::string, std::string>> &field
     return line;
 }
 
-} // namespace
+}  // namespace
 
 std::string Remote::stateLine() const { return joined(fields()); }
 
@@ -393,4 +393,4 @@ std::string Remote::helloLine()
     return "studiocam " + std::string(kVersion) + " protocol " + std::to_string(kProtocol);
 }
 
-} // namespace scc
+}  // namespace scc

@@ -29,20 +29,20 @@ public:
     virtual ~RemoteTarget() = default;
 
     // ---- what the panel shows
-    virtual int camera() const = 0;                 // 1..8, 0 for GROUP
-    virtual int scene() const = 0;                  // scene of the selected camera, 1..4
-    virtual int option(OptGroup group) const = 0;   // selected option's index, -1 for none
+    virtual int camera() const = 0;                // 1..8, 0 for GROUP
+    virtual int scene() const = 0;                 // scene of the selected camera, 1..4
+    virtual int option(OptGroup group) const = 0;  // selected option's index, -1 for none
     virtual int level(LevelBar bar) const = 0;
     // An optional group that is there for the selected camera and can be worked.
     virtual bool groupShown(PanelFrame frame) const = 0;
     virtual bool copyPressed() const = 0;
     virtual bool storePressed() const = 0;
-    virtual bool tally() const = 0;                 // the camera reports tally
+    virtual bool tally() const = 0;  // the camera reports tally
     // CALL is pressed, and the operator's hand is not on the CALL button.
     virtual bool callOn() const = 0;
     // CALL is pressed, by whoever.
     virtual bool callPressed() const = 0;
-    virtual std::string filterText() const = 0;        // the filter box, "" when empty
+    virtual std::string filterText() const = 0;          // the filter box, "" when empty
     virtual std::string gainLabel(int range) const = 0;  // LOW, MID, HIGH: 0..2
     // The link: the port ("demo", the device, "" for none), acknowledge
     // checking ("Ack On"), camera-ID addressing, Fast Link.
@@ -68,19 +68,19 @@ public:
     virtual std::string cameraId(int camera) const = 0;
 
     // ---- the operator's actions, each as on the panel
-    virtual void selectCamera(int camera) = 0;      // a CAMERA SELECT button
-    virtual void recallScene(int scene) = 0;        // a SCENE FILE button
-    virtual void storeScene(int scene) = 0;         // STORE, then a SCENE FILE button
-    virtual void copyTo(int camera) = 0;            // COPY, then a CAMERA SELECT button
+    virtual void selectCamera(int camera) = 0;  // a CAMERA SELECT button
+    virtual void recallScene(int scene) = 0;    // a SCENE FILE button
+    virtual void storeScene(int scene) = 0;     // STORE, then a SCENE FILE button
+    virtual void copyTo(int camera) = 0;        // COPY, then a CAMERA SELECT button
     virtual void selectOption(OptGroup group, int index) = 0;
     virtual void setLevel(LevelBar bar, int value) = 0;
-    virtual void gainStep(bool up) = 0;             // the GAIN arrows
-    virtual void filterStep(bool up) = 0;           // the FILTER arrows
-    virtual void call(bool on) = 0;                 // CALL pressed, released
-    virtual void autoSetup(bool white) = 0;         // AUTO WHITE, BLACK
-    virtual void readAll() = 0;                     // "&Camera to PC"
-    virtual void sendAll() = 0;                     // "&PC to Camerao"
-    virtual void pageToCamera() = 0;                // "1Page to CAM"
+    virtual void gainStep(bool up) = 0;      // the GAIN arrows
+    virtual void filterStep(bool up) = 0;    // the FILTER arrows
+    virtual void call(bool on) = 0;          // CALL pressed, released
+    virtual void autoSetup(bool white) = 0;  // AUTO WHITE, BLACK
+    virtual void readAll() = 0;              // "&Camera to PC"
+    virtual void sendAll() = 0;              // "&PC to Camerao"
+    virtual void pageToCamera() = 0;         // "1Page to CAM"
     // File > Save: "" when saved, else why not ("no file" when the setup has
     // none yet, or the message told).
     virtual std::string save() = 0;
@@ -197,13 +197,13 @@ private:
     std::string token_;
     std::vector<std::string> posted_;
     int sessions_ = 0;
-    int callBy_ = 0;            // the session whose "call on" holds CALL, 0 for none
-    bool releaseCall_ = false;  // its connection has gone
-    std::string releaseFor_;    // its client
-    std::map<std::string, Told> told_;                // the selected camera's fields
+    int callBy_ = 0;                    // the session whose "call on" holds CALL, 0 for none
+    bool releaseCall_ = false;          // its connection has gone
+    std::string releaseFor_;            // its client
+    std::map<std::string, Told> told_;  // the selected camera's fields
     std::map<std::string, Told> toldOf_[kCameras + 1];  // other cameras' stored fields
     int toldCamera_;
     bool waiting_ = false;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -24,7 +24,7 @@ QString addressText(const QHostAddress &address, bool token)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 RemoteDialog::RemoteDialog(RemoteServer &server, RemoteSettings &settings, QWidget *parent)
     : QDialog(parent), server_(server), settings_(settings)
@@ -122,4 +122,4 @@ bool RemoteDialog::apply()
     return true;
 }
 
-} // namespace scc
+}  // namespace scc

@@ -46,4 +46,4 @@ private:
     QLabel *status_;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -43,8 +43,7 @@ class Listener final : public QTcpServer {
 public:
     Listener(QObject *parent, std::function<void(qintptr)> take)
         : QTcpServer(parent), take_(std::move(take))
-    {
-    }
+    {}
 
 protected:
     void incomingConnection(qintptr descriptor) override { take_(descriptor); }
@@ -71,7 +70,7 @@ constexpr int kSendFlags = MSG_NOSIGNAL;  // a client that is gone raises no SIG
 constexpr int kSendFlags = 0;
 #endif
 
-} // namespace
+}  // namespace
 
 // One accepted connection at the level of its socket: non-blocking reads and
 // buffered writes, with the two directions ending on their own.
@@ -84,8 +83,10 @@ public:
         u_long on = 1;
         ::ioctlsocket(s_, FIONBIO, &on);
         BOOL keep = TRUE;
-        ::setsockopt(s_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char *>(&keep), sizeof keep);
-        ::setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&keep), sizeof keep);
+        ::setsockopt(s_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char *>(&keep),
+                     sizeof keep);
+        ::setsockopt(s_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&keep),
+                     sizeof keep);
 #else
         ::fcntl(s_, F_SETFL, ::fcntl(s_, F_GETFL) | O_NONBLOCK);
         const int on = 1;
@@ -147,8 +148,9 @@ public:
     void flush()
     {
         while (!out_.empty() && !broken_ && !closed_) {
-            const auto n = ::send(s_, out_.data(), static_cast<int>(std::min<std::size_t>(out_.size(), 65536)),
-                                  kSendFlags);
+            const auto n =
+                ::send(s_, out_.data(), static_cast<int>(std::min<std::size_t>(out_.size(), 65536)),
+                       kSendFlags);
             if (n > 0) {
                 out_.erase(0, static_cast<std::size_t>(n));
                 continue;
@@ -254,7 +256,8 @@ private:
 };
 
 RemoteServer::RemoteServer(RemoteTarget &target, QObject *parent)
-    : QObject(parent), target_(target),
+    : QObject(parent),
+      target_(target),
       server_(new Listener(this, [this](qintptr descriptor) { accept(descriptor); }))
 {
     setClock({});
@@ -684,9 +687,9 @@ void RemoteServer::sweep()
     for (auto &client : clients_)
         if (client->gone && remote_)
             remote_->ended(client->session);
-    clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
-                                  [](const auto &c) { return c->gone; }),
-                   clients_.end());
+    clients_.erase(
+        std::remove_if(clients_.begin(), clients_.end(), [](const auto &c) { return c->gone; }),
+        clients_.end());
     // Nobody to serve: no pass, so an idle program costs nothing here.
     if (remote_ && remote_->settling())
         passNeeded();
@@ -699,4 +702,4 @@ void RemoteServer::sweep()
     }
 }
 
-} // namespace scc
+}  // namespace scc

@@ -106,11 +106,11 @@ private:
     struct Client {
         std::unique_ptr<RemoteSocket> socket;
         RemoteSession session{true};
-        qint64 since = 0;      // connected
-        qint64 heard = 0;      // last bytes received
-        qint64 closing = -1;   // closing since; no more lines are taken
+        qint64 since = 0;     // connected
+        qint64 heard = 0;     // last bytes received
+        qint64 closing = -1;  // closing since; no more lines are taken
         bool gone = false;
-        bool left = false;     // the client sends no more: its CALL has ended
+        bool left = false;  // the client sends no more: its CALL has ended
     };
 
     void accept(qintptr descriptor);
@@ -142,14 +142,14 @@ private:
     QString error_;
     int authMs_ = kAuthMs;
     qint64 idleMs_ = kIdleMs;
-    std::size_t next_ = 0;    // the connection whose turn comes first
-    bool answering_ = false;  // a line is being carried out
-    int walking_ = 0;         // walks over the connections under way
-    int shownCount_ = 0;      // clientCount() as last told
-    bool heldLine_ = false;   // a line waits for its hold to end
-    bool resuming_ = false;   // a serve after a hold is on its way
+    std::size_t next_ = 0;        // the connection whose turn comes first
+    bool answering_ = false;      // a line is being carried out
+    int walking_ = 0;             // walks over the connections under way
+    int shownCount_ = 0;          // clientCount() as last told
+    bool heldLine_ = false;       // a line waits for its hold to end
+    bool resuming_ = false;       // a serve after a hold is on its way
     bool acceptFailing_ = false;  // told, until a connection is accepted again
     int modalListener_ = 0;
 };
 
-} // namespace scc
+}  // namespace scc

@@ -201,7 +201,7 @@ int parseArgs(int argc, char **argv, Options &o, Info &help)
                    a == "--junk-every" || a == "--noise-every") {
             if (!value(v) || !parseInt(v, n) || n < 0)
                 return fail(a + " takes a count");
-            FaultRule &r = a == "--nak-every" ? o.faults.nak
+            FaultRule &r = a == "--nak-every"       ? o.faults.nak
                            : a == "--corrupt-every" ? o.faults.corrupt
                            : a == "--junk-every"    ? o.faults.junk
                            : a == "--noise-every"   ? o.faults.noise
@@ -210,7 +210,7 @@ int parseArgs(int argc, char **argv, Options &o, Info &help)
         } else if (a == "--nak-rate" || a == "--corrupt-rate" || a == "--withhold-ack-rate") {
             if (!value(v) || !parseRate(v, p))
                 return fail(a + " takes a chance between 0 and 1");
-            FaultRule &r = a == "--nak-rate" ? o.faults.nak
+            FaultRule &r = a == "--nak-rate"       ? o.faults.nak
                            : a == "--corrupt-rate" ? o.faults.corrupt
                                                    : o.faults.withholdAck;
             r.probability = p;
@@ -249,8 +249,8 @@ void status(SimLine &line)
         std::cerr << "camera " << i + 1 << " ID '" << c.id() << "': tally "
                   << (c.tally() ? "on" : "off") << ", call " << (c.call() ? "on" : "off")
                   << ", filter " << (c.mode(0x00) & 7) << ", bars " << (c.mode(0x08) & 1)
-                  << ", master black " << static_cast<int>(static_cast<std::int8_t>(c.analog(0x2B) >> 8))
-                  << "\n";
+                  << ", master black "
+                  << static_cast<int>(static_cast<std::int8_t>(c.analog(0x2B) >> 8)) << "\n";
     }
 }
 
@@ -265,7 +265,8 @@ bool command(SimLine &line, const std::string &text)
         return true;
     if (word == "quit" || word == "exit")
         return false;
-    if (word == "tally" && parseInt(a, n) && n >= 1 && n <= line.cameraCount() && (b == "on" || b == "off")) {
+    if (word == "tally" && parseInt(a, n) && n >= 1 && n <= line.cameraCount() &&
+        (b == "on" || b == "off")) {
         line.setTally(static_cast<int>(n - 1), b == "on");
         std::cerr << "tally of camera " << n << " " << b << "\n";
     } else if (word == "result" && parseInt(a, n, 16) && n >= 0 && n <= 255) {
@@ -284,8 +285,11 @@ bool command(SimLine &line, const std::string &text)
     } else if ((word == "silent" || word == "split") && (a == "on" || a == "off")) {
         (word == "silent" ? line.faults().silent : line.faults().splitWrites) = a == "on";
         std::cerr << word << " " << a << "\n";
-    } else if ((word == "nak" || word == "corrupt" || word == "noise") && parseInt(a, n) && n >= 0) {
-        (word == "nak" ? line.faults().nak : word == "corrupt" ? line.faults().corrupt : line.faults().noise)
+    } else if ((word == "nak" || word == "corrupt" || word == "noise") && parseInt(a, n) &&
+               n >= 0) {
+        (word == "nak"       ? line.faults().nak
+         : word == "corrupt" ? line.faults().corrupt
+                             : line.faults().noise)
             .once = static_cast<int>(n);
         std::cerr << "the next " << n
                   << (word == "nak"       ? " packets answered with NAK\n"
@@ -300,7 +304,7 @@ bool command(SimLine &line, const std::string &text)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -48,7 +48,7 @@ bool makeRaw(int fd, speed_t speed, std::string &error)
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 int speedOfTermios(unsigned long constant)
 {
@@ -188,14 +188,16 @@ bool LineServer::pump(int timeoutMs)
     long long waitUs = std::max(0, timeoutMs) * 1000LL;
     const SimTime next = line_.nextEvent();
     if (next != SimTime::max()) {
-        const auto delta = std::chrono::duration_cast<std::chrono::microseconds>(next - line_.now());
+        const auto delta =
+            std::chrono::duration_cast<std::chrono::microseconds>(next - line_.now());
         waitUs = std::min<long long>(waitUs, std::max<long long>(delta.count(), 0));
     }
     pollfd pfd{fd_, POLLIN, 0};
 #ifdef __linux__
     // To the microsecond: a wait rounded up to whole milliseconds would add up to
     // a millisecond to every answer of the cameras.
-    const timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    const timespec wait{static_cast<time_t>(waitUs / 1000000),
+                        static_cast<long>(waitUs % 1000000) * 1000};
     const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
 #else
     const int ready = ::poll(&pfd, 1, static_cast<int>((waitUs + 999) / 1000));
@@ -230,4 +232,4 @@ bool LineServer::pump(int timeoutMs)
     return flushOut();
 }
 
-} // namespace scc
+}  // namespace scc

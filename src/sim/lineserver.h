@@ -36,8 +36,8 @@ private:
     void followSpeed();
 
     SimLine &line_;
-    int fd_ = -1;        // the end the simulator reads and writes
-    int holdFd_ = -1;    // pseudo-terminal: our own handle on the other end
+    int fd_ = -1;      // the end the simulator reads and writes
+    int holdFd_ = -1;  // pseudo-terminal: our own handle on the other end
     std::string path_;
     std::string error_;
     bool pty_ = false;
@@ -48,4 +48,4 @@ private:
 int speedOfTermios(unsigned long constant);
 unsigned long termiosOfSpeed(int bitsPerSecond);
 
-} // namespace scc
+}  // namespace scc

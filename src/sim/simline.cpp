@@ -16,7 +16,7 @@ constexpr std::uint8_t kACK = 0x06;
 constexpr std::uint8_t kNAK = 0x15;
 
 std::uint16_t level(int value) { return static_cast<std::uint16_t>((value & 0xFF) << 8); }
-} // namespace
+}  // namespace
 
 std::uint16_t frameSum(const Bytes &data, const std::string &id)
 {
@@ -95,13 +95,13 @@ void SimCamera::resetRegisters(int number)
     analog_[0x23] = level(n % 2 ? -2 : -1);  // blue black
 
     // Function menu registers of the sample camera types that do not start at 0.
-    mode_[0x11] = 0x01;             // detail source: G+R
-    analog_[0x41] = level(0x5A);    // knee point 90
-    analog_[0x42] = level(0x10);    // knee slope
-    analog_[0x44] = level(0x08);    // detail H/V ratio
-    extAnalog_[0x50] = 500;         // sub-carrier phase (16 bit)
-    extAnalog_[0x51] = 0;           // horizontal phase (16 bit)
-    ext_[0x20] = 0x00;              // variable shutter entry
+    mode_[0x11] = 0x01;           // detail source: G+R
+    analog_[0x41] = level(0x5A);  // knee point 90
+    analog_[0x42] = level(0x10);  // knee slope
+    analog_[0x44] = level(0x08);  // detail H/V ratio
+    extAnalog_[0x50] = 500;       // sub-carrier phase (16 bit)
+    extAnalog_[0x51] = 0;         // horizontal phase (16 bit)
+    ext_[0x20] = 0x00;            // variable shutter entry
 }
 
 // ---------------------------------------------------------------------------
@@ -275,7 +275,8 @@ void SimLine::write(const Bytes &bytes)
     }
     if (taken < bytes.size()) {
         stats_.overrun += static_cast<long>(bytes.size() - taken);
-        traceIn(Bytes(bytes.begin() + static_cast<long>(taken), bytes.end()), "input full, dropped");
+        traceIn(Bytes(bytes.begin() + static_cast<long>(taken), bytes.end()),
+                "input full, dropped");
     }
 }
 
@@ -352,7 +353,8 @@ void SimLine::onByte(std::uint8_t b)
                 ++stats_.repeats;
                 transmitReply();
             } else {
-                traceIn(Bytes{b}, "NAK: reply given up after " + std::to_string(repeats_) + " repeats");
+                traceIn(Bytes{b},
+                        "NAK: reply given up after " + std::to_string(repeats_) + " repeats");
                 ++stats_.unanswered;
                 outstanding_ = false;
                 sendNextReply();
@@ -411,7 +413,8 @@ void SimLine::onByte(std::uint8_t b)
         state_ = State::Hunt;
         {
             const std::uint16_t received = static_cast<std::uint16_t>(pktSumLow_ | (b << 8));
-            const std::uint16_t expected = frameSum(pktData_, pktAddressed_ ? pktId_ : std::string());
+            const std::uint16_t expected =
+                frameSum(pktData_, pktAddressed_ ? pktId_ : std::string());
             ++stats_.packets;
             lastPrefixed_ = pktPrefix_;
             if (received != expected) {
@@ -539,17 +542,18 @@ void SimLine::act(int index, const Bytes &data, bool answer)
     case 0x3B:
         if (data.size() >= 2 && answer) {
             const std::uint16_t v = cmd == 0x33 ? cam.analog(reg) : cam.extAnalog(reg);
-            queueReply(index, {static_cast<std::uint8_t>(cmd - 1), static_cast<std::uint8_t>(reg),
-                               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF)});
+            queueReply(index,
+                       {static_cast<std::uint8_t>(cmd - 1), static_cast<std::uint8_t>(reg),
+                        static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF)});
         }
         return;
     case 0x40:
         if (data.size() >= 2 && answer)
-            delayed_.push_back({now_ + autoDelay_, index,
+            delayed_.push_back({now_ + autoDelay_,
+                                index,
                                 {0x40, static_cast<std::uint8_t>(reg), cam.autoResult(reg)}});
         return;
-    default:
-        return;  // acknowledged, nothing to do
+    default: return;  // acknowledged, nothing to do
     }
 }
 
@@ -578,7 +582,9 @@ void SimLine::sendNextReply()
         if (faults_.silent) {
             // Never on the line: nothing waits for its acknowledge.
             if (trace_)
-                trace_({Event::Dir::FromCamera, now_, {},
+                trace_({Event::Dir::FromCamera,
+                        now_,
+                        {},
                         describe(current_.data) + " not sent: the line is silent"});
             continue;
         }
@@ -592,7 +598,8 @@ void SimLine::sendNextReply()
 void SimLine::transmitReply()
 {
     Bytes frame = replyFrame(current_.data);
-    std::string what = describe(current_.data) + " from camera " + std::to_string(current_.camera + 1);
+    std::string what =
+        describe(current_.data) + " from camera " + std::to_string(current_.camera + 1);
     if (repeats_ > 0)
         what += " (again)";
     if (faults_.corrupt.enabled() && fires(faults_.corrupt, corruptCount_)) {
@@ -674,4 +681,4 @@ std::string SimLine::describe(const Bytes &data) const
     }
 }
 
-} // namespace scc
+}  // namespace scc

@@ -39,14 +39,14 @@ struct FaultRule {
 };
 
 struct SimFaults {
-    FaultRule nak;          // a good packet is answered with NAK and not acted on
-    FaultRule corrupt;      // a reply frame leaves with a wrong checksum
-    FaultRule withholdAck;  // a packet is acted on and answered, but its ACK never leaves
-    FaultRule junk;         // a reply frame is preceded by bytes that are no frame (no 02)
-    FaultRule noise;        // a reply frame is preceded by a lone 02 and a short frame
-                            // whose checksum is wrong
-    bool silent = false;    // the cameras neither listen nor talk
-    bool splitWrites = false; // what the cameras send is handed out one byte at a time
+    FaultRule nak;             // a good packet is answered with NAK and not acted on
+    FaultRule corrupt;         // a reply frame leaves with a wrong checksum
+    FaultRule withholdAck;     // a packet is acted on and answered, but its ACK never leaves
+    FaultRule junk;            // a reply frame is preceded by bytes that are no frame (no 02)
+    FaultRule noise;           // a reply frame is preceded by a lone 02 and a short frame
+                               // whose checksum is wrong
+    bool silent = false;       // the cameras neither listen nor talk
+    bool splitWrites = false;  // what the cameras send is handed out one byte at a time
 };
 
 // One camera: its ID and its register memory.
@@ -111,14 +111,14 @@ public:
     using TraceHandler = std::function<void(const Event &)>;
 
     struct Stats {
-        long packets = 0;       // complete packets seen (any checksum)
+        long packets = 0;  // complete packets seen (any checksum)
         long badChecksums = 0;
-        long acks = 0;          // ACKs sent for packets
-        long naks = 0;          // NAKs sent (bad checksum or injected)
-        long replies = 0;       // reply frames sent, repeats included
-        long repeats = 0;       // replies sent again after the program's NAK
-        long unanswered = 0;    // replies given up (no acknowledge)
-        long overrun = 0;       // bytes of the program dropped: the input was full
+        long acks = 0;        // ACKs sent for packets
+        long naks = 0;        // NAKs sent (bad checksum or injected)
+        long replies = 0;     // reply frames sent, repeats included
+        long repeats = 0;     // replies sent again after the program's NAK
+        long unanswered = 0;  // replies given up (no acknowledge)
+        long overrun = 0;     // bytes of the program dropped: the input was full
     };
 
     // Bytes of the program that may be on their way to the cameras at once, as
@@ -145,7 +145,10 @@ public:
 
     int cameraCount() const { return static_cast<int>(cameras_.size()); }
     SimCamera &camera(int index) { return cameras_.at(static_cast<std::size_t>(index)); }
-    const SimCamera &camera(int index) const { return cameras_.at(static_cast<std::size_t>(index)); }
+    const SimCamera &camera(int index) const
+    {
+        return cameras_.at(static_cast<std::size_t>(index));
+    }
     // Index of the first camera with this ID (compared as on the line), or -1.
     int findCamera(const std::string &id) const;
     bool addCamera(const std::string &id);
@@ -208,7 +211,7 @@ private:
     };
 
     SimTime nextInternal() const;  // the next event the line itself must handle
-    void step();  // handles the earliest due event
+    void step();                   // handles the earliest due event
     void onByte(std::uint8_t byte);
     void resetParser();
     void onPacket();
@@ -242,7 +245,7 @@ private:
 
     // Packet parser.
     State state_ = State::Hunt;
-    bool prefix_ = false;        // a 06 that may be the acknowledge-off prefix
+    bool prefix_ = false;  // a 06 that may be the acknowledge-off prefix
     SimTime prefixTime_{0};
     SimTime lastByte_{0};
     bool pktPrefix_ = false;
@@ -295,4 +298,4 @@ std::uint16_t frameSum(const Bytes &data, const std::string &id = {});
 // A reply frame: 02 n data sumLow sumHigh.
 Bytes replyFrame(const Bytes &data);
 
-} // namespace scc
+}  // namespace scc

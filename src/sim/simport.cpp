@@ -19,4 +19,4 @@ SimulatedPort::SimulatedPort(SimLine line) : line_(std::move(line)) {}
 
 bool SimulatedPort::setSpeed(int bitsPerSecond) { return line_.setSpeed(bitsPerSecond); }
 
-} // namespace scc
+}  // namespace scc

@@ -32,4 +32,4 @@ private:
 // A clock for SimLine::setClock: the steady clock of the process.
 SimLine::Clock steadyClock();
 
-} // namespace scc
+}  // namespace scc

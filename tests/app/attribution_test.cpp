@@ -55,7 +55,8 @@ protected:
         // ticks the link itself, on the line's clock.
         sim->line().setClock({});
         dir = fs::temp_directory_path() /
-              ("scc_attribution_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("scc_attribution_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -83,10 +84,12 @@ protected:
     bool settle(int ms = 20000)
     {
         Link &link = w->link();
-        return runUntil([&] {
-            return link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
-                   !sim->line().replyOutstanding() && sim->line().available() == 0;
-        }, ms);
+        return runUntil(
+            [&] {
+                return link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
+                       !sim->line().replyOutstanding() && sim->line().available() == 0;
+            },
+            ms);
     }
     // Everything an open could change: the setup as saved, the live values,
     // the catalogue entries and slots, the selected camera, the gate, the file.
@@ -120,11 +123,11 @@ TEST_F(OnTheDemoLine, AReadAllInterruptedByACameraClickStaysOnTheCameraAsked)
     ASSERT_TRUE(settle());
     // The first camera's settings differ from what the setup holds for camera 2.
     SimCamera &cam1 = sim->line().camera(0);
-    cam1.setMode(0x08, 0x01);         // bars on
-    cam1.setMode(0x05, 0x01);         // shutter on
-    cam1.setMode(0x04, 0x00);         // white PRESET, iris MANUAL
-    cam1.setAnalog(0x2B, 0x0C00);     // master black 12
-    cam1.setMode(0x10, 0x02);         // gamma 0.35 (function item 201002..)
+    cam1.setMode(0x08, 0x01);      // bars on
+    cam1.setMode(0x05, 0x01);      // shutter on
+    cam1.setMode(0x04, 0x00);      // white PRESET, iris MANUAL
+    cam1.setAnalog(0x2B, 0x0C00);  // master black 12
+    cam1.setMode(0x10, 0x02);      // gamma 0.35 (function item 201002..)
     const std::uint8_t cam2Bars = sim->line().camera(1).mode(0x08);
 
     w->READ_Click();
@@ -328,7 +331,8 @@ TEST_F(OnTheDemoLine, AFilterReportThatArrivesAfterACameraClickIsTheSteppedCamer
     ASSERT_TRUE(settle());
     ASSERT_EQ(sim->line().camera(3).mode(0x00) & 0x07, 1);
     EXPECT_EQ(st().MainData[kFilter][4][0], " 1");
-    EXPECT_EQ(st().MainData[kFilter][5][0], st().MainData[kFilter][5][1]) << "as camera 5's scene has it";
+    EXPECT_EQ(st().MainData[kFilter][5][0], st().MainData[kFilter][5][1])
+        << "as camera 5's scene has it";
     EXPECT_TRUE(w->messages().empty()) << w->messages().front();
 }
 
@@ -398,8 +402,9 @@ TEST_F(OnTheDemoLine, RequestsThatNoCameraAnsweredAreOwedNothing)
         ASSERT_EQ(line.camera(3).mode(0x00) & 0x07, (position + 1) % 3);
         EXPECT_EQ(st().MainData[kFilter][4][0], numText((position + 1) % 3));
         EXPECT_EQ(st().MainData[kFilter][3][0], cam3Filter);
-        EXPECT_EQ(w->panelWindow().Label16->text(),
-                  position == 0 ? "5600K" : position == 1 ? "5600K+ND" : "3200K");
+        EXPECT_EQ(w->panelWindow().Label16->text(), position == 0   ? "5600K"
+                                                    : position == 1 ? "5600K+ND"
+                                                                    : "3200K");
     }
 }
 
@@ -762,4 +767,4 @@ TEST_F(OnTheDemoLine, AnOpenThatRecognisesNothingChangesNothing)
     EXPECT_EQ(readBytes(setup), csdText(st()));
 }
 
-} // namespace
+}  // namespace

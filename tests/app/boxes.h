@@ -62,4 +62,4 @@ private:
     QTimer timer_;
 };
 
-} // namespace scc::test
+}  // namespace scc::test

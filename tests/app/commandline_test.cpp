@@ -29,9 +29,9 @@ TEST(CommandLine, WhatTheOptionsAsk)
     EXPECT_FALSE(none.noSettings);
     EXPECT_TRUE(none.setupFile.empty());
 
-    const CommandLine all = parse({"--port", "demo", "--types", SCC_SOURCE_DIR "/data/types/../types",
-                                   "--remote", "9001", "--no-settings", "--fast-link",
-                                   "--fast-link-gap", "5", "studio.csd"});
+    const CommandLine all =
+        parse({"--port", "demo", "--types", SCC_SOURCE_DIR "/data/types/../types", "--remote",
+               "9001", "--no-settings", "--fast-link", "--fast-link-gap", "5", "studio.csd"});
     EXPECT_EQ(all.action, CommandLine::Action::Run);
     EXPECT_EQ(all.port, "demo");
     EXPECT_EQ(all.typesFolder, QDir(SCC_SOURCE_DIR "/data/types").absolutePath().toStdString());
@@ -57,8 +57,8 @@ TEST(CommandLine, WhatTheOptionsAsk)
     EXPECT_EQ(on.cameraId, 0);
 
     // The toolkit's own options are the toolkit's, with one dash or two.
-    const CommandLine qt = parse({"-platform", "offscreen", "-style=fusion", "-reverse", "--display",
-                                  ":1", "-geometry", "800x600", "--port", "demo"});
+    const CommandLine qt = parse({"-platform", "offscreen", "-style=fusion", "-reverse",
+                                  "--display", ":1", "-geometry", "800x600", "--port", "demo"});
     EXPECT_EQ(qt.action, CommandLine::Action::Run) << qPrintable(qt.text);
     EXPECT_EQ(qt.port, "demo");
     EXPECT_TRUE(qt.setupFile.empty()) << "no value taken for a file";
@@ -81,14 +81,20 @@ TEST(CommandLine, UsageErrors)
         {{"--remote-token", "t"}, "--remote-bind and --remote-token need --remote PORT"},
         {{"--types", "/scc-no-such-folder"}, "--types /scc-no-such-folder: no such folder"},
         {{"--fast-link-gap", "-1"}, "--fast-link-gap takes milliseconds, 0 to 1000"},
-        {{"--remote", "9000", "--remote-idle", "x"}, "--remote-idle takes minutes 0..1440, not \"x\""},
-        {{"--headless"}, "--headless needs --remote: without a window the station is worked over the remote control"},
+        {{"--remote", "9000", "--remote-idle", "x"},
+         "--remote-idle takes minutes 0..1440, not \"x\""},
+        {{"--headless"},
+         "--headless needs --remote: without a window the station is worked over the remote "
+         "control"},
         {{"--remote-idle", "5"}, "--remote-idle needs --remote PORT"},
-        {{"--remote", "9000", "--remote-token="}, "--remote-token needs a token; leave the option out for none"},
-        {{"--remote", "9000", "--remote-token", ""}, "--remote-token needs a token; leave the option out for none"},
+        {{"--remote", "9000", "--remote-token="},
+         "--remote-token needs a token; leave the option out for none"},
+        {{"--remote", "9000", "--remote-token", ""},
+         "--remote-token needs a token; leave the option out for none"},
         {{"--ack", "maybe"}, "--ack takes on or off, not \"maybe\""},
         {{"--camera-id", "1"}, "--camera-id takes on or off, not \"1\""},
-        {{"--fast-link", "--no-fast-link"}, "--fast-link and --no-fast-link ask for opposite things"},
+        {{"--fast-link", "--no-fast-link"},
+         "--fast-link and --no-fast-link ask for opposite things"},
         {{"-platform", "offscreen", "--frob"}, "Unknown option 'frob'."},
     };
     for (const Case &c : cases) {
@@ -114,14 +120,31 @@ TEST(CommandLine, WithoutADisplay)
         QString out, err;  // the start of standard output; all of standard error
     } cases[] = {
         {STUDIOCAM_PATH, {"--version"}, 0, "Studio Camera Control 0.13\n", ""},
-        {STUDIOCAM_PATH, {"-platform", "offscreen", "--version"}, 0, "Studio Camera Control 0.13\n", ""},
-        {STUDIOCAM_PATH, {"-platform", "offscreen", "--frob"}, 2, "",
+        {STUDIOCAM_PATH,
+         {"-platform", "offscreen", "--version"},
+         0,
+         "Studio Camera Control 0.13\n",
+         ""},
+        {STUDIOCAM_PATH,
+         {"-platform", "offscreen", "--frob"},
+         2,
+         "",
          "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n"},
         {STUDIOCAM_PATH, {"--help"}, 0, "Usage: ", ""},
-        {STUDIOCAM_PATH, {"--frob"}, 2, "", "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n"},
-        {STUDIOCAM_PATH, {"--remote", "x"}, 2, "",
+        {STUDIOCAM_PATH,
+         {"--frob"},
+         2,
+         "",
+         "studiocam: Unknown option 'frob'.\nTry 'studiocam --help'.\n"},
+        {STUDIOCAM_PATH,
+         {"--remote", "x"},
+         2,
+         "",
          "studiocam: --remote takes a port number 1..65535, not \"x\"\nTry 'studiocam --help'.\n"},
-        {STUDIOCAM_PATH, {"a.csd", "b.csd"}, 2, "",
+        {STUDIOCAM_PATH,
+         {"a.csd", "b.csd"},
+         2,
+         "",
          "studiocam: one setup file at a time, not 2: a.csd, b.csd\nTry 'studiocam --help'.\n"},
         {CAMSIM_PATH, {"--version"}, 0, "camsim 0.13\n", ""},
     };
@@ -139,4 +162,4 @@ TEST(CommandLine, WithoutADisplay)
     }
 }
 
-} // namespace
+}  // namespace

@@ -40,10 +40,7 @@ namespace {
 
 class DemoLineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        scc::test::ensureApplication();
-    }
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
 };
 
 TEST_F(DemoLineTest, TypeSelectSwitchAndFunctionMenu)
@@ -131,8 +128,8 @@ TEST_F(DemoLineTest, OnASilentLineAReadAllCostsOneBoxAndOneClick)
     EXPECT_EQ(clicker.texts, QStringList{"No Acknowledge"});
     EXPECT_EQ(clicker.clicks, 1);
     ASSERT_EQ(clicker.buttons.size(), 1);
-    EXPECT_TRUE(clicker.buttons[0].contains(
-        QString("Discard the %1 waiting commands").arg(queued - 1)));
+    EXPECT_TRUE(
+        clicker.buttons[0].contains(QString("Discard the %1 waiting commands").arg(queued - 1)));
     EXPECT_TRUE(clicker.buttons[0].contains("OK"));
 }
 
@@ -240,4 +237,4 @@ TEST_F(DemoLineTest, AFullQueueIsToldInABoxThatDoesNotHoldTheLine)
     EXPECT_GT(reads, 10);
 }
 
-} // namespace
+}  // namespace

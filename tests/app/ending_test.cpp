@@ -34,8 +34,9 @@ struct Home {
     QProcessEnvironment environment(bool settings) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "STUDIOCAM_NO_SETTINGS",
-                                 "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        for (const char *name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "STUDIOCAM_NO_SETTINGS",
+              "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
             env.remove(name);
         env.insert("HOME", QString::fromStdString((root / "home").string()));
         if (settings) {
@@ -102,8 +103,9 @@ TEST(Ending, SigtermKeepsAChangedSetupForTheNextStart)
     const std::string kept = scc::test::readBytes(copy);
     EXPECT_NE(kept.find("Camera 2=|TWO"), std::string::npos);
     EXPECT_NE(kept.find("File=" + partial.string()), std::string::npos);
-    EXPECT_NE(scc::test::readBytes(home.root / "config" / "studiocam" / "studiocam.conf").find("Form1"),
-              std::string::npos)
+    EXPECT_NE(
+        scc::test::readBytes(home.root / "config" / "studiocam" / "studiocam.conf").find("Form1"),
+        std::string::npos)
         << "the window's place written at the signal";
 
     QProcess next;
@@ -113,19 +115,22 @@ TEST(Ending, SigtermKeepsAChangedSetupForTheNextStart)
     // listens on it; the program then ends at once, and another is tried.
     for (int attempt = 0; attempt < 3; ++attempt) {
         err.clear();
-        next.start(STUDIOCAM_PATH, {"--headless", "--remote", QString::number(freePort()), "--port", "demo"});
+        next.start(STUDIOCAM_PATH,
+                   {"--headless", "--remote", QString::number(freePort()), "--port", "demo"});
         ASSERT_TRUE(next.waitForStarted());
         const bool offered = waitFor([&] {
             next.waitForReadyRead(50);
             err += next.readAllStandardError();
-            return err.contains("studiocam: A setup with unsaved changes was kept when the program last ended.") ||
+            return err.contains("studiocam: A setup with unsaved changes was kept when the program "
+                                "last ended.") ||
                    next.state() == QProcess::NotRunning;
         });
         if (offered && next.state() != QProcess::NotRunning)
             break;
         next.waitForFinished(30000);
     }
-    EXPECT_TRUE(err.contains("studiocam: A setup with unsaved changes was kept when the program last ended."))
+    EXPECT_TRUE(err.contains(
+        "studiocam: A setup with unsaved changes was kept when the program last ended."))
         << err.toStdString();
     EXPECT_TRUE(terminatedCleanly(next));
     EXPECT_EQ(scc::test::readBytes(copy), kept) << "recovered, and still unsaved";
@@ -163,4 +168,4 @@ TEST(Ending, NoSettingsLeavesTheUsersFoldersAlone)
         EXPECT_EQ(entry.path().string().find("studiocam"), std::string::npos) << entry.path();
 }
 
-} // namespace
+}  // namespace

@@ -235,8 +235,9 @@ TEST_F(EverydayTest, SettingsAreWrittenAsTheyChangeOrToldOnceWhenTheyCannotBe)
     ASSERT_TRUE(test::runUntil([&] { return settings.contains("windows/Form1"); }));
     const QByteArray before = settings.value("windows/Form1").toByteArray();
     w.resize(w.width() - 40, w.height() - 30);
-    EXPECT_TRUE(test::runUntil([&] { return settings.value("windows/Form1").toByteArray() != before; }))
-        << "written without waiting for the end";
+    EXPECT_TRUE(test::runUntil([&] {
+        return settings.value("windows/Form1").toByteArray() != before;
+    })) << "written without waiting for the end";
     QFile::remove(ini);
 }
 
@@ -317,9 +318,9 @@ TEST_F(EverydayTest, TheStationIsRememberedAndAnOptionWins)
         ASSERT_EQ(w.RecentMenu->actions().size(), 1);
         w.RecentMenu->actions()[0]->trigger();
         ASSERT_FALSE(w.messages().empty());
-        EXPECT_EQ(w.messages().back(),
-                  "The setup file " + QFileInfo(setup).absoluteFilePath().toStdString() +
-                      " no longer exists.");
+        EXPECT_EQ(w.messages().back(), "The setup file " +
+                                           QFileInfo(setup).absoluteFilePath().toStdString() +
+                                           " no longer exists.");
         EXPECT_TRUE(w.recentFiles().isEmpty());
         EXPECT_TRUE(w.CsdFile().empty());
     }
@@ -580,10 +581,11 @@ TEST_F(EverydayTest, SideWindowsSayWhoseTheyAre)
     for (const QString &line : monitor.History->toPlainText().split('\n'))
         widest = std::max(widest, monitor.History->fontMetrics().horizontalAdvance(line));
     EXPECT_LE(widest, monitor.History->viewport()->width());
-    EXPECT_GE(monitor.Counters->height(), monitor.Counters->heightForWidth(monitor.Counters->width()));
+    EXPECT_GE(monitor.Counters->height(),
+              monitor.Counters->heightForWidth(monitor.Counters->width()));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -600,4 +602,4 @@ TEST_F(EverydayTest, AnIdleStationLeavesTheSetupRevisionAlone)
     EXPECT_EQ(w.store().setupRevision(), before);
 }
 
-} // namespace
+}  // namespace

@@ -199,12 +199,12 @@ protected:
     std::string tally()
     {
         const Link::Counters &c = counters();
-        return "program: sent " + std::to_string(c.sent) + ", repeats " + std::to_string(c.repeats) +
-               ", ACK " + std::to_string(c.acks) + ", NAK " + std::to_string(c.naks) + ", replies " +
-               std::to_string(c.replies) + ", bad replies " + std::to_string(c.badReplies) +
-               ", ack time-outs " + std::to_string(c.ackTimeouts) + ", waiting " +
-               std::to_string(w().link().SendCnt()) + "; camsim: packets " +
-               std::to_string(camsim_->counter("packets")) + ", replies " +
+        return "program: sent " + std::to_string(c.sent) + ", repeats " +
+               std::to_string(c.repeats) + ", ACK " + std::to_string(c.acks) + ", NAK " +
+               std::to_string(c.naks) + ", replies " + std::to_string(c.replies) +
+               ", bad replies " + std::to_string(c.badReplies) + ", ack time-outs " +
+               std::to_string(c.ackTimeouts) + ", waiting " + std::to_string(w().link().SendCnt()) +
+               "; camsim: packets " + std::to_string(camsim_->counter("packets")) + ", replies " +
                std::to_string(camsim_->counter("replies")) + ", repeated " +
                std::to_string(camsim_->counter("(repeated")) + ", unanswered " +
                std::to_string(camsim_->counter("unanswered"));
@@ -273,7 +273,8 @@ TEST_F(FaultLine, ASilentCameraCostsOneBoxWhenTheOperatorDiscards)
     ASSERT_TRUE(run([&] { return idle() && !op.boxes.empty(); }, 10000));
     run([] { return false; }, 1500);  // nothing more comes of it
     ASSERT_EQ(op.texts(), std::vector<std::string>{"No Acknowledge"});
-    EXPECT_EQ(op.boxes[0].alternative, "Discard the " + std::to_string(requests - 1) + " waiting commands");
+    EXPECT_EQ(op.boxes[0].alternative,
+              "Discard the " + std::to_string(requests - 1) + " waiting commands");
     EXPECT_EQ(counters().sent, 1);
     EXPECT_EQ(counters().ackTimeouts, 1);
     EXPECT_EQ(w().link().SendCnt(), 0);
@@ -367,8 +368,9 @@ TEST_F(FaultLine, AStrayStartByteCostsAtMostOneBoxAndNoCommandTwice)
     tell("noise 1");
     const int requests = readAllRequests();
     w().READ_Click();
-    ASSERT_TRUE(run([&] { return idle() && counters().replies >= requests - 1 &&
-                                 counters().badReplies >= 1; }, 40000))
+    ASSERT_TRUE(run(
+        [&] { return idle() && counters().replies >= requests - 1 && counters().badReplies >= 1; },
+        40000))
         << requests << " requests; " << tally();
     run([] { return false; }, 1500);
     EXPECT_LE(op.boxes.size(), 1u);
@@ -386,4 +388,4 @@ TEST(FaultLine, NeedsPseudoTerminals) { GTEST_SKIP() << "the fault suite runs on
 
 #endif
 
-} // namespace
+}  // namespace

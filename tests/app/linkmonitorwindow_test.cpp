@@ -30,7 +30,8 @@ class LinkMonitorWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { scc::test::ensureApplication(); }
 
-    LinkMonitorWindowTest() : st(makeStore()), link(*st, ui), monitor(link), window(link, monitor, ui)
+    LinkMonitorWindowTest()
+        : st(makeStore()), link(*st, ui), monitor(link), window(link, monitor, ui)
     {
         st->AckCheck = 0;
         st->CamNo = 1;
@@ -78,7 +79,8 @@ TEST_F(LinkMonitorWindowTest, WatchesTheLineOnlyWhileShown)
     EXPECT_EQ(historyLines(), 4);
     EXPECT_TRUE(window.History->toPlainText().contains("  reply"));
     // The counters are the link's own, kept also while the window was closed.
-    EXPECT_TRUE(window.Counters->text().contains("Replies 2")) << window.Counters->text().toStdString();
+    EXPECT_TRUE(window.Counters->text().contains("Replies 2"))
+        << window.Counters->text().toStdString();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Counters)->text(QAccessible::Name),
               window.Counters->text());
 
@@ -174,4 +176,4 @@ TEST_F(LinkMonitorWindowTest, PauseClearCopyAndSave)
     EXPECT_EQ(historyLines(), 4);
 }
 
-} // namespace
+}  // namespace

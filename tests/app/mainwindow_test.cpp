@@ -39,10 +39,7 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        scc::test::ensureApplication();
-    }
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
 
     static TestWindow::Options quiet(const std::string &port)
     {
@@ -67,7 +64,8 @@ TEST_F(MainWindowTest, MenusAndStartUpState)
     QStringList bar;
     for (QAction *a : w.menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&Camera", "&Setup", "&Help", QString("Ver ") + kVersion}));
+    EXPECT_EQ(bar,
+              (QStringList{"&File", "&Camera", "&Setup", "&Help", QString("Ver ") + kVersion}));
     EXPECT_EQ(captions(w.file),
               (QStringList{"&Open", "Open &Recent", "&Save", "Save &As", "-", "&Quit"}));
     EXPECT_EQ(captions(w.CAMERA), (QStringList{"&PC to Camerao", "&Camera to PC"}));
@@ -130,7 +128,7 @@ TEST_F(MainWindowTest, WithoutAPortNothingIsQueuedAndEachActionTellsItOnce)
     ASSERT_EQ(w.messages().size(), 2u);
     EXPECT_EQ(w.messages()[1], "No serial port is open.");
     EXPECT_NE(w.messageDetails()[1].find("Setup > Serial Port"), std::string::npos);
-    QApplication::processEvents();  // the action is over
+    QApplication::processEvents();               // the action is over
     w.panelWindow().OptBar->button(1)->click();  // one control change
     EXPECT_EQ(w.messages().size(), 3u);
     for (int i = 0; i < 50; ++i) {
@@ -255,7 +253,7 @@ TEST_F(MainWindowTest, QuitStopsTimersAndDropsTheQueue)
     EXPECT_EQ(w.link().port(), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -319,7 +317,7 @@ TEST_F(MainWindowTest, AFailedSaveOrOpenIsTold)
     EXPECT_EQ(w.CsdFile(), "/nonexistent-folder/setup.csd");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -380,7 +378,7 @@ TEST_F(MainWindowTest, NoCameraTypesIsSaidInTheCameraSetDialog)
     EXPECT_TRUE(w.messages().empty()) << "no box for it";
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -423,7 +421,8 @@ TEST_F(MainWindowTest, SaveAsAddsTheExtensionAndTheDialogsRememberTheFolder)
         QFile::remove(folder + "/" + c.saved);
         w.chooseFile = [&](bool) { return folder + "/" + c.typed; };
         w.SAVE_AS->trigger();
-        EXPECT_EQ(QString::fromStdString(w.CsdFile()), folder + "/" + c.saved) << qPrintable(c.typed);
+        EXPECT_EQ(QString::fromStdString(w.CsdFile()), folder + "/" + c.saved)
+            << qPrintable(c.typed);
         EXPECT_TRUE(QFile::exists(folder + "/" + c.saved)) << qPrintable(c.typed);
     }
     EXPECT_EQ(w.dialogStart(false), folder);
@@ -431,7 +430,7 @@ TEST_F(MainWindowTest, SaveAsAddsTheExtensionAndTheDialogsRememberTheFolder)
     EXPECT_TRUE(w.messages().empty());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -452,9 +451,10 @@ TEST_F(MainWindowTest, SideWindowsOpenOverTheMainWindowInsideTheScreen)
     w.move(screen.right() - 150, screen.bottom() - 100);  // mostly off the screen
     w.Command5_Click();
     const QRect function = w.functionWindow().frameGeometry();
-    EXPECT_TRUE(screen.contains(function)) << "the Function window is inside the screen: "
-        << function.x() << "," << function.y() << " " << function.width() << "x" << function.height()
-        << " in " << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(screen.contains(function))
+        << "the Function window is inside the screen: " << function.x() << "," << function.y()
+        << " " << function.width() << "x" << function.height() << " in " << screen.width() << "x"
+        << screen.height();
 }
 
-} // namespace
+}  // namespace

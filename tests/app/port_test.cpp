@@ -144,4 +144,4 @@ TEST(PortWindowTest, ALostPortDropsWhatWaitsWithOneMessageAndIsNoLongerTicked)
 
 #endif
 
-} // namespace
+}  // namespace

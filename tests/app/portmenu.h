@@ -19,4 +19,4 @@ inline QStringList tickedPorts(TestWindow &w)
     return ticked;
 }
 
-} // namespace scc::test
+}  // namespace scc::test

@@ -47,9 +47,9 @@ TEST(Screen, ThePanelFitsTheScreenOrScrolls)
     EXPECT_GE(p.width(), need.width());
     EXPECT_GE(p.height(), need.height());
 
-    const bool fits = need.width() + 16 <= room.width() &&
-                      need.height() + w.menuBar()->height() + w.statusBar()->height() + 48 <=
-                          room.height();
+    const bool fits =
+        need.width() + 16 <= room.width() &&
+        need.height() + w.menuBar()->height() + w.statusBar()->height() + 48 <= room.height();
     if (fits) {
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());

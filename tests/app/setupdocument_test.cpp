@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *kUnsaved = "The setup has unsaved changes.";
-constexpr const char *kRecover = "A setup with unsaved changes was kept when the program last ended.";
+constexpr const char *kRecover =
+    "A setup with unsaved changes was kept when the program last ended.";
 
 void ensureCoreApplication()
 {
@@ -79,16 +80,21 @@ TEST(SetupDocument, TheChangeMarkFollowsEveryWriterOfTheSetup)
         std::function<void(Station &)> write;
         bool changes;
     } cases[] = {
-        {"panel: a live setting, kept by no file", {},
-         [](Station &s) { s.program.panel().OptionClick(OptGroup::Bar, 1); }, false},
-        {"panel: STORE puts the live set into scene 3", {},
+        {"panel: a live setting, kept by no file",
+         {},
+         [](Station &s) { s.program.panel().OptionClick(OptGroup::Bar, 1); },
+         false},
+        {"panel: STORE puts the live set into scene 3",
+         {},
          [](Station &s) {
              s.program.panel().OptionClick(OptGroup::Bar, 1);
              s.program.panel().ScnStore_Click(true);
              s.program.panel().Option7_Click(3);
          },
          true},
-        {"panel: another scene recalled", {}, [](Station &s) { s.program.panel().Option7_Click(2); },
+        {"panel: another scene recalled",
+         {},
+         [](Station &s) { s.program.panel().Option7_Click(2); },
          true},
         {"panel: COPY of camera 1 onto camera 2",
          [](Station &s) { s.st().MainData[kBar][1][2] = " 1"; },
@@ -97,18 +103,25 @@ TEST(SetupDocument, TheChangeMarkFollowsEveryWriterOfTheSetup)
              s.program.panel().Option9_Click(2);
          },
          true},
-        {"reply: a main setting, live only", {},
-         [](Station &s) { s.program.dispatcher().RecCmd(test::replyFrame({0x22, 0x08, 0x01}), 7); },
+        {"reply: a main setting, live only",
+         {},
+         [](Station &s) {
+             s.program.dispatcher().RecCmd(test::replyFrame({0x22, 0x08, 0x01}), 7);
+         },
          false},
         {"reply: a plain item's value",
          [](Station &s) {
              s.st().FuncData[0][0] = " 1";
              s.st().FuncData[1][0] = "2008FE";
          },
-         [](Station &s) { s.program.dispatcher().RecCmd(test::replyFrame({0x22, 0x08, 0x01}), 7); },
+         [](Station &s) {
+             s.program.dispatcher().RecCmd(test::replyFrame({0x22, 0x08, 0x01}), 7);
+         },
          true},
         {"file reader: another file read in",
-         {}, [&](Station &s) { CsdLoad(s.st(), other.string()); }, true},
+         {},
+         [&](Station &s) { CsdLoad(s.st(), other.string()); },
+         true},
         {"camera set: a type and an ID",
          {},
          [](Station &s) {
@@ -119,7 +132,9 @@ TEST(SetupDocument, TheChangeMarkFollowsEveryWriterOfTheSetup)
          true},
         {"menu: Ack Off", {}, [](Station &s) { s.st().AckCheck = 1; }, true},
         {"a value written back as it was",
-         {}, [](Station &s) { s.st().MainData[kIris][1][1] = s.st().MainData[kIris][1][1]; }, false},
+         {},
+         [](Station &s) { s.st().MainData[kIris][1][1] = s.st().MainData[kIris][1][1]; },
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +172,8 @@ TEST(SetupDocument, AFileReadInPartIsNotReplacedWithoutAsking)
     const struct {
         const char *name;
         Answer answer;
-    } cases[] = {{"replace", Replace}, {"save as", SaveAs}, {"cancel", Cancel}, {"no one to ask", NoOne}};
+    } cases[] = {
+        {"replace", Replace}, {"save as", SaveAs}, {"cancel", Cancel}, {"no one to ask", NoOne}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = folder("scc_doc_partial");
@@ -278,11 +294,12 @@ TEST(SetupDocument, TheRecoveryCopyLivesWhileTheSetupHasUnsavedChanges)
         EXPECT_EQ(next.st().CamInfo[4][1], start.answer == 0 ? "R3" : "");
         EXPECT_EQ(next.doc->changed(), start.answer == 0);
         EXPECT_EQ(next.doc->file(), start.answer == 0 ? file.string() : std::string());
-        EXPECT_EQ(next.doc->title(), start.answer == 0 ? "show.csd* - Camera Control" : "Camera Control");
+        EXPECT_EQ(next.doc->title(),
+                  start.answer == 0 ? "show.csd* - Camera Control" : "Camera Control");
         EXPECT_EQ(fs::exists(copy), start.answer == 0) << "kept until saved or discarded";
         EXPECT_EQ(next.ui.count(kUnsaved), 0);
     }
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -137,7 +137,9 @@ TEST_F(UnaskedTest, AHeldCallEndsWithTheBoxThatOpensOverIt)
     ASSERT_TRUE(call->isVisible());
     QTest::mousePress(call, Qt::LeftButton, {}, call->rect().center());
     ASSERT_EQ(w->store().CallOn, 1);
-    QTimer::singleShot(50, w.get(), [&] { w->station().router().message(Icon::Exclamation, "No Answer from Camera", {}); });
+    QTimer::singleShot(50, w.get(), [&] {
+        w->station().router().message(Icon::Exclamation, "No Answer from Camera", {});
+    });
     ASSERT_TRUE(runUntil([&] { return clicker.texts.size() == 1; }));
     EXPECT_EQ(w->store().CallOn, 0);
     EXPECT_FALSE(call->isDown());
@@ -366,4 +368,4 @@ TEST_F(UnaskedTest, TheDiscardChoiceCountsWhatWaitsWhenItIsTaken)
     EXPECT_EQ(w->link().SendCnt(), 0);
 }
 
-} // namespace
+}  // namespace

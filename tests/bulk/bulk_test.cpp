@@ -16,7 +16,6 @@
 #include "link/link.h"
 #include "testdoubles.h"
 
-
 namespace scc {
 namespace {
 
@@ -99,8 +98,8 @@ protected:
 
     void setLive()
     {
-        const char *values[] = {nullptr, " 1", " 1", " 0", " 0", " 2", " 2", " 16", "-5", " 100",
-                                " 3", " 10", "-10", " 0", " 1", " 0", " 0", " 0", " 3"};
+        const char *values[] = {nullptr, " 1",  " 1",  " 0", " 0", " 2", " 2", " 16", "-5", " 100",
+                                " 3",    " 10", "-10", " 0", " 1", " 0", " 0", " 0",  " 3"};
         for (int k = 1; k <= 18; ++k)
             st->MainData[k][1][0] = values[k];
     }
@@ -130,8 +129,9 @@ TEST_F(BulkTest, ReadAllQueuesTheFixedRequestsInOrder)
     st->FormCtlFilter[1] = 1;
     st->FormCtlMonitor[1] = 1;
     ReadAll(*st, sink);
-    EXPECT_EQ(sink.sent, concat({{"2300", "2B12", "2B06", "2B07", "2302", "2304", "2305", "2308", "230F"},
-                                 kAnalogRequests}));
+    EXPECT_EQ(sink.sent,
+              concat({{"2300", "2B12", "2B06", "2B07", "2302", "2304", "2305", "2308", "230F"},
+                      kAnalogRequests}));
 }
 
 TEST_F(BulkTest, ReadAllGainRequestsFollowTheGainScheme)
@@ -163,9 +163,11 @@ TEST_F(BulkTest, ReadAllForACameraWithoutTypeUsesSlotZero)
     st->FormCtlGain[1] = 3;
     addFunctions();
     st->CamNo = 2;
-    EXPECT_EQ(readAllRequests(*st), concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests}));
+    EXPECT_EQ(readAllRequests(*st),
+              concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests}));
     st->CamNo = 0;  // GROUP
-    EXPECT_EQ(readAllRequests(*st), concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests}));
+    EXPECT_EQ(readAllRequests(*st),
+              concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests}));
 }
 
 TEST(ItemReadRequest, FirstBytePlusThreeAndTheRegister)
@@ -175,17 +177,13 @@ TEST(ItemReadRequest, FirstBytePlusThreeAndTheRegister)
         const char *code;
         const char *request;
     } cases[] = {
-        {"M", "2010FE", "2310"},
-        {"A", "3040", "3340"},
-        {"S", "2A0512", "2D0512"},
-        {"T", "4010", ""},
-        {"", "2010FE", ""},
-        {"m", "2010FE", ""},
-        {"M", "2a10fe", "2D10"},   // lower-case code: the register is taken as written
-        {"M", "0D10FE", "1010"},   // lowest first byte that still gives two digits
-        {"A", "FC40", "FF40"},     // highest
-        {"M", "0C10FE", ""},       // 0F: one digit, no whole bytes
-        {"A", "FD40", ""},         // 100: three digits
+        {"M", "2010FE", "2310"}, {"A", "3040", "3340"}, {"S", "2A0512", "2D0512"},
+        {"T", "4010", ""},       {"", "2010FE", ""},    {"m", "2010FE", ""},
+        {"M", "2a10fe", "2D10"},  // lower-case code: the register is taken as written
+        {"M", "0D10FE", "1010"},  // lowest first byte that still gives two digits
+        {"A", "FC40", "FF40"},    // highest
+        {"M", "0C10FE", ""},      // 0F: one digit, no whole bytes
+        {"A", "FD40", ""},        // 100: three digits
         {"A", "", ""},
     };
     for (const auto &c : cases)
@@ -196,7 +194,8 @@ TEST_F(BulkTest, ReadAllAddsOneRequestPerFunctionItemAfterTheFixedOnes)
 {
     addFunctions();
     ReadAll(*st, sink);
-    EXPECT_EQ(sink.sent, concat({{"2301", "2302", "2304", "2305", "2308"}, kAnalogRequests,
+    EXPECT_EQ(sink.sent, concat({{"2301", "2302", "2304", "2305", "2308"},
+                                 kAnalogRequests,
                                  {"2310", "3340", "2D0512"}}));
 }
 
@@ -324,8 +323,8 @@ TEST_F(BulkTest, PageSendSendsTheSelectedPageOrTheFirst)
     EXPECT_EQ(menu.selected(), 1);
 }
 
-} // namespace
-} // namespace scc
+}  // namespace
+}  // namespace scc
 
 namespace scc {
 namespace {
@@ -359,7 +358,9 @@ TEST(BulkShippedTypes, EveryReadRequestFrames)
 
         const Texts requests = readAllRequests(*st);
         const int fixed = 12 + (st->FormCtlFilter[d] >= 1) + (st->FormCtlMonitor[d] > 0) +
-                          (st->FormCtlGain[d] == 0 ? 1 : st->FormCtlGain[d] == 3 ? 2 : 3);
+                          (st->FormCtlGain[d] == 0   ? 1
+                           : st->FormCtlGain[d] == 3 ? 2
+                                                     : 3);
         EXPECT_EQ(static_cast<int>(requests.size()), fixed + items) << types[c - 1];
         for (const std::string &r : requests) {
             Bytes packet;
@@ -404,5 +405,5 @@ TEST(BulkLargestType, TwoReadAllsAndASendAllFitTheQueue)
     EXPECT_EQ(link.SendBuff(257), last);
 }
 
-} // namespace
-} // namespace scc
+}  // namespace
+}  // namespace scc

@@ -13,7 +13,7 @@ struct Controls : MainControls {
     void setTallyFrameEnabled(bool on) override { tallyFrame = on; }
     void setIdChecked(bool on) override { idChecked = on; }
 };
-} // namespace
+}  // namespace
 
 TEST(Startup, InitialStore)
 {
@@ -78,6 +78,7 @@ TEST(Startup, SetIdContAndAbout)
     EXPECT_EQ(c.idChecked, -1);
 
     EXPECT_EQ(portSettings("19200"), "19200,N,8,1");
-    EXPECT_EQ(aboutText("9600", "COM1", "Dec 18 2026"),
-              std::string("Studio Camera Control ") + kVersion + "\r       9600bps COM1\rDec 18 2026");
+    EXPECT_EQ(aboutText("9600", "COM1", "Dec 18 2026"), std::string("Studio Camera Control ") +
+                                                            kVersion +
+                                                            "\r       9600bps COM1\rDec 18 2026");
 }

@@ -19,10 +19,10 @@ TEST(Store, SlotOfCamera)
     auto st = makeStore();
     EXPECT_EQ(st->slotOf(1), 0);  // no type
     st->CamInfo[2][3] = " 2";
-    st->CamInfo[3][3] = "9";      // out of range resolves to no slot
+    st->CamInfo[3][3] = "9";  // out of range resolves to no slot
     EXPECT_EQ(st->slotOf(2), 2);
     EXPECT_EQ(st->slotOf(3), 0);
-    st->CamInfo[0][3] = " 1";     // GROUP never has a slot
+    st->CamInfo[0][3] = " 1";  // GROUP never has a slot
     EXPECT_EQ(st->slotOf(0), 0);
     st->CamNo = 2;
     EXPECT_EQ(st->slot(), 2);

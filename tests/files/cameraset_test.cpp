@@ -40,8 +40,11 @@ struct View : CameraSetView {
 
 // Catalogue of tests/files/data/loader: small, rules, shared, twosections.
 struct Dialog : ::testing::Test {
-    Dialog() : st(makeStore()), files(*st, ui, fixtureDir("loader")), menu(*st),
-               logic(*st, files, &menu, &labels)
+    Dialog()
+        : st(makeStore()),
+          files(*st, ui, fixtureDir("loader")),
+          menu(*st),
+          logic(*st, files, &menu, &labels)
     {
         files.FclListSet();
         st->EventEnable = 1;
@@ -61,12 +64,11 @@ struct Dialog : ::testing::Test {
     CameraSet logic;
 };
 
-
-} // namespace
+}  // namespace
 
 TEST_F(Dialog, ATypePickGoesToTheCameraLastClicked)
 {
-    logic.List1_Click(row("RUL")); // no camera clicked yet: only the note
+    logic.List1_Click(row("RUL"));  // no camera clicked yet: only the note
     EXPECT_EQ(view.note, "rules");
     EXPECT_EQ(st->CamInfo[3][0], "");
     EXPECT_TRUE(labels.type.empty());
@@ -82,13 +84,13 @@ TEST_F(Dialog, ATypePickGoesToTheCameraLastClicked)
     EXPECT_EQ(labels.type.size(), 1u);
 
     st->CamInfo[3][1] = "ID3";
-    logic.List1_Click(0); // "delete"
+    logic.List1_Click(0);  // "delete"
     EXPECT_EQ(view.note, "");
     EXPECT_EQ(st->CamInfo[3][0], "");
     EXPECT_EQ(view.caption[3], "");
     EXPECT_EQ(labels.type[3], "");
     EXPECT_EQ(st->CamInfo[3][1], "ID3");
-    EXPECT_TRUE(menu.calls.empty()); // definitions wait for Ok
+    EXPECT_TRUE(menu.calls.empty());  // definitions wait for Ok
 }
 
 TEST_F(Dialog, AnIdKeepsAtMostThreeCharacters)
@@ -139,7 +141,7 @@ TEST_F(Dialog, TheDialogWiresItsControls)
     EXPECT_EQ(dialog.windowTitle(), "Camera set");
 
     QAccessibleInterface *option = QAccessible::queryAccessibleInterface(dialog.Option1(5));
-    EXPECT_EQ(option->text(QAccessible::Name), "Camera 5 type"); // no type yet
+    EXPECT_EQ(option->text(QAccessible::Name), "Camera 5 type");  // no type yet
     QTest::mouseClick(dialog.Option1(5), Qt::LeftButton);
     const int r = row("SML");
     QListWidgetItem *item = dialog.List1()->item(r);
@@ -191,6 +193,6 @@ TEST(CameraSetDialogCaption, ShowsATypeCodeAsWritten)
     logic.List1_Click(1);
     EXPECT_EQ(st->CamInfo[2][0], "A&B");
     QPushButton *option = dialog.Option1(2);
-    EXPECT_EQ(option->text(), "A&&B"); // shown "A&B", no shortcut letter
+    EXPECT_EQ(option->text(), "A&&B");  // shown "A&B", no shortcut letter
     EXPECT_EQ(QAccessible::queryAccessibleInterface(option)->text(QAccessible::Name), "A&B");
 }

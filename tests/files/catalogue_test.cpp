@@ -61,10 +61,22 @@ TEST(ReadLines, ALineOverTheLimitIsHandedOverAsTooLong)
 TEST(ReadLines, OneSectionIsReadAsReadingEveryLineReadsIt)
 {
     const std::string over(kLongestLine + 1, 'o'), huge(70000, 'h');
-    const std::vector<std::string> pieces{
-        "[camera type]", "[camera type] trailing", "[camera typ]", "[camera type", "[other]",
-        "[", "CODE=ABC", "NOTE=a=b", "", "plain line", "x[camera type]", "  [camera type]",
-        std::string(kLongestLine, 'f'), over, huge, std::string(4000, 'a') + "[b"};
+    const std::vector<std::string> pieces{"[camera type]",
+                                          "[camera type] trailing",
+                                          "[camera typ]",
+                                          "[camera type",
+                                          "[other]",
+                                          "[",
+                                          "CODE=ABC",
+                                          "NOTE=a=b",
+                                          "",
+                                          "plain line",
+                                          "x[camera type]",
+                                          "  [camera type]",
+                                          std::string(kLongestLine, 'f'),
+                                          over,
+                                          huge,
+                                          std::string(4000, 'a') + "[b"};
     const std::string section = "[camera type]";
     std::mt19937 rng(7);
     TempDir dir;
@@ -92,9 +104,10 @@ TEST(ReadLines, OneSectionIsReadAsReadingEveryLineReadsIt)
                 expected.emplace_back(number, std::string(line), tooLong);
             }
         }));
-        ASSERT_TRUE(forEachLineOfSection(path, section, [&](long n, std::string_view line, bool tooLong) {
-            got.emplace_back(n, std::string(line), tooLong);
-        }));
+        ASSERT_TRUE(
+            forEachLineOfSection(path, section, [&](long n, std::string_view line, bool tooLong) {
+                got.emplace_back(n, std::string(line), tooLong);
+            }));
         ASSERT_EQ(got, expected) << "round " << round;
     }
     EXPECT_FALSE(forEachLineOfSection(dir.str() + "/missing.fcl", section,
@@ -108,8 +121,10 @@ TEST(Catalogue, ReadsCodeAndNoteOfEveryFileInNameOrder)
     FclFiles files(*st, ui, fixtureDir("catalogue"));
     files.FclListSet();
 
-    EXPECT_EQ(st->FclList[0][1], " 4"); // readme.txt is not a type
-    struct Row { const char *file, *code, *note; };
+    EXPECT_EQ(st->FclList[0][1], " 4");  // readme.txt is not a type
+    struct Row {
+        const char *file, *code, *note;
+    };
     // clang-format off
     const Row rows[] = {
         {"a_cam.fcl", "AB1", "Note with = sign"}, // first 3 characters; "=" inside the note kept;
@@ -167,7 +182,8 @@ TEST(Catalogue, TakesTheFirst64FilesByName)
 TEST(Catalogue, RefusesATypeCodeASetupFileCannotHold)
 {
     TempDir dir;
-    dir.write("a.fcl", "[camera type]\nCODE=A|B\nNOTE=" + std::string(kLongestLine + 1, 'n') + "\n");
+    dir.write("a.fcl",
+              "[camera type]\nCODE=A|B\nNOTE=" + std::string(kLongestLine + 1, 'n') + "\n");
     dir.write("b.fcl", "[camera type]\nCODE=B\rC\nCODE=BBB\n[function menu]\nF=" +
                            std::string(kLongestLine + 1, 'f') + "\n");
     auto st = makeStore();
@@ -179,7 +195,8 @@ TEST(Catalogue, RefusesATypeCodeASetupFileCannotHold)
     EXPECT_EQ(st->FclList[2][0], "BBB");
     // The long line outside the catalogue's section is told when the type loads.
     ASSERT_EQ(ui.texts(), (std::vector<std::string>{kLinesNotLoaded, kLinesNotLoaded}));
-    EXPECT_NE(ui.details[0].find("In a.fcl, 2 lines were not loaded (lines 2, 3):"), std::string::npos);
+    EXPECT_NE(ui.details[0].find("In a.fcl, 2 lines were not loaded (lines 2, 3):"),
+              std::string::npos);
     EXPECT_NE(ui.details[0].find("1 longer than 4096 characters"), std::string::npos);
     EXPECT_NE(ui.details[1].find("In b.fcl, 1 line was not loaded (line 2):\n1 a type code"),
               std::string::npos);
@@ -196,7 +213,8 @@ TEST(TypesFolders, StartFolderThenInstalledThenUser)
     fs::create_directories(root + "/prefix/share/studiocam/types");
     fs::create_directories(root + "/home/types");
     fs::create_directories(root + "/work");
-    const std::string bin = root + "/prefix/bin", installed = root + "/prefix/share/studiocam/types",
+    const std::string bin = root + "/prefix/bin",
+                      installed = root + "/prefix/share/studiocam/types",
                       user = root + "/home/types", work = root + "/work";
     struct Case {
         const char *name;
@@ -220,7 +238,8 @@ TEST(Catalogue, SeveralFoldersInTurnAndAnEarlierCodeIsKept)
     TempDir work, installed, user;
     work.write("mine.fcl", "[camera type]\nCODE=AAA\nNOTE=from work\n");
     installed.write("a.fcl", "[camera type]\nCODE=AAA\nNOTE=installed A\n");
-    installed.write("b.fcl", "[camera type]\nCODE=BBB\nNOTE=installed B\n[form control]\nTALLY=1\n");
+    installed.write("b.fcl",
+                    "[camera type]\nCODE=BBB\nNOTE=installed B\n[form control]\nTALLY=1\n");
     user.write("b.fcl", "[camera type]\nCODE=BBB\nNOTE=user B\n");
     user.write("c.fcl", "[camera type]\nCODE=CCC\nNOTE=user C\n[form control]\nFILTER=2\n");
     auto st = makeStore();

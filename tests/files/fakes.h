@@ -24,7 +24,7 @@ struct RecordingMenu : FuncMenuOps {
     }
 };
 
-} // namespace scc::test
+}  // namespace scc::test
 
 #include <filesystem>
 #include <fstream>
@@ -63,4 +63,4 @@ inline std::string fixtureDir(const std::string &name)
     return std::string(SCC_TEST_DATA_DIR) + "/data/" + name;
 }
 
-} // namespace scc::test
+}  // namespace scc::test

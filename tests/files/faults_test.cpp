@@ -37,7 +37,7 @@ std::string overLimits()
     return f.str();
 }
 
-} // namespace
+}  // namespace
 
 TEST(FclFaults, AFolderOfBrokenFilesLoadsWithOneBoxPerFileAndKind)
 {
@@ -96,14 +96,16 @@ TEST(FclFaults, AFolderOfBrokenFilesLoadsWithOneBoxPerFileAndKind)
         std::map<std::pair<std::string, std::string>, int> boxes;
         for (std::size_t k = 0; k < ui.shown.size(); ++k) {
             const std::string &detail = ui.details[k];
-            const std::string file = detail.rfind("In ", 0) == 0 ? detail.substr(3, detail.find(',') - 3) : detail;
+            const std::string file =
+                detail.rfind("In ", 0) == 0 ? detail.substr(3, detail.find(',') - 3) : detail;
             const int seen = ++boxes[std::make_pair(ui.shown[k].second, file)];
             EXPECT_EQ(seen, 1) << ui.shown[k].second << " / " << file;
         }
         EXPECT_EQ(boxes.count({"Number of the Function List is exceeding 20", "over.fcl"}), 1u);
         EXPECT_EQ(boxes.count({"Number of the Item List is exceeding 12", "over.fcl"}), 1u);
         EXPECT_EQ(boxes.count({"Number of the Item Parameter is exceeding 20", "over.fcl"}), 1u);
-        EXPECT_EQ(boxes.count({"Number of the Variable Shutter Data is exceeding 350", "over.fcl"}), 1u);
+        EXPECT_EQ(boxes.count({"Number of the Variable Shutter Data is exceeding 350", "over.fcl"}),
+                  1u);
         EXPECT_EQ(boxes.count({kLinesNotLoaded, "binary.fcl"}), 1u);
 
         for (int d = 1; d <= countOf(st->FclFile[0], kSlots); ++d) {

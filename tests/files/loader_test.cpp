@@ -33,7 +33,7 @@ struct Loaded {
 
 const char *kLoss = "There is loss file for Camera Contol";
 
-} // namespace
+}  // namespace
 
 TEST(FclDataSet, OneSlotPerTypeInOrderOfFirstUse)
 {
@@ -179,7 +179,7 @@ TEST(FclLoad, ReloadWithASmallerFileLeavesNothingOfTheEarlierOne)
 {
     Loaded l(fixtureDir("loader"));
     l.load({"RUL"});
-    l.st->FuncData[1][1] = "01"; // a value of camera 1
+    l.st->FuncData[1][1] = "01";  // a value of camera 1
     l.load({"SML"});
     const Store &st = *l.st;
     EXPECT_EQ(st.FuncList[1][0][0], " 1");
@@ -234,15 +234,15 @@ TEST(FclLoad, LimitsDropTheLineAndTellTheOperator)
     f << "[camera type]\nCODE=BIG\n[function menu]\n";
     for (int k = 1; k <= 20; ++k)
         f << "F=Function " << k << "\n";
-    f << "F=Function 21\nM Lost=2000FE\n+Lost=00\n"; // dropped, and its lines with it
+    f << "F=Function 21\nM Lost=2000FE\n+Lost=00\n";  // dropped, and its lines with it
     f << "[function menu]\nF=First again\n";
     for (int k = 1; k <= 13; ++k)
         f << "M Item " << k << "=20" << hex2(k) << "FE\n";
-    f << "+Lost=00\n"; // belongs to the dropped 13th item
+    f << "+Lost=00\n";  // belongs to the dropped 13th item
     f << "M Unused=2000FE\nF=Second\nA Level=3000\n";
     for (int k = 1; k <= 20; ++k)
         f << "+NAME" << k << "=" << k << "\n";
-    f << "+MAX=99\n"; // the 21st parameter line of an "A" item
+    f << "+MAX=99\n";  // the 21st parameter line of an "A" item
     f << "M Choice=2100FE\n";
     for (int k = 1; k <= 21; ++k)
         f << "+P" << k << "=" << hex2(k) << "\n";
@@ -258,17 +258,15 @@ TEST(FclLoad, LimitsDropTheLineAndTellTheOperator)
     // One message per limit reached, after the file, naming it and how many
     // lines it cost.
     const auto &ui = l.ui;
-    const std::vector<std::string> expected{
-        "Number of the Function List is exceeding 20",
-        "Number of the Item List is exceeding 12",
-        "Number of the Item Parameter is exceeding 20",
-        "Number of the Variable Shutter Data is exceeding 350"};
+    const std::vector<std::string> expected{"Number of the Function List is exceeding 20",
+                                            "Number of the Item List is exceeding 12",
+                                            "Number of the Item Parameter is exceeding 20",
+                                            "Number of the Variable Shutter Data is exceeding 350"};
     EXPECT_EQ(ui.texts(), expected);
     const std::vector<std::string> details{
         "In big.fcl, 1 function line was dropped, with the items under it.",
         "In big.fcl, 2 item lines were dropped, with the parameters under them.",
-        "In big.fcl, 2 parameter lines were dropped.",
-        "In big.fcl, 1 shutter line was dropped."};
+        "In big.fcl, 2 parameter lines were dropped.", "In big.fcl, 1 shutter line was dropped."};
     EXPECT_EQ(ui.details, details);
     for (const auto &m : ui.shown)
         EXPECT_EQ(m.first, Icon::Error) << m.second;
@@ -277,7 +275,7 @@ TEST(FclLoad, LimitsDropTheLineAndTellTheOperator)
     EXPECT_EQ(st.FuncList[1][0][0], " 2");
     EXPECT_EQ(st.FuncList[1][1][1], "First again");
     EXPECT_EQ(st.FuncList[1][20][1], "Function 20");
-    EXPECT_EQ(st.ItemList[1][20][0][0], ""); // nothing of the dropped 21st attached
+    EXPECT_EQ(st.ItemList[1][20][0][0], "");  // nothing of the dropped 21st attached
     EXPECT_EQ(st.plainItemNumber("2000FE"), st.plainItemCount() + 1);
 
     EXPECT_EQ(st.ItemList[1][1][0][0], " 12");
@@ -286,7 +284,7 @@ TEST(FclLoad, LimitsDropTheLineAndTellTheOperator)
     EXPECT_EQ(st.plainItemNumber("200DFE"), st.plainItemCount() + 1);
 
     EXPECT_EQ(st.ItemList[1][2][0][0], " 2");
-    EXPECT_EQ(st.ItemParam[1][2][1][3][1], ""); // the MAX line was the 21st
+    EXPECT_EQ(st.ItemParam[1][2][1][3][1], "");  // the MAX line was the 21st
     EXPECT_EQ(st.ItemParam[1][2][2][0][0], " 20");
     EXPECT_EQ(st.ItemParam[1][2][2][20][1], "14");
 
@@ -302,10 +300,10 @@ TEST(FclLoad, RefusesLinesASetupFileCannotHoldAndTellsEachFileOnce)
     TempDir dir;
     dir.write("bad.fcl",
               "[camera type]\nCODE=BAD\n[function menu]\nFS=Scene\n"
-              "M Good=2008FE\n+ A=01,02\n+ B=0\r2\n+ C=03\n"  // lines 5..8
-              "M Header=[main data]\n+ D=04\n"                  // line 9, and its parameter
-              "M Equals=20=08\nM CR=20\r08\n"                  // lines 11, 12
-              "A Level=3040\n+ MIN=-1,5\n"                      // an analog limit is no value
+              "M Good=2008FE\n+ A=01,02\n+ B=0\r2\n+ C=03\n"     // lines 5..8
+              "M Header=[main data]\n+ D=04\n"                   // line 9, and its parameter
+              "M Equals=20=08\nM CR=20\r08\n"                    // lines 11, 12
+              "A Level=3040\n+ MIN=-1,5\n"                       // an analog limit is no value
               "[variable shutter]\nS 1/50=01,02\nS 1/60=03\n");  // line 16
     dir.write("worse.fcl", "[camera type]\nCODE=WRS\n[function menu]\nF=Plain\nM X=[x\n");
     Loaded l(dir.str());
@@ -320,7 +318,8 @@ TEST(FclLoad, RefusesLinesASetupFileCannotHoldAndTellsEachFileOnce)
               "file cannot hold\n"
               "1 an item code starting with \"[\", which a setup file would read as a section\n"
               "2 an item code with \"=\" or a carriage return, which a setup file cannot hold");
-    EXPECT_NE(l.ui.details[1].find("In worse.fcl, 1 line was not loaded (line 5)"), std::string::npos);
+    EXPECT_NE(l.ui.details[1].find("In worse.fcl, 1 line was not loaded (line 5)"),
+              std::string::npos);
 
     // The good lines around them are loaded as written.
     const int d = st.slotOf(1);
@@ -359,9 +358,9 @@ TEST(FclLoad, EachLimitIsToldOncePerFileWithWhatItCost)
     dir.write("two.fcl", big("TWO", "B", true));
     Loaded l(dir.str());
     l.load({"ONE", "TWO"});
-    EXPECT_EQ(l.ui.texts(), (std::vector<std::string>{
-                                "Number of the Function List is exceeding 20",
-                                "Number of the total Scene Items is exceeding 300"}));
+    EXPECT_EQ(l.ui.texts(),
+              (std::vector<std::string>{"Number of the Function List is exceeding 20",
+                                        "Number of the total Scene Items is exceeding 300"}));
     EXPECT_EQ(l.ui.details[0], "In two.fcl, 1 function line was dropped, with the items under it.");
     EXPECT_EQ(l.ui.details[1],
               "In two.fcl, 180 item codes were not registered: their items cannot keep a value.");
@@ -381,9 +380,9 @@ TEST(ItemDirectories, HoldAtMost300CodesEach)
     EXPECT_EQ(st->FuncData[300][0], "P300");
 
     st->FScnData[300][3][2] = "kept";
-    FScnItemSet(*st, ui, "S1");   // known: nothing to do
+    FScnItemSet(*st, ui, "S1");  // known: nothing to do
     FScnItemSet(*st, ui, "S301");
-    FScnItemSet(*st, ui, "S301"); // told again each time
+    FScnItemSet(*st, ui, "S301");  // told again each time
     FuncItemSet(*st, ui, "P301");
     EXPECT_EQ(ui.count("Number of the total Scene Items is exceeding 300"), 2);
     EXPECT_EQ(ui.count("Number of the total Items is exceeding 300"), 1);
@@ -439,7 +438,7 @@ void expectSound(const Store &st)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(FclLoad, SurvivesTheMalformedFixtures)
 {
@@ -457,7 +456,7 @@ TEST(FclLoad, SurvivesTheMalformedFixtures)
     EXPECT_EQ(st.ItemList[sho][1][0][0], " 1");
     EXPECT_EQ(st.ItemList[sho][1][1][2], "2000FE");
     EXPECT_EQ(st.ItemList[sho][1][1][1], "B");
-    EXPECT_EQ(st.ItemParam[sho][1][1][0][0], " 2"); // "+=" and "+ =": empty names
+    EXPECT_EQ(st.ItemParam[sho][1][1][0][0], " 2");  // "+=" and "+ =": empty names
     // Lines before the first function belong to function 0, which nothing shows.
     EXPECT_EQ(st.FuncList[orp][0][0], " 1");
     EXPECT_EQ(st.ItemList[orp][1][0][0], "");
@@ -469,10 +468,35 @@ TEST(FclLoad, SurvivesTheMalformedFixtures)
 
 TEST(FclLoad, SurvivesGeneratedGarbage)
 {
-    const std::vector<std::string> pieces{
-        "[function menu]", "[variable shutter]", "[form control]", "[camera type]", "[", "]",
-        "F", "FS", "M", "A", "S", "T", "+", "=", " ", "\t", "\r", "SIZE", "MAX", "MIN",
-        "STEP", "GAIN=", "20", "08", "FE", "\xff", std::string(1, '\0'), "x", "99999999999"};
+    const std::vector<std::string> pieces{"[function menu]",
+                                          "[variable shutter]",
+                                          "[form control]",
+                                          "[camera type]",
+                                          "[",
+                                          "]",
+                                          "F",
+                                          "FS",
+                                          "M",
+                                          "A",
+                                          "S",
+                                          "T",
+                                          "+",
+                                          "=",
+                                          " ",
+                                          "\t",
+                                          "\r",
+                                          "SIZE",
+                                          "MAX",
+                                          "MIN",
+                                          "STEP",
+                                          "GAIN=",
+                                          "20",
+                                          "08",
+                                          "FE",
+                                          "\xff",
+                                          std::string(1, '\0'),
+                                          "x",
+                                          "99999999999"};
     std::mt19937 random(20240601);
     TempDir dir;
     for (int file = 0; file < 8; ++file) {
@@ -492,7 +516,7 @@ TEST(FclLoad, SurvivesGeneratedGarbage)
     l.load({"G0", "G1", "G2", "G3", "G4", "G5", "G6", "G7"});
     expectSound(*l.st);
     EXPECT_EQ(l.st->FclFile[0], " 8");
-    l.files.reload(); // and again over the loaded tables
+    l.files.reload();  // and again over the loaded tables
     expectSound(*l.st);
 }
 

@@ -21,8 +21,8 @@ namespace scc::test {
 // 3 "FX" Odd, 4 "F" Empty.
 // Shutter table 1/100 01, 1/250 02, 1/500 03.
 struct MenuFixture {
-    MenuFixture() : st(makeStore()), files(*st, ui, std::string(SCC_TEST_DATA_DIR) + "/data"),
-                    menu(*st, sink)
+    MenuFixture()
+        : st(makeStore()), files(*st, ui, std::string(SCC_TEST_DATA_DIR) + "/data"), menu(*st, sink)
     {
         st->CamNo = 1;
         st->EventEnable = 1;
@@ -33,7 +33,10 @@ struct MenuFixture {
         menu.FuncListDsp();
     }
     // Value of plain / scene item code for camera 1.
-    std::string &plain(const std::string &code) { return st->FuncData[st->plainItemNumber(code)][1]; }
+    std::string &plain(const std::string &code)
+    {
+        return st->FuncData[st->plainItemNumber(code)][1];
+    }
     std::string &scene(const std::string &code)
     {
         return st->FScnData[st->sceneItemNumber(code)][1][0];
@@ -46,4 +49,4 @@ struct MenuFixture {
     FuncMenu menu;
 };
 
-} // namespace scc::test
+}  // namespace scc::test

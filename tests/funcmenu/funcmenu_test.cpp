@@ -31,7 +31,7 @@ TEST_F(Menu, ListsTheFunctionsWithTheirKindMarks)
     EXPECT_EQ(menu.entries(), entries);
     EXPECT_EQ(menu.selected(), -1);
 
-    st->CamNo = 3; // no type: empty list, empty rows
+    st->CamNo = 3;  // no type: empty list, empty rows
     menu.FuncListDsp();
     menu.DataFuncDsp();
     EXPECT_EQ(menu.note(), "");
@@ -59,7 +59,7 @@ TEST_F(Menu, PickingAFunctionFillsItsRowsAndSendsNothing)
     EXPECT_EQ(plain("2A10"), "01");
     EXPECT_EQ(plain("3018"), " 0");
 
-    menu.List1_Click(3); // "Empty": all rows blank
+    menu.List1_Click(3);  // "Empty": all rows blank
     for (int row = 1; row <= kRows; ++row)
         EXPECT_EQ(menu.itemName(row) + menu.itemValue(row), "") << row;
     EXPECT_TRUE(sink.sent.empty());
@@ -105,7 +105,7 @@ TEST_F(Menu, ShutterItemWrapsAroundTheTable)
 TEST_F(Menu, TriggerItemSendsOnEveryRedrawWithTheGateOpenAndEveryStep)
 {
     pick(0);
-    menu.DataFuncDsp(); // gate open: every row of the page goes out
+    menu.DataFuncDsp();  // gate open: every row of the page goes out
     const Sent page = sent();
     EXPECT_EQ(page, (Sent{"200800BF", "30180000", "2A1001", "4010", "31000000"}));
     menu.SpinUp(4);
@@ -116,14 +116,14 @@ TEST_F(Menu, TriggerItemSendsOnEveryRedrawWithTheGateOpenAndEveryStep)
 
 TEST_F(Menu, AnalogItemsStepByTheirWidthInsideTheirLimits)
 {
-    plain("3018") = " 32512"; // unsigned 8-bit at 127
+    plain("3018") = " 32512";  // unsigned 8-bit at 127
     plain("3100") = " 995";
     pick(0);
     EXPECT_EQ(menu.itemValue(2), " 127");
     menu.SpinUp(2);
     EXPECT_EQ(plain("3018"), "-32768");
     EXPECT_EQ(menu.itemValue(2), " 128");
-    menu.SpinUp(5); // 1005 would pass the maximum: refused, sent as it is
+    menu.SpinUp(5);  // 1005 would pass the maximum: refused, sent as it is
     EXPECT_EQ(plain("3100"), " 995");
     menu.SpinDown(5);
     EXPECT_EQ(menu.itemValue(5), " 985");
@@ -194,9 +194,9 @@ TEST_F(Menu, AnUnmatchedValueIsKeptAndSendsNothingEvenAfterALongerSection)
     menu.FuncListDsp();
     ASSERT_EQ(st->ShtData[1][0][0], " 1");
     pick(0);
-    plain("2010FE") = "7F"; // as a reply may leave them
+    plain("2010FE") = "7F";  // as a reply may leave them
     plain("2A11") = "09";
-    menu.DataFuncDsp(); // gate open, as a page send leaves it
+    menu.DataFuncDsp();  // gate open, as a page send leaves it
     EXPECT_EQ(menu.itemValue(1), "");
     EXPECT_EQ(menu.itemValue(2), "");
     EXPECT_EQ(plain("2010FE"), "7F");
@@ -227,6 +227,6 @@ TEST_F(Menu, SelectFunctionRedrawsLikeAPick)
     EXPECT_EQ(menu.selected(), 1);
     EXPECT_EQ(menu.itemName(1), "Gamma");
     EXPECT_TRUE(sink.sent.empty());
-    menu.FuncListDsp(); // a rebuilt list loses the selection
+    menu.FuncListDsp();  // a rebuilt list loses the selection
     EXPECT_EQ(menu.selected(), -1);
 }

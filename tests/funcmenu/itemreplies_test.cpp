@@ -10,7 +10,9 @@ using namespace scc::test;
 
 TEST(RecM_Regen2, KeepsTheMaskFieldInPlace)
 {
-    struct Case { const char *data, *mask, *expected; };
+    struct Case {
+        const char *data, *mask, *expected;
+    };
     // clang-format off
     const Case cases[] = {
         {"41", "FE", "01"}, {"41", "BF", "40"}, {"4A", "F3", "08"}, {"41", "", "41"},
@@ -40,7 +42,9 @@ TEST_F(ItemReplies, ModeReplyGivesEveryItemOfTheRegisterItsField)
 
 TEST_F(ItemReplies, AnalogReplyIsASigned16BitValue)
 {
-    struct Case { const char *d1, *d2, *d3, *d4, *code, *value; };
+    struct Case {
+        const char *d1, *d2, *d3, *d4, *code, *value;
+    };
     // clang-format off
     const Case cases[] = {
         {"32", "2B", "01", "00", "302B", " 256"}, {"32", "2B", "FF", "00", "302B", "-256"},
@@ -62,11 +66,11 @@ TEST_F(ItemReplies, AnalogReplyIsASigned16BitValue)
 
 TEST_F(ItemReplies, OnlyTheFirstMatchingRowOfTheShownFunctionIsRedrawnAndNothingIsSent)
 {
-    menu.List1_Click(1); // "Scene": row 3 "Bars again" 2008FE
-    menu.List1_Click(0); // "Plain": row 1 "Bars" 2008BF
+    menu.List1_Click(1);  // "Scene": row 3 "Bars again" 2008FE
+    menu.List1_Click(0);  // "Plain": row 1 "Bars" 2008BF
     ASSERT_EQ(menu.itemValue(1), "OFF");
     sink.sent.clear();
-    st->EventEnable = 1; // as the main decoders leave it
+    st->EventEnable = 1;  // as the main decoders leave it
     RecModeFunc(*st, &menu, st->CamNo, "22", "08", "40");
     EXPECT_EQ(menu.itemValue(1), "ON");
     EXPECT_TRUE(sink.sent.empty());
@@ -79,12 +83,12 @@ TEST_F(ItemReplies, OnlyTheFirstMatchingRowOfTheShownFunctionIsRedrawnAndNothing
 
 TEST_F(ItemReplies, TheFirstOfTwoMatchingRowsIsRedrawn)
 {
-    menu.List1_Click(1); // "Scene": rows 3 (2008FE) and 5 (2008FD) use register 08
+    menu.List1_Click(1);  // "Scene": rows 3 (2008FE) and 5 (2008FD) use register 08
     ASSERT_EQ(menu.itemValue(5), "OFF");
     RecModeFunc(*st, &menu, st->CamNo, "22", "08", "43");
     EXPECT_EQ(menu.itemValue(3), "ON");
-    EXPECT_EQ(scene("2008FD"), "02"); // stored ...
-    EXPECT_EQ(menu.itemValue(5), "OFF"); // ... but not redrawn
+    EXPECT_EQ(scene("2008FD"), "02");     // stored ...
+    EXPECT_EQ(menu.itemValue(5), "OFF");  // ... but not redrawn
 }
 
 TEST_F(ItemReplies, NothingIsStoredWhileGroupIsSelected)
@@ -93,13 +97,13 @@ TEST_F(ItemReplies, NothingIsStoredWhileGroupIsSelected)
     const std::string code = st->FuncData[1][0];
     RecModeFunc(*st, &menu, st->CamNo, "22", "08", "41");
     RecAnalogFunc(*st, nullptr, st->CamNo, "32", "18", "01", "00");
-    EXPECT_EQ(st->FuncData[1][0], code); // the directory itself
+    EXPECT_EQ(st->FuncData[1][0], code);  // the directory itself
     EXPECT_EQ(st->FuncData[2][0], "3018");
 }
 
 TEST_F(ItemReplies, AReplyForAnotherCameraIsStoredThereAndNotDrawn)
 {
-    menu.List1_Click(0); // "Plain": row 1 "Bars" 2008BF, shown for camera 1
+    menu.List1_Click(0);  // "Plain": row 1 "Bars" 2008BF, shown for camera 1
     ASSERT_EQ(menu.itemValue(1), "OFF");
     RecModeFunc(*st, &menu, 2, "22", "08", "40");
     RecAnalogFunc(*st, &menu, 2, "32", "18", "80", "00");

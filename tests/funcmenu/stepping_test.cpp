@@ -10,7 +10,9 @@ using namespace scc;
 
 TEST(ChengeItem, WrapsAroundAndWritesBack)
 {
-    struct Case { int step, p, n, expected; };
+    struct Case {
+        int step, p, n, expected;
+    };
     // clang-format off
     const Case cases[] = {
         {+1, 3, 3, 1}, {-1, 1, 3, 3}, {0, 2, 3, 2}, {+1, 1, 3, 2}, {-1, 3, 3, 2},
@@ -29,7 +31,11 @@ TEST(ChengeItem, WrapsAroundAndWritesBack)
 
 TEST(ChengeAnalog, StepsInsideTheLimitsOrRefuses)
 {
-    struct Case { int step, v; double minimum, maximum, w, size; int expected; };
+    struct Case {
+        int step, v;
+        double minimum, maximum, w, size;
+        int expected;
+    };
     // clang-format off
     const Case cases[] = {
         // 16-bit, 0..1000 step 10: a step past a limit is refused, not cut.
@@ -62,7 +68,11 @@ TEST(ChengeAnalog, StepsInsideTheLimitsOrRefuses)
 
 TEST(AnalogDsp, ShowsTheSettingOfTheStoredValue)
 {
-    struct Case { int v; double size, maximum; const char *text; };
+    struct Case {
+        int v;
+        double size, maximum;
+        const char *text;
+    };
     // clang-format off
     const Case cases[] = {
         {25600, 8, 255, " 100"}, {25856, 8, 255, " 101"}, {-32768, 8, 255, " 128"},
@@ -88,9 +98,9 @@ TEST(FunctionMenuBuilders, FormTheCommandsAndSendOnlyThroughAnOpenGate)
     funcmenu::SendShutter(*st, sink, "2A10", "0100");
     funcmenu::SendShutter(*st, sink, "2A10", "");
     funcmenu::SendAuto(*st, sink, "4010");
-    const std::vector<std::string> expected{"200801FE", "2008FE",   "302B0100", "302BFF00",
-                                            "302B0000", "302BFFFF", "2A100100", "2A10",
-                                            "4010"};
+    const std::vector<std::string> expected{"200801FE", "2008FE",   "302B0100",
+                                            "302BFF00", "302B0000", "302BFFFF",
+                                            "2A100100", "2A10",     "4010"};
     EXPECT_EQ(sink.sent, expected);
 
     sink.sent.clear();

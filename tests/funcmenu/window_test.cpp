@@ -24,10 +24,7 @@ QString accessible(QObject *o, QAccessible::Text what)
 }
 
 struct Window : MenuFixture, ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        scc::test::ensureApplication();
-    }
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
     void clickRow(QListWidget *list, int row)
     {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -76,7 +73,7 @@ TEST_F(Window, SteppingAModeItemSendsItsCommand)
 
     QTest::mouseClick(win.Command1(), Qt::LeftButton);
     EXPECT_FALSE(win.isVisible());
-    EXPECT_EQ(win.Label4(1)->text(), "Bars"); // kept for the next showing
+    EXPECT_EQ(win.Label4(1)->text(), "Bars");  // kept for the next showing
 }
 
 TEST_F(Window, TheListFollowsTheLogic)
@@ -88,15 +85,14 @@ TEST_F(Window, TheListFollowsTheLogic)
     // A screen reader finds a row's value and arrows by the item's name.
     EXPECT_EQ(accessible(win.Label5(1), QAccessible::Description), "Gamma value");
     EXPECT_EQ(accessible(win.SpinButton1(1)->upButton(), QAccessible::Name), "Gamma step up");
-    st->CamNo = 3; // no type
+    st->CamNo = 3;  // no type
     menu.FuncListDsp();
     menu.DataFuncDsp();
     EXPECT_EQ(win.List1()->count(), 0);
     EXPECT_EQ(win.Label4(1)->text(), "");
     EXPECT_EQ(accessible(win.Label5(1), QAccessible::Name), "");
     EXPECT_EQ(accessible(win.Label5(1), QAccessible::Description), "Item 1 value");
-    EXPECT_EQ(accessible(win.SpinButton1(1)->downButton(), QAccessible::Name),
-              "Item 1 step down");
+    EXPECT_EQ(accessible(win.SpinButton1(1)->downButton(), QAccessible::Name), "Item 1 step down");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&win)->role(), QAccessible::Window);
     EXPECT_TRUE(sink.sent.empty());
 }

@@ -25,7 +25,6 @@ namespace {
 using Writes = std::vector<Bytes>;
 using Clock = std::chrono::steady_clock;
 
-
 class FastLinkTest : public ::testing::Test {
 protected:
     FastLinkTest() : st(makeStore()), link(*st, ui)
@@ -60,7 +59,10 @@ protected:
         port.feed(in);
         return during([this] { link.receive(); });
     }
-    Writes tick() { return during([this] { link.linkTick(); }); }
+    Writes tick()
+    {
+        return during([this] { link.linkTick(); });
+    }
 
     std::unique_ptr<Store> st;
     RecordingNotifier ui;
@@ -131,7 +133,7 @@ TEST_F(FastLinkTest, TheNextPacketWaitsForTheGapBehindTheLastByteEitherWay)
     struct Case {
         const char *name;
         const char *speed;
-        const char *first;   // its exchange ends with the camera's bytes below
+        const char *first;  // its exchange ends with the camera's bytes below
         Bytes answer;
         microseconds gapEnd;  // after the answer is read
     };
@@ -381,10 +383,11 @@ TEST(AsksForReply, ReadRequestsOnly)
         st->IdCont = c.idCont;
         Bytes packet;
         ASSERT_EQ(framePacket(*st, c.hex, packet), FrameResult::Ok) << c.hex;
-        EXPECT_EQ(asksForReply(packet), c.asks) << c.hex << " ack " << c.ackCheck << " id " << c.idCont;
+        EXPECT_EQ(asksForReply(packet), c.asks)
+            << c.hex << " ack " << c.ackCheck << " id " << c.idCont;
     }
     EXPECT_FALSE(asksForReply(kAck));
     EXPECT_FALSE(asksForReply(kGoodReply + Bytes{0x23}));
 }
 
-} // namespace
+}  // namespace

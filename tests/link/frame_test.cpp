@@ -76,7 +76,7 @@ std::vector<FrameCase> frameCases()
     // clang-format on
 }
 
-} // namespace
+}  // namespace
 
 TEST(FramePacket, WorkedExamplesEdgeCasesAndRefusals)
 {
@@ -90,7 +90,7 @@ TEST(FramePacket, WorkedExamplesEdgeCasesAndRefusals)
             st->CamInfo[cam][1] = cam == c.camNo ? c.id : "9";
         if (c.camNo == 0)
             st->CamInfo[0][1] = "";  // GROUP has no ID and must not need one
-        Bytes packet{0xAA};  // left empty on refusal
+        Bytes packet{0xAA};          // left empty on refusal
         EXPECT_EQ(framePacket(*st, c.hex, packet), c.result);
         EXPECT_EQ(packet, c.packet);
         // A frame without prefix or address is itself a valid reply frame.
@@ -102,7 +102,8 @@ TEST(FramePacket, WorkedExamplesEdgeCasesAndRefusals)
         if (c.result == FrameResult::Ok) {
             Bytes command;
             for (std::size_t i = 0; i + 1 < c.hex.size(); i += 2)
-                command.push_back(static_cast<std::uint8_t>(std::stoi(c.hex.substr(i, 2), nullptr, 16)));
+                command.push_back(
+                    static_cast<std::uint8_t>(std::stoi(c.hex.substr(i, 2), nullptr, 16)));
             EXPECT_EQ(commandBytes(packet), command);
         }
     }
@@ -170,9 +171,9 @@ TEST(LinkSender, AFailureIsToldOncePerAction)
         bool portMissing;
         const char *text;
     };
-    for (const Case &c : {Case{"no_camera_id", true, false, kNoCameraIdText},
-                          Case{"no_port", false, true, kNoPortText},
-                          Case{"both", true, true, kNoCameraIdText}}) {
+    for (const Case &c :
+         {Case{"no_camera_id", true, false, kNoCameraIdText},
+          Case{"no_port", false, true, kNoPortText}, Case{"both", true, true, kNoCameraIdText}}) {
         SCOPED_TRACE(c.name);
         auto st = makeStore();
         RecordingNotifier ui;
@@ -222,8 +223,8 @@ TEST(SendCmd, TextThatCannotBeFramedIsDroppedSilently)
     Link link(*st, ui);
     link.setPort(&port);
     st->CamNo = 1;
-    for (const std::string &text : {std::string(), std::string("123"), std::string("zz"),
-                                    std::string(512, '0')})
+    for (const std::string &text :
+         {std::string(), std::string("123"), std::string("zz"), std::string(512, '0')})
         EXPECT_NE(SendCmd(*st, link, ui, text), FrameResult::Ok) << text.size();
     EXPECT_EQ(link.SendCnt(), 0);
     EXPECT_TRUE(ui.shown.empty());

@@ -16,4 +16,4 @@ inline Bytes operator+(Bytes a, const Bytes &b)
     return a;
 }
 
-} // namespace scc::test
+}  // namespace scc::test

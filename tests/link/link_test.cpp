@@ -24,7 +24,6 @@ using scc::test::FakePort;
 
 namespace {
 
-
 class LinkTest : public ::testing::Test {
 protected:
     LinkTest() : st(makeStore()), link(*st, ui)
@@ -582,7 +581,6 @@ TEST_F(LinkTest, NestedTicksFromAMessageDoNothing)
     ui.whileOpen = nullptr;
     EXPECT_EQ(tick(), (Writes{p2}));
     EXPECT_EQ(link.SendCnt(), 1);
-
 }
 
 TEST_F(LinkTest, ReplyHandlerThatTicksDoesNotDispatchTwice)
@@ -670,8 +668,9 @@ TEST_F(LinkTest, HeadNakedTenTimesInARowIsGivenUp)
     // The tenth NAK ends it like a missing acknowledge; the queue goes on.
     EXPECT_EQ(tick(kNak), (Writes{p2}));
     ASSERT_EQ(ui.texts(), std::vector<std::string>{"No Acknowledge"});
-    EXPECT_EQ(ui.details[0],
-              "Command 2301 for camera 1 was answered with NAK 10 times in a row and was given up.");
+    EXPECT_EQ(
+        ui.details[0],
+        "Command 2301 for camera 1 was answered with NAK 10 times in a row and was given up.");
     EXPECT_EQ(ui.alternatives[0], "Discard the waiting command");
     EXPECT_EQ(link.SendCnt(), 1);
     EXPECT_EQ(link.counters().nakLimits, 1);
@@ -827,8 +826,8 @@ TEST_F(LinkTest, MonitorRecordsEachUnitOnTheLineAsOneLine)
     noon.tm_mday = 5;
     noon.tm_hour = 12;
     noon.tm_isdst = -1;
-    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&noon)) +
-                    std::chrono::milliseconds(250);
+    const auto at =
+        std::chrono::system_clock::from_time_t(std::mktime(&noon)) + std::chrono::milliseconds(250);
     monitor.setClock([at] { return at; });
     link.subscribe(&monitor);
     settle();
@@ -856,7 +855,8 @@ TEST_F(LinkTest, MonitorRecordsEachUnitOnTheLineAsOneLine)
     tick(kAck + kNak);
     monitor.setPaused(false);
     ASSERT_EQ(monitor.lines().size(), 6u);
-    EXPECT_EQ(monitor.lines().back().substr(14), "--  " + pad("") + "  paused: 2 events not recorded");
+    EXPECT_EQ(monitor.lines().back().substr(14),
+              "--  " + pad("") + "  paused: 2 events not recorded");
     EXPECT_EQ(monitor.counters().naks, 1) << "the counters run on while paused";
 
     // The history keeps its last lines; the text says how many went.
@@ -926,7 +926,9 @@ TEST_F(LinkTest, AnotherPortEndsTheOldLinesWaitsQuietly)
         FakePort old, next;
         std::vector<std::pair<Bytes, int>> givenUp;
         LinkCalls told(line);
-        told.givenUp = [&](const Bytes &packet, int camera) { givenUp.emplace_back(packet, camera); };
+        told.givenUp = [&](const Bytes &packet, int camera) {
+            givenUp.emplace_back(packet, camera);
+        };
         line.setPort(&old);
         line.setFastLink(c.fast);
         line.ackTick();
@@ -976,4 +978,4 @@ TEST_F(LinkTest, PortTakenAwayWhileAsked)
     EXPECT_EQ(sendMonitor, "") << "nothing is shown as sent into no port";
 }
 
-} // namespace
+}  // namespace

@@ -47,10 +47,7 @@ protected:
             GTEST_SKIP() << "the pseudo-terminal does not open as a serial port: "
                          << port_.errorText().toStdString();
     }
-    void TearDown() override
-    {
-        port_.close();
-    }
+    void TearDown() override { port_.close(); }
 
     // Calls step and collects what the camera end receives until `want` bytes
     // have come or `done` holds; gives up after a few seconds.
@@ -110,7 +107,8 @@ TEST_F(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
     ASSERT_FALSE(SumCheck(reply));
     cameraSends(Bytes{ACK});
     cameraSends(reply);
-    const Bytes answer = pump(1, [&] { link.linkTick(); }, [&] { return !replies.empty(); });
+    const Bytes answer = pump(
+        1, [&] { link.linkTick(); }, [&] { return !replies.empty(); });
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0], reply);
     EXPECT_EQ(answer, Bytes{ACK});
@@ -205,4 +203,4 @@ TEST(PtyLink, PacketArrivesByteExactAndReplyIsHandedOnAndAcknowledged)
 
 #endif
 
-} // namespace
+}  // namespace

@@ -19,5 +19,4 @@ public:
     void AnsItemDsp(const std::string &key) override { calls.push_back("AnsItemDsp " + key); }
 };
 
-
-} // namespace scc::test
+}  // namespace scc::test

@@ -189,8 +189,15 @@ TEST_F(PanelLogic, LevelBarsSendAnalogCommands)
 
 TEST_F(PanelLogic, IrisLevelGoesWhereTheIrisModeSays)
 {
-    struct { const char *mode; int value; const char *command; } rows[] = {
-        {" 2", 10, "30390A00"}, {" 1", -20, "302EEC00"}, {" 0", 7, ""}, {" 3", 8, ""},
+    struct {
+        const char *mode;
+        int value;
+        const char *command;
+    } rows[] = {
+        {" 2", 10, "30390A00"},
+        {" 1", -20, "302EEC00"},
+        {" 0", 7, ""},
+        {" 3", 8, ""},
     };
     for (const auto &r : rows) {
         live(kIris) = r.mode;
@@ -399,7 +406,6 @@ TEST_F(PanelLogic, SelectingACameraShowsItsSceneWithoutSending)
     panel->selectCamera(0);
     EXPECT_TRUE(menu.calls.empty());
 }
-
 
 // What camera 4 reported while camera 1 was selected is what camera 4 holds: it
 // stays over the reload from its scene each time camera 4 is selected, and is
@@ -655,4 +661,4 @@ TEST_F(PanelLogic, InitSetWithCopyOrStoreArmedOnlyShowsTheLoadedValues)
     EXPECT_EQ(st->EventEnable, 1);
 }
 
-} // namespace
+}  // namespace

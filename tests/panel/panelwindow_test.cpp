@@ -36,10 +36,7 @@ namespace {
 
 class PanelWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        scc::test::ensureApplication();
-    }
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
     // useLink: the program's own panel, whose commands go through its sender
     // and link to the fake port; otherwise a panel whose commands are only
     // recorded.
@@ -65,7 +62,9 @@ protected:
         }
         window = std::make_unique<PanelWindow>(*panel, *autoMessage);
         calls = std::make_unique<scc::test::LinkCalls>(*link);
-        calls->written = [this](const Bytes &b) { window->setSendMonitor(QString::fromStdString(monitorText(b))); };
+        calls->written = [this](const Bytes &b) {
+            window->setSendMonitor(QString::fromStdString(monitorText(b)));
+        };
         if (showCamera) {
             st->EventEnable = 0;
             panel->MainDsp();
@@ -105,8 +104,7 @@ protected:
     {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
         QMouseEvent e(type, at, w->mapToGlobal(at), button,
-                      type == QEvent::MouseButtonPress ? button : Qt::NoButton,
-                      Qt::NoModifier);
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
     // The tally lamp's face colour.
@@ -210,7 +208,11 @@ TEST_F(PanelWindowTest, LevelBarArrowsAndKeysMoveTheThumbTheWayTheyPoint)
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(bar, &e);
     };
-    struct Case { const char *what; std::function<void()> act; bool towardsTop; };
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        bool towardsTop;
+    };
     // clang-format off
     const Case cases[] = {
         {"top arrow", [&] { click(2); }, true},
@@ -406,11 +408,11 @@ TEST_F(PanelWindowTest, TheSameValueAgainRepaintsNothing)
 TEST_F(PanelWindowTest, ControlsAreFoundAndWorkedByTheirAccessibleNames)
 {
     build(false);
-    for (const char *name : {"M.BLK level", "IRIS level", "DTL level", "R GAIN level",
-                             "B GAIN level", "R BLACK level", "B BLACK level", "Gain step up",
-                             "Gain step down", "Filter position up", "Filter position down",
-                             "Tally lamp", "Open setup file", "Save setup file",
-                             "Read all from camera", "Send all to camera"})
+    for (const char *name :
+         {"M.BLK level", "IRIS level", "DTL level", "R GAIN level", "B GAIN level", "R BLACK level",
+          "B BLACK level", "Gain step up", "Gain step down", "Filter position up",
+          "Filter position down", "Tally lamp", "Open setup file", "Save setup file",
+          "Read all from camera", "Send all to camera"})
         EXPECT_TRUE(byAccessibleName(name)) << name;
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window->Label3);
     EXPECT_EQ(box->text(QAccessible::Name), "0");
@@ -477,7 +479,7 @@ TEST_F(PanelWindowTest, RepliesMoveThePanelWithoutEchoing)
     EXPECT_TRUE(ticksOut(3).empty());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -506,4 +508,4 @@ TEST_F(PanelWindowTest, CameraAndSceneButtonsAreDrawnInTheirColours)
     EXPECT_EQ(face(window->Option9->button(5)), QColor(200, 40, 40));
 }
 
-} // namespace
+}  // namespace

@@ -11,10 +11,7 @@ using namespace scc;
 
 namespace {
 
-std::string text(const ModeArgs &a)
-{
-    return modeCommand(a.field, numValue(a.value));
-}
+std::string text(const ModeArgs &a) { return modeCommand(a.field, numValue(a.value)); }
 
 TEST(GainRules, RangeSelectionCommands)
 {
@@ -88,7 +85,8 @@ TEST(GainRules, ArrowsStepWithinTheirLimits)
     // clang-format on
     for (const auto &r : rows) {
         const std::string at = "scheme " + std::to_string(r.scheme) + " range " +
-                               std::to_string(r.range) + (r.up ? " up" : " down") + " from " + r.step;
+                               std::to_string(r.range) + (r.up ? " up" : " down") + " from " +
+                               r.step;
         const int rr = static_cast<int>(r.range);
         const auto step = gainArrow(r.scheme, r.range, r.up, rr == 0 ? r.step : "",
                                     rr == 1 ? r.step : "", rr == 2 ? r.step : "");
@@ -161,4 +159,4 @@ TEST(ModeSwitchRules, OptionsOfEachGroup)
     EXPECT_TRUE(hasOption(OptGroup::Iris, 2));
 }
 
-} // namespace
+}  // namespace

@@ -28,9 +28,9 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
     test::FakeControls controls;
     SimulatedPort port{SimLine(std::vector<std::string>{"1"})};
     SimCamera &cam = port.line().camera(0);
-    cam.setMode(0x08, 0x01);   // bars on
-    cam.setMode(0x04, 0x09);   // white AUTO, iris REMOTE
-    cam.setMode(0x05, 0x01);   // shutter on
+    cam.setMode(0x08, 0x01);      // bars on
+    cam.setMode(0x04, 0x09);      // white AUTO, iris REMOTE
+    cam.setMode(0x05, 0x01);      // shutter on
     cam.setAnalog(0x2B, 0x0C00);  // level in the high byte, as the panel sends it
     cam.setAnalog(0x2E, 0xF000);
 
@@ -75,4 +75,4 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
     EXPECT_EQ(st->EventEnable, 1);
 }
 
-} // namespace
+}  // namespace

@@ -58,10 +58,7 @@ TEST(AutoResults, TextsAndOkCodes)
 
 class AutoWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        scc::test::ensureApplication();
-    }
+    static void SetUpTestSuite() { scc::test::ensureApplication(); }
     void SetUp() override
     {
         // A case that starts afresh drops the window before the logic it shows
@@ -136,7 +133,10 @@ TEST_F(AutoWindow, ResultsAndCountdowns)
 
 TEST_F(AutoWindow, ASetUpStartedWhileAResultCountsDownGetsItsFullTime)
 {
-    struct { int ackCheck; int ticksUntilHidden; } rows[] = {{0, 6}, {1, 4}};
+    struct {
+        int ackCheck;
+        int ticksUntilHidden;
+    } rows[] = {{0, 6}, {1, 4}};
     for (const auto &r : rows) {
         SetUp();
         st->AckCheck = static_cast<std::int16_t>(r.ackCheck);
@@ -171,4 +171,4 @@ TEST_F(AutoWindow, BlackWithAcknowledgeOffHidesAfterFourTicks)
     EXPECT_EQ(label2(), "OK");
 }
 
-} // namespace
+}  // namespace

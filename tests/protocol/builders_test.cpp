@@ -64,4 +64,4 @@ TEST(PanelBuilders, SendAlwaysPassesOneCommandOnWhateverTheGate)
     EXPECT_EQ(sink.sent, (std::vector<std::string>{"200801FE", "20010380", "302BFB00", "4020"}));
 }
 
-} // namespace
+}  // namespace

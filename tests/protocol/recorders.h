@@ -58,4 +58,4 @@ private:
     const Store &st_;
 };
 
-} // namespace scc::test
+}  // namespace scc::test

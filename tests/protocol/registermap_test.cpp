@@ -73,4 +73,4 @@ TEST(RegisterMap, EveryLevelRegisterGivesItsKnownCommandAndReadRequest)
     EXPECT_EQ(levelRegisterOf(0x2D), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -115,24 +115,15 @@ TEST_F(Decoders, GainReplyFollowsTheGainScheme)
         const char *d1, *d2, *d3;
         const char *gain, *low, *mid, *high;  // expected; "-" = untouched
     } rows[] = {
-        {0, "22", "01", "40", "0", " 1", "-", "-"},
-        {0, "22", "01", "00", "0", " 0", "-", "-"},
-        {0, "22", "01", "02", "1", "-", " 1", "-"},
-        {0, "22", "01", "03", "1", "-", " 2", "-"},
-        {0, "22", "01", "08", "2", "-", "-", " 2"},
-        {0, "22", "01", "04", "2", "-", "-", " 0"},
-        {0, "22", "01", "05", "-", "-", "-", "-"},
-        {0, "22", "01", "0F", "-", "-", "-", "-"},
-        {1, "22", "01", "40", " 2", "-", "-", "-"},
-        {2, "22", "01", "40", "-", "-", "-", "-"},
-        {1, "2A", "06", "11", "-", "-", " 17", "-"},
-        {2, "2A", "07", "18", "-", "-", "-", " 24"},
-        {3, "2A", "06", "11", "-", "-", "-", "-"},
-        {2, "2A", "12", "08", " 2", "-", "-", "-"},
-        {3, "2A", "12", "04", " 1", "-", "-", "-"},
-        {1, "2A", "12", "08", "-", "-", "-", "-"},
-        {3, "2A", "13", "4A", "-", " 1", " 2", " 2"},
-        {1, "2A", "13", "4A", "-", "-", "-", "-"},
+        {0, "22", "01", "40", "0", " 1", "-", "-"},   {0, "22", "01", "00", "0", " 0", "-", "-"},
+        {0, "22", "01", "02", "1", "-", " 1", "-"},   {0, "22", "01", "03", "1", "-", " 2", "-"},
+        {0, "22", "01", "08", "2", "-", "-", " 2"},   {0, "22", "01", "04", "2", "-", "-", " 0"},
+        {0, "22", "01", "05", "-", "-", "-", "-"},    {0, "22", "01", "0F", "-", "-", "-", "-"},
+        {1, "22", "01", "40", " 2", "-", "-", "-"},   {2, "22", "01", "40", "-", "-", "-", "-"},
+        {1, "2A", "06", "11", "-", "-", " 17", "-"},  {2, "2A", "07", "18", "-", "-", "-", " 24"},
+        {3, "2A", "06", "11", "-", "-", "-", "-"},    {2, "2A", "12", "08", " 2", "-", "-", "-"},
+        {3, "2A", "12", "04", " 1", "-", "-", "-"},   {1, "2A", "12", "08", "-", "-", "-", "-"},
+        {3, "2A", "13", "4A", "-", " 1", " 2", " 2"}, {1, "2A", "13", "4A", "-", "-", "-", "-"},
         {3, "2A", "99", "4A", "-", "-", "-", "-"},
     };
     for (const Row &r : rows) {
@@ -142,8 +133,8 @@ TEST_F(Decoders, GainReplyFollowsTheGainScheme)
         for (int k : {kGain, kLow, kMid, kHigh})
             st->MainData[k][3][0] = "-";
         mode(r.d1, r.d2, r.d3);
-        const std::string at = std::string(r.d1) + " " + r.d2 + " " + r.d3 + " scheme " +
-                               std::to_string(r.scheme);
+        const std::string at =
+            std::string(r.d1) + " " + r.d2 + " " + r.d3 + " scheme " + std::to_string(r.scheme);
         EXPECT_EQ(live(kGain), r.gain) << at;
         EXPECT_EQ(live(kLow), r.low) << at;
         EXPECT_EQ(live(kMid), r.mid) << at;
@@ -201,8 +192,8 @@ TEST_F(Decoders, ARefreshThatHasClosedTheGateFindsItClosedAfterAReply)
     st->EventEnable = 0;
     mode("22", "08", "01");
     RecAnalogMain(*st, *panel, st->CamNo, "32", "2B", "0C");
-    EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 1", "PGainDsp",
-                                                      "level Mblk 12", "box Mblk 12"}));
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 1", "PGainDsp", "level Mblk 12",
+                                                      "box Mblk 12"}));
     EXPECT_TRUE(gateClosedThroughout());
     EXPECT_EQ(st->EventEnable, 0);
 }
@@ -250,8 +241,8 @@ TEST_F(Dispatch, RoutesByTheCommandByte)
     EXPECT_EQ(st->MainData[kAMblk][1][0], "-5");
     feed(reply({0x40, 0x10, 0x01}));
     EXPECT_EQ(st->AutoTimer, 3);
-    EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 1", "PGainDsp",
-                                                      "level Mblk -5", "box Mblk -5"}));
+    EXPECT_EQ(panel->calls, (std::vector<std::string>{"select Bar 1", "PGainDsp", "level Mblk -5",
+                                                      "box Mblk -5"}));
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -431,4 +422,4 @@ TEST_F(Dispatch, NothingIsOwedForWhatNoCameraAnswers)
     }
 }
 
-} // namespace
+}  // namespace

@@ -15,9 +15,9 @@ class RecordingTarget final : public RemoteTarget {
 public:
     // Shown state.
     int cam = 1, scn = 1;
-    std::map<OptGroup, int> options{{OptGroup::Bar, 0},   {OptGroup::Dtl, 1},  {OptGroup::Sht, 0},
-                                    {OptGroup::Gain, 0},  {OptGroup::White, 0}, {OptGroup::Iris, 2},
-                                    {OptGroup::Monsel, 16}};
+    std::map<OptGroup, int> options{
+        {OptGroup::Bar, 0},   {OptGroup::Dtl, 1},  {OptGroup::Sht, 0},    {OptGroup::Gain, 0},
+        {OptGroup::White, 0}, {OptGroup::Iris, 2}, {OptGroup::Monsel, 16}};
     std::map<LevelBar, int> levels;
     std::map<OptGroup, int> storedDefault = options;  // every camera's, unless set
     bool monitor = true, filter = true, tallyGroup = true;
@@ -26,11 +26,11 @@ public:
     std::string tell;
 
     bool callByRemote = false;  // by the remote control, the operator's hand away
-    bool callHeld = false;     // by whoever
+    bool callHeld = false;      // by whoever
 
     std::vector<std::string> actions;
     std::vector<std::string> clients;  // whose command each action was
-    int openActions = 0;  // beginAction without its endAction
+    int openActions = 0;               // beginAction without its endAction
 
     int camera() const override { return cam; }
     int scene() const override { return scn; }
@@ -140,4 +140,4 @@ private:
     }
 };
 
-} // namespace scc::test
+}  // namespace scc::test

@@ -205,8 +205,9 @@ TEST_F(FeedbackTest, AStreamWithoutLineEndsHoldsUpNobody)
         SCOPED_TRACE(k.name);
         listen(k.token);
         QProcess stream;
-        stream.start("bash", {"-c", "exec 3<>/dev/tcp/127.0.0.1/" + QString::number(port) +
-                                        "\nprintf '" + k.first + "' >&3\ntr '\\0' a </dev/zero >&3"});
+        stream.start("bash",
+                     {"-c", "exec 3<>/dev/tcp/127.0.0.1/" + QString::number(port) + "\nprintf '" +
+                                k.first + "' >&3\ntr '\\0' a </dev/zero >&3"});
         ASSERT_TRUE(stream.waitForStarted());
         runUntil([] { return false; }, 300);  // it is streaming now
         Client c(port);

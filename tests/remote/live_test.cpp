@@ -86,10 +86,10 @@ TEST_P(EveryLine, SentIsCarriedOut)
     QProcess shell;
     std::unique_ptr<Client> client;
     if (how == How::DevTcp)
-        shell.start("bash", {"-c", QString::fromStdString(
-                                       "exec 3<>/dev/tcp/127.0.0.1/" + p + "\n" +
-                                       "printf '" + lines + "' >&3\n" + "grep -m " +
-                                       std::to_string(n) + " -v '^\\* ' <&3")});
+        shell.start("bash",
+                    {"-c", QString::fromStdString("exec 3<>/dev/tcp/127.0.0.1/" + p + "\n" +
+                                                  "printf '" + lines + "' >&3\n" + "grep -m " +
+                                                  std::to_string(n) + " -v '^\\* ' <&3")});
     else if (how == How::Nc)
         shell.start("bash", {"-c", QString::fromStdString("printf '" + lines +
                                                           "' | nc -q 1 localhost " + p)});
@@ -101,10 +101,13 @@ TEST_P(EveryLine, SentIsCarriedOut)
         client->send(QByteArray::fromStdString(levelSteps(n)));
         client->close(how == How::Reset);
     }
-    EXPECT_TRUE(runUntil([&] {
-        return w->link().appendedPackets() - before == n &&
-               shell.state() == QProcess::NotRunning && server().clientCount() == 1;
-    }, 20000)) << w->link().appendedPackets() - before << " carried out";
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return w->link().appendedPackets() - before == n &&
+                   shell.state() == QProcess::NotRunning && server().clientCount() == 1;
+        },
+        20000))
+        << w->link().appendedPackets() - before << " carried out";
     EXPECT_EQ(mblk(), 40 + n % 2);
     if (how == How::DevTcp || how == How::Nc) {
         // Every answer read is OK; nc reads a short input's all in its second.
@@ -121,16 +124,18 @@ TEST_P(EveryLine, SentIsCarriedOut)
     EXPECT_TRUE(w->messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LiveTest, EveryLine,
-    ::testing::Combine(::testing::Values(How::DevTcp, How::Nc, How::Close, How::Reset),
-                       ::testing::Values(1, 16, 17, 1000)),
-    [](const ::testing::TestParamInfo<std::tuple<How, int>> &info) {
-        const How how = std::get<0>(info.param);
-        const char *name = how == How::DevTcp ? "DevTcp" : how == How::Nc ? "Nc"
-                           : how == How::Close ? "Close" : "Reset";
-        return std::string(name) + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(LiveTest, EveryLine,
+                         ::testing::Combine(::testing::Values(How::DevTcp, How::Nc, How::Close,
+                                                              How::Reset),
+                                            ::testing::Values(1, 16, 17, 1000)),
+                         [](const ::testing::TestParamInfo<std::tuple<How, int>> &info) {
+                             const How how = std::get<0>(info.param);
+                             const char *name = how == How::DevTcp  ? "DevTcp"
+                                                : how == How::Nc    ? "Nc"
+                                                : how == How::Close ? "Close"
+                                                                    : "Reset";
+                             return std::string(name) + std::to_string(std::get<1>(info.param));
+                         });
 
 // One client sends 1,000 commands in one write. The operator's click then
 // waits behind at most about a second of the line, another client is answered
@@ -169,10 +174,12 @@ TEST_F(LiveTest, TwoFloodsAreServedInTurn)
     const QByteArray many = QByteArray::fromStdString(levelSteps(200));
     b.send(many);
     a.send(many);
-    ASSERT_TRUE(runUntil([&] { return a.answersSoFar() >= 100 || b.answersSoFar() >= 100; }, 10000));
+    ASSERT_TRUE(
+        runUntil([&] { return a.answersSoFar() >= 100 || b.answersSoFar() >= 100; }, 10000));
     EXPECT_LE(std::abs(a.answersSoFar() - b.answersSoFar()), 2)
         << a.answersSoFar() << " and " << b.answersSoFar();
-    EXPECT_TRUE(runUntil([&] { return a.answersSoFar() == 200 && b.answersSoFar() == 200; }, 10000));
+    EXPECT_TRUE(
+        runUntil([&] { return a.answersSoFar() == 200 && b.answersSoFar() == 200; }, 10000));
 }
 
 // A command that would open a box answers ERR with the box's text and shows it
@@ -230,10 +237,12 @@ TEST(RemoteBoxTest, ARemoteMistakeOpensNoBoxAndTheLineGoesOn)
     EXPECT_NE(shown.find(": Different the Camera Types"), std::string::npos) << shown;
     EXPECT_EQ(status->accessibleName(), status->text());
     const auto &monitor = w.linkMonitor().lines();
-    EXPECT_EQ(std::count_if(monitor.begin(), monitor.end(), [](const std::string &l) {
-                  return l.find("remote 127.0.0.1:") != std::string::npos &&
-                         l.find(": ERR Different the Camera Types") != std::string::npos;
-              }),
+    EXPECT_EQ(std::count_if(monitor.begin(), monitor.end(),
+                            [](const std::string &l) {
+                                return l.find("remote 127.0.0.1:") != std::string::npos &&
+                                       l.find(": ERR Different the Camera Types") !=
+                                           std::string::npos;
+                            }),
               3);
 
     // The operator's own copy to camera 6 keeps its box.
@@ -432,4 +441,4 @@ TEST_F(LiveTest, EventsOfAutoSetupAndThePort)
     EXPECT_TRUE(c.heard("* port demo"));
 }
 
-} // namespace
+}  // namespace

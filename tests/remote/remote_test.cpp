@@ -200,7 +200,8 @@ TEST_F(RemoteCommands, EachLineAnsweredAndCarriedOut)
     for (const auto &c : cases) {
         EXPECT_EQ(send(c.line), c.answer) << c.line;
         EXPECT_EQ(actions(), c.actions) << c.line;
-    }    EXPECT_EQ(send("hello"), "studiocam " + std::string(kVersion) + " protocol 2");
+    }
+    EXPECT_EQ(send("hello"), "studiocam " + std::string(kVersion) + " protocol 2");
 }
 
 // Refusals that depend on what the panel shows: nothing is done.
@@ -583,4 +584,4 @@ TEST(RemoteBacklogHold, WhenTheNextLineWaits)
     EXPECT_TRUE(backlog.holds(RemoteLoad::Command));
 }
 
-} // namespace
+}  // namespace

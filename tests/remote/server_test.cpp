@@ -85,9 +85,9 @@ TEST_F(RemoteServerTest, BadLinesSendNothingAndChangeNothing)
     ASSERT_TRUE(runUntil([&] { return w->link().SendCnt() == 0; }));
     const std::string before = c.ask("get");
     panel().setSendMonitor("nothing sent");
-    for (const char *line : {"option BARS MAYBE", "level IRIS 300", "camera 9", "option", "scene 0",
-                             "option MONITOR_SEL R", "filter up", "call on", "level GAIN/3 4",
-                             "xyzzy"}) {
+    for (const char *line :
+         {"option BARS MAYBE", "level IRIS 300", "camera 9", "option", "scene 0",
+          "option MONITOR_SEL R", "filter up", "call on", "level GAIN/3 4", "xyzzy"}) {
         EXPECT_EQ(c.ask(line).rfind("ERR ", 0), 0u) << line;
         EXPECT_EQ(w->link().SendCnt(), 0) << line;
     }
@@ -310,8 +310,9 @@ TEST(RemoteStartTest, APortInUseIsToldOnceAndTheProgramGoesOn)
     options.remote.port = taken.serverPort();
     TestWindow w(options);
     EXPECT_FALSE(w.station().remote().server().isListening());
-    EXPECT_EQ(w.messages(), std::vector<std::string>{"The remote control could not listen on port " +
-                                                     std::to_string(taken.serverPort()) + "."});
+    EXPECT_EQ(w.messages(),
+              std::vector<std::string>{"The remote control could not listen on port " +
+                                       std::to_string(taken.serverPort()) + "."});
     EXPECT_FALSE(w.messageDetails().at(0).empty());
 }
 
@@ -391,4 +392,4 @@ TEST(RemoteOptions, CommandLine)
     }
 }
 
-} // namespace
+}  // namespace

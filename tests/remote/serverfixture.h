@@ -51,4 +51,4 @@ protected:
     quint16 port = 0;
 };
 
-} // namespace scc::test
+}  // namespace scc::test

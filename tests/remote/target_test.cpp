@@ -108,8 +108,8 @@ TEST_F(TargetTest, NoAnswerToARemoteRequestOpensNoBox)
     ASSERT_EQ(ask("read"), "OK");
     run(30000);
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told[0],
-              std::make_tuple(std::string("10.0.0.5:4000"), std::string("No Answer from Camera"), true));
+    EXPECT_EQ(told[0], std::make_tuple(std::string("10.0.0.5:4000"),
+                                       std::string("No Answer from Camera"), true));
     EXPECT_TRUE(ui.texts().empty());
 
     program.link().discardQueue();

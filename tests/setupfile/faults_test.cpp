@@ -181,7 +181,8 @@ TEST_F(SetupFileFaults, ASaveIntoAReadOnlyFolderKeepsTheOldFile)
     bool mounted = false;
     if (::geteuid() == 0) {
         const std::string path = folder.string();
-        if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + path + "' 2>/dev/null").c_str()) != 0)
+        if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + path + "' 2>/dev/null").c_str()) !=
+            0)
             GTEST_SKIP() << "cannot mount a read-only file system here";
         mounted = true;
         writeBytes(folder / "setup.csd", old);
@@ -215,5 +216,5 @@ TEST_F(SetupFileFaults, ASaveIntoAReadOnlyFolderKeepsTheOldFile)
 }
 #endif
 
-} // namespace
-} // namespace scc
+}  // namespace
+}  // namespace scc

@@ -50,7 +50,9 @@ protected:
         initialiseStore(*st);
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::temp_directory_path() /
-              ("scc_setupfile_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" + info->name());
+              ("scc_setupfile_" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
+               info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -72,8 +74,7 @@ protected:
 
 TEST_F(SetupFileTest, SaveRightAfterStartUpWritesTheFullEmptySetup)
 {
-    std::string expected =
-        "[system]\r\nACK Check= 0\r\nCamera Select= 0\r\n[camera type/ID]\r\n";
+    std::string expected = "[system]\r\nACK Check= 0\r\nCamera Select= 0\r\n[camera type/ID]\r\n";
     for (int c = 1; c <= 8; ++c)
         expected += "Camera " + std::to_string(c) + "=|\r\n";
     expected += "[scene no]\r\nScene= 1, 1, 1, 1, 1, 1, 1, 1\r\n[main data]\r\n";
@@ -102,14 +103,15 @@ TEST_F(SetupFileTest, SaveThenOpenGivesTheSetupBack)
         s.ScnNo[c] = static_cast<std::int16_t>(1 + c % 4);
         for (int k = 1; k <= 18; ++k)
             for (int sc = 1; sc <= 4; ++sc)
-                s.MainData[k][c][sc] = (k + c + sc) % 5 == 0 ? "" : numText((k * 7 - c * 3 + sc) - 20);
+                s.MainData[k][c][sc] =
+                    (k + c + sc) % 5 == 0 ? "" : numText((k * 7 - c * 3 + sc) - 20);
     }
     s.FScnData[0][0][0] = " 2";
     s.FScnData[1][0][0] = "2813F3";
     s.FScnData[2][0][0] = "3040";
     s.FuncData[0][0] = " 3";
     s.FuncData[1][0] = "2008BF";
-    s.FuncData[2][0] = "empty";   // no values: not written
+    s.FuncData[2][0] = "empty";  // no values: not written
     s.FuncData[3][0] = "3100";
     for (int c = 1; c <= 8; ++c) {
         for (int sc = 1; sc <= 4; ++sc) {
@@ -135,7 +137,8 @@ TEST_F(SetupFileTest, SaveThenOpenGivesTheSetupBack)
         EXPECT_EQ(back->ScnNo[c], s.ScnNo[c]);
         for (int sc = 1; sc <= 4; ++sc) {
             for (int k = 1; k <= 18; ++k)
-                EXPECT_EQ(back->MainData[k][c][sc], s.MainData[k][c][sc]) << k << " " << c << " " << sc;
+                EXPECT_EQ(back->MainData[k][c][sc], s.MainData[k][c][sc])
+                    << k << " " << c << " " << sc;
             EXPECT_EQ(back->FScnData[1][c][sc], s.FScnData[1][c][sc]);
             EXPECT_EQ(back->FScnData[2][c][sc], s.FScnData[2][c][sc]);
         }
@@ -156,12 +159,11 @@ TEST_F(SetupFileTest, SaveThenOpenGivesTheSetupBack)
 
 TEST_F(SetupFileTest, SectionHeadersAreMatchedExactly)
 {
-    const CsdLoadResult r = load(
-        "[main data] \r\nmBar= 1\r\n"      // trailing blank: not the section
-        "[Main data]\r\nmDTL= 1\r\n"
-        "[main data]\r\nmSHT= 1\r\n"
-        "[end]\r\nmGAIN= 2\r\n"
-        "[main data]x\r\nmWHITE= 1\r\n");
+    const CsdLoadResult r = load("[main data] \r\nmBar= 1\r\n"  // trailing blank: not the section
+                                 "[Main data]\r\nmDTL= 1\r\n"
+                                 "[main data]\r\nmSHT= 1\r\n"
+                                 "[end]\r\nmGAIN= 2\r\n"
+                                 "[main data]x\r\nmWHITE= 1\r\n");
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.stoppedAtLine, 0);
     EXPECT_EQ(st->MainData[kBar][1][1], "");
@@ -173,7 +175,8 @@ TEST_F(SetupFileTest, SectionHeadersAreMatchedExactly)
 
 TEST_F(SetupFileTest, ShortListsRepeatTheirLastValueAndLongOnesAreCut)
 {
-    load("[main data]\r\nmBar= 1, 0,-3\r\naMBLK=" + repeat(" 9", 40) + ",x\r\nmMONSEL=\r\nnotakey= 5\r\n"
+    load("[main data]\r\nmBar= 1, 0,-3\r\naMBLK=" + repeat(" 9", 40) +
+         ",x\r\nmMONSEL=\r\nnotakey= 5\r\n"
          "[scene no]\r\nScene= 2, 3\r\n"
          "[function data]\r\n2008BF=40\r\n");
     EXPECT_EQ(st->MainData[kBar][1][1], " 1");
@@ -200,12 +203,13 @@ TEST_F(SetupFileTest, SystemAndCameraLines)
     st->CamInfo[2][0] = "OLD";
     st->CamInfo[2][1] = "99";
     load("[system]\r\nACK Check= 1\r\nCamera Select=1.4\r\nOther= 5\r\n"
-         "[camera type/ID]\r\nCamera 1=ABC|1|2\r\nCamera 9=XYZ|9\r\nCamera 3=|\r\nCamera 4=DEF|\r\n");
+         "[camera type/ID]\r\nCamera 1=ABC|1|2\r\nCamera 9=XYZ|9\r\nCamera 3=|\r\nCamera "
+         "4=DEF|\r\n");
     EXPECT_EQ(st->AckCheck, 1);
     EXPECT_EQ(st->IdCont, 1);
     EXPECT_EQ(st->CamInfo[1][0], "ABC");
     EXPECT_EQ(st->CamInfo[1][1], "1|2");
-    EXPECT_EQ(st->CamInfo[2][0], "OLD");   // no line: kept
+    EXPECT_EQ(st->CamInfo[2][0], "OLD");  // no line: kept
     EXPECT_EQ(st->CamInfo[2][1], "99");
     EXPECT_EQ(st->CamInfo[3][0], "");
     EXPECT_EQ(st->CamInfo[4][0], "DEF");
@@ -232,7 +236,8 @@ TEST_F(SetupFileTest, UnconvertibleLinesStopTheReadingThere)
         std::string text;
         int line;
     } cases[] = {
-        {"camera line without |", "[camera type/ID]\r\nCamera 1=AAA|01\r\nCamera 2=BBB\r\nCamera 3=CCC|03\r\n", 3},
+        {"camera line without |",
+         "[camera type/ID]\r\nCamera 1=AAA|01\r\nCamera 2=BBB\r\nCamera 3=CCC|03\r\n", 3},
         {"scene item without number", "[scene no]\r\nScene= 2, 2,x, 2, 2, 2, 2, 2\r\n", 2},
         {"empty scene item", "[scene no]\r\nScene= 2, 2,, 2, 2, 2, 2, 2\r\n", 2},
         {"empty scene line", "[scene no]\r\n\r\n", 2},
@@ -332,7 +337,8 @@ TEST_F(SetupFileTest, AnOpenLeavesNoItemValueOfTheEarlierSetup)
                     ASSERT_EQ(st->FScnData[m][c][s], "") << m << " " << c << " " << s;
             }
         const std::string text = csdText(*st);
-        EXPECT_NE(text.find("[function scene data]\r\n[function data]\r\n[end]"), std::string::npos);
+        EXPECT_NE(text.find("[function scene data]\r\n[function data]\r\n[end]"),
+                  std::string::npos);
     }
 }
 
@@ -393,10 +399,10 @@ TEST_F(SetupFileTest, AFileThatCannotBeOpenedReadsNothing)
     EXPECT_FALSE(folder.opened);
     EXPECT_FALSE(folder.reason.empty());
     EXPECT_EQ(csdText(*st), csdText(*[] {
-        auto fresh = makeStore();
-        initialiseStore(*fresh);
-        return fresh;
-    }()));
+                  auto fresh = makeStore();
+                  initialiseStore(*fresh);
+                  return fresh;
+              }()));
 }
 
 TEST_F(SetupFileTest, AFailedSaveKeepsThePreviousFileAndSaysWhy)
@@ -477,8 +483,8 @@ TEST_F(SetupFileTest, ASaveThroughALinkWritesTheFileItPointsTo)
     const fs::path real = dir / "real" / "setup.csd";
     writeBytes(real, "previous contents\r\n");
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink("real/setup.csd", dir / "link.csd");     // relative
-    fs::create_symlink(dir / "link.csd", dir / "chain.csd");    // a link to the link
+    fs::create_symlink("real/setup.csd", dir / "link.csd");   // relative
+    fs::create_symlink(dir / "link.csd", dir / "chain.csd");  // a link to the link
     for (const char *name : {"link.csd", "chain.csd"}) {
         SCOPED_TRACE(name);
         st->CamInfo[1][1] = name;
@@ -576,7 +582,8 @@ TEST_F(SetupFileTest, OnAFullFileSystemThePreviousFileStays)
     const fs::path mnt = dir / "small";
     fs::create_directory(mnt);
     if (::geteuid() != 0 ||
-        std::system(("mount -t tmpfs -o size=16k tmpfs '" + mnt.string() + "' 2>/dev/null").c_str()) != 0)
+        std::system(
+            ("mount -t tmpfs -o size=16k tmpfs '" + mnt.string() + "' 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
     const fs::path p = mnt / "setup.csd";
     writeBytes(p, "previous contents\r\n");
@@ -647,5 +654,5 @@ TEST_F(SetupFileTest, OpenThenReloadKeepsEveryItemValueOnItsCode)
         EXPECT_EQ(back->FuncData[back->plainItemNumber(st->FuncData[m][0])][2], st->FuncData[m][2]);
 }
 
-} // namespace
-} // namespace scc
+}  // namespace
+}  // namespace scc

@@ -39,8 +39,11 @@ public:
 struct DemoLine : ::testing::Test {
     DemoLine()
         : port(SimLine({"1", "2", "3", "4", "5", "6", "7", "8"})),
-          program(ui, controls, nullptr, std::string()), st(&program.store()),
-          link(program.link()), sender(program.sender()), autoMessage(program.autoMessage()),
+          program(ui, controls, nullptr, std::string()),
+          st(&program.store()),
+          link(program.link()),
+          sender(program.sender()),
+          autoMessage(program.autoMessage()),
           dispatcher(program.dispatcher())
     {
         initialiseStore(*st);
@@ -49,7 +52,8 @@ struct DemoLine : ::testing::Test {
     }
     // Runs the program's timers for up to ms of line time, until done() holds and
     // the link and the line are idle.
-    bool run(int ms, const std::function<bool()> &done = [] { return true; })
+    bool run(
+        int ms, const std::function<bool()> &done = [] { return true; })
     {
         for (int t = 20; t <= ms; t += 20) {
             port.line().advance(20);
@@ -59,8 +63,8 @@ struct DemoLine : ::testing::Test {
                 link.ackTick();
             if (t % Program::kAnswerTickMs == 0)
                 link.ansTick();
-            if (t > Program::kAnswerTickMs && link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1 &&
-                !port.line().replyOutstanding() && done())
+            if (t > Program::kAnswerTickMs && link.SendCnt() == 0 && link.AckTimer() == -1 &&
+                link.AnsTimer() == -1 && !port.line().replyOutstanding() && done())
                 return true;
         }
         return false;
@@ -89,9 +93,9 @@ TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)
     EXPECT_EQ(live(kBar), " 0");
     EXPECT_EQ(live(kDtl), " 0");
     EXPECT_EQ(live(kSht), " 0");
-    EXPECT_EQ(live(kWhite), " 1");   // MEMORY
-    EXPECT_EQ(live(kIris), " 2");    // AUTO
-    EXPECT_EQ(live(kGain), "0");     // gain scheme 0: LOW at 0 dB
+    EXPECT_EQ(live(kWhite), " 1");  // MEMORY
+    EXPECT_EQ(live(kIris), " 2");   // AUTO
+    EXPECT_EQ(live(kGain), "0");    // gain scheme 0: LOW at 0 dB
     EXPECT_EQ(live(kLow), " 0");
     EXPECT_EQ(live(kAMblk), " 0");
     EXPECT_EQ(live(kARGain), "-3");
@@ -99,7 +103,7 @@ TEST_F(DemoLine, ReadingAllPanelSettingsGivesAPlausiblePanel)
     EXPECT_EQ(live(kARBlk), " 2");
     EXPECT_EQ(live(kABBlk), "-2");
     EXPECT_EQ(live(kADtl), " 16");
-    EXPECT_EQ(live(kAIris), " 0");   // the AUTO iris level; REMOTE's is ignored
+    EXPECT_EQ(live(kAIris), " 0");  // the AUTO iris level; REMOTE's is ignored
 }
 
 TEST_F(DemoLine, RepliesHeldWhileGroupIsSelectedAreAcknowledgedWithoutConfusingTheLine)
@@ -204,7 +208,8 @@ TEST_F(DemoLine, APortChangeInTheMiddleOfAReadAllGivesNoBox)
         ASSERT_TRUE(c.waiting(sent()));
         const long sentOld = sent();
         program.usePort(&next);
-        for (const int end = t + 60000; !(ended && !next.line().replyOutstanding()) && t <= end; t += 20)
+        for (const int end = t + 60000; !(ended && !next.line().replyOutstanding()) && t <= end;
+             t += 20)
             step(t);
         EXPECT_TRUE(ended);
         EXPECT_TRUE(ui.texts().empty()) << ui.texts().front();
@@ -272,7 +277,7 @@ TEST_F(DemoLine, LinkMonitorCountsAReadAllWithNaksAndCorruptedReplies)
     EXPECT_EQ(monitor.counters().replies, 1);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -292,4 +297,4 @@ TEST_F(DemoLine, TheSampleSetupAddressesOneCamera)
         EXPECT_EQ(port.line().camera(i).mode(0x08) & 0x01, i == 2 ? 1 : 0) << "camera " << i + 1;
 }
 
-} // namespace
+}  // namespace

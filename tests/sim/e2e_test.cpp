@@ -72,7 +72,10 @@ public:
         link.ansTick();
         return true;
     }
-    void send(const std::string &cmdHex) { EXPECT_EQ(SendCmd(*st, link, ui, cmdHex), FrameResult::Ok); }
+    void send(const std::string &cmdHex)
+    {
+        EXPECT_EQ(SendCmd(*st, link, ui, cmdHex), FrameResult::Ok);
+    }
 
     // Runs the program's timers on real time, calling serve() in between, until
     // done() holds or a few seconds have passed.
@@ -105,7 +108,10 @@ public:
         }
         return false;
     }
-    bool idle() const { return link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1; }
+    bool idle() const
+    {
+        return link.SendCnt() == 0 && link.AckTimer() == -1 && link.AnsTimer() == -1;
+    }
 
     std::unique_ptr<Store> st;
     test::RecordingNotifier ui;
@@ -143,7 +149,8 @@ TEST_F(EndToEnd, SetCommandChangesTheRegisterAndAReadReplyReachesRecCmd)
 {
     pc.send("200801FE");
     pc.send("2308");
-    ASSERT_TRUE(run([&] { return pc.replies.size() == 1 && pc.idle() && !line.replyOutstanding(); }));
+    ASSERT_TRUE(
+        run([&] { return pc.replies.size() == 1 && pc.idle() && !line.replyOutstanding(); }));
     EXPECT_EQ(line.camera(0).mode(0x08), 1);
     EXPECT_EQ(pc.replies[0], replyFrame({0x22, 0x08, 0x01}));
     EXPECT_EQ(line.stats().unanswered, 0);
@@ -183,7 +190,8 @@ TEST_F(EndToEnd, InjectedNakAndCorruptedReplyAreRecovered)
     line.faults().corrupt.once = 1;
     pc.send("2305");
     pc.send("2304");
-    ASSERT_TRUE(run([&] { return pc.replies.size() == 2 && pc.idle() && !line.replyOutstanding(); }));
+    ASSERT_TRUE(
+        run([&] { return pc.replies.size() == 2 && pc.idle() && !line.replyOutstanding(); }));
     EXPECT_EQ(pc.replies[0], replyFrame({0x22, 0x05, 0x01}));
     EXPECT_EQ(pc.replies[1], replyFrame({0x22, 0x04, 0x06}));
     EXPECT_EQ(line.stats().repeats, 1);
@@ -292,4 +300,4 @@ TEST(EndToEnd, NeedsPseudoTerminals) { GTEST_SKIP() << "no pseudo-terminals on t
 
 #endif
 
-} // namespace
+}  // namespace

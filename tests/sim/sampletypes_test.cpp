@@ -82,8 +82,8 @@ TEST_F(SampleTypes, CoverEveryPanelVariantAndItemKind)
     for (int d = 1; d <= slots(); ++d) {
         gains.insert(st->FormCtlGain[d]);
         filters.insert(st->FormCtlFilter[d]);
-        tallyMonitorFilter1 |= st->FormCtlTally[d] == 1 && st->FormCtlMonitor[d] == 1 &&
-                               st->FormCtlFilter[d] == 1;
+        tallyMonitorFilter1 |=
+            st->FormCtlTally[d] == 1 && st->FormCtlMonitor[d] == 1 && st->FormCtlFilter[d] == 1;
         bool hasS = false;
         for (int f = 1; f <= countOf(st->FuncList[d][0][0], kFunctions); ++f) {
             functionKinds.insert(st->FuncList[d][f][0]);
@@ -139,9 +139,11 @@ TEST_F(SampleTypes, EveryItemWorksAgainstTheSimulatedCamera)
                     for (int h = 1; h <= countOf(st->ShtData[d][0][0], kShutter); ++h)
                         values.push_back(st->ShtData[d][h][1]);
                 if (kind == "M" || kind == "S") {
-                    const int mask = kind == "M" ? static_cast<int>(hexValue(code.substr(4, 2))) : 0;
+                    const int mask =
+                        kind == "M" ? static_cast<int>(hexValue(code.substr(4, 2))) : 0;
                     const std::string shown = hex2(reply[2] & ~mask);
-                    EXPECT_NE(std::find(values.begin(), values.end(), shown), values.end()) << shown;
+                    EXPECT_NE(std::find(values.begin(), values.end(), shown), values.end())
+                        << shown;
                     // Each value sent is the value read back.
                     for (const std::string &v : values) {
                         const std::string cmd =
@@ -158,7 +160,9 @@ TEST_F(SampleTypes, EveryItemWorksAgainstTheSimulatedCamera)
                     const long long min = intValue(st->ItemParam[d][f][i][2][1]);
                     const long long max = intValue(st->ItemParam[d][f][i][3][1]);
                     const auto stored = static_cast<std::int16_t>((reply[2] << 8) | reply[3]);
-                    long long setting = size > 8 ? stored : (max > 127 ? reply[2] : static_cast<std::int8_t>(reply[2]));
+                    long long setting =
+                        size > 8 ? stored
+                                 : (max > 127 ? reply[2] : static_cast<std::int8_t>(reply[2]));
                     EXPECT_GE(setting, min);
                     EXPECT_LE(setting, max);
                     // The top of the range goes out as the item sends it and comes back.
@@ -173,4 +177,4 @@ TEST_F(SampleTypes, EveryItemWorksAgainstTheSimulatedCamera)
     }
 }
 
-} // namespace
+}  // namespace

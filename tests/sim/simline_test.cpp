@@ -69,7 +69,7 @@ TEST_F(SimLineTest, SetsRegistersThroughTheMaskAndReadsThemBack)
         const char *name;
         std::vector<std::string> sets;  // commands sent first, in order
         std::string request;
-        std::string reply;              // data of the reply frame
+        std::string reply;  // data of the reply frame
     } cases[] = {
         {"white balance field keeps iris bits", {"200408F3"}, "2304", "22040A"},
         {"iris field keeps white balance bits", {"200401FC"}, "2304", "220405"},
@@ -252,8 +252,8 @@ TEST_F(SimLineTest, AReplyNotHeardIsOwedNothing)
 TEST_F(SimLineTest, AddressingSelectsTheCamera)
 {
     struct Case {
-        std::string id;       // as the program has it (cut to three, right-aligned)
-        int camera;           // index that acts, -1 none
+        std::string id;  // as the program has it (cut to three, right-aligned)
+        int camera;      // index that acts, -1 none
     } cases[] = {{"1", 0}, {"3", 2}, {"  3", 2}, {"9", -1}, {"A3", -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -312,10 +312,10 @@ TEST_F(SimLineTest, FilterPulseAdvancesOnTheRisingEdgeOnly)
 {
     struct Step {
         const char *cmd;
-        int position;        // filter position afterwards
+        int position;  // filter position afterwards
         bool reported;
     } steps[] = {
-        {"201401FE", 1, true}, {"201401FE", 1, false},  // still high: no edge
+        {"201401FE", 1, true},  {"201401FE", 1, false},  // still high: no edge
         {"201400FE", 1, false}, {"201401FE", 2, true},
         {"201400FE", 2, false}, {"201401FE", 0, true},  // three positions: wraps
     };
@@ -338,9 +338,11 @@ TEST_F(SimLineTest, BytesTravelAtTheLineSpeed)
         line.setSpeed(speed);
         const double byteMs = 10000.0 / speed;
         line.write(packet("2308"));
-        line.advanceTo(line.now() + std::chrono::microseconds(static_cast<long>(6 * byteMs * 1000)));
+        line.advanceTo(line.now() +
+                       std::chrono::microseconds(static_cast<long>(6 * byteMs * 1000)));
         EXPECT_EQ(line.available(), 0u);
-        line.advanceTo(line.now() + std::chrono::microseconds(static_cast<long>(8 * byteMs * 1000)));
+        line.advanceTo(line.now() +
+                       std::chrono::microseconds(static_cast<long>(8 * byteMs * 1000)));
         const std::size_t partway = line.available();
         EXPECT_GT(partway, 0u);
         EXPECT_LT(partway, 8u);
@@ -471,4 +473,4 @@ TEST(SimulatedPort, DemoLineOfEightCamerasOnTheRealClock)
     EXPECT_EQ(got, concat(Bytes{ACK}, replyFrame(hex("220406"))));
 }
 
-} // namespace
+}  // namespace

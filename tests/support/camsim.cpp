@@ -72,7 +72,8 @@ bool Camsim::start(const std::vector<std::string> &options, std::string &error,
         // The trace takes its standard output: serving once its link is made.
         ::close(out[0]);
         device_ = link;
-        for (const auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
+        for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+             Clock::now() < deadline;) {
             struct stat st {};
             if (!link.empty() && ::lstat(link.c_str(), &st) == 0)
                 return true;
@@ -125,8 +126,7 @@ long Camsim::counter(const std::string &name)
             continue;
         const std::string report = " " + said.substr(at == 0 ? 0 : at + 1, end - at) + " ";
         const auto key = report.find(" " + name + " ");
-        return key == std::string::npos ? -1
-                                        : std::atol(report.c_str() + key + name.size() + 2);
+        return key == std::string::npos ? -1 : std::atol(report.c_str() + key + name.size() + 2);
     }
     return -1;
 }

@@ -69,14 +69,16 @@ std::string Client::ask(const std::string &command)
 
 bool Client::heard(const std::string &event)
 {
-    return wait([&] {
-        while (in_.contains('\n')) {
-            auto l = line(0);
-            if (l && l->rfind("* ", 0) == 0)
-                events.push_back(*l);
-        }
-        return std::find(events.begin(), events.end(), event) != events.end();
-    }, 4000);
+    return wait(
+        [&] {
+            while (in_.contains('\n')) {
+                auto l = line(0);
+                if (l && l->rfind("* ", 0) == 0)
+                    events.push_back(*l);
+            }
+            return std::find(events.begin(), events.end(), event) != events.end();
+        },
+        4000);
 }
 
 bool Client::closed()
