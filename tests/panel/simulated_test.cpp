@@ -15,6 +15,7 @@
 #include "protocol/dispatcher.h"
 #include "program/program.h"
 #include "sim/simport.h"
+#include "support/linkticks.h"
 
 using namespace scc;
 
@@ -48,12 +49,7 @@ TEST(PanelOnSimulatedLine, RepliesMoveThePanelWithoutEcho)
     // The program's link, acknowledge and answer ticks at their periods, 4 s in all.
     for (int t = 20; t <= 4000; t += 20) {
         port.line().advance(20);
-        if (t % Program::kLinkTickMs == 0)
-            link.linkTick();
-        if (t % Program::kAckTickMs == 0)
-            link.ackTick();
-        if (t % Program::kAnswerTickMs == 0)
-            link.ansTick();
+        test::tickLinkAt(link, t);
     }
     EXPECT_TRUE(ui.texts().empty());
     EXPECT_EQ(link.SendCnt(), 0);

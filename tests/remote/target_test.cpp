@@ -14,6 +14,7 @@
 #include "remote/remote.h"
 #include "sim/simport.h"
 #include "testdoubles.h"
+#include "support/linkticks.h"
 
 using namespace scc;
 
@@ -47,12 +48,7 @@ struct TargetTest : ::testing::Test {
     {
         for (int t = 20; t <= ms; t += 20) {
             port.line().advance(20);
-            if (t % Program::kLinkTickMs == 0)
-                program.link().linkTick();
-            if (t % Program::kAckTickMs == 0)
-                program.link().ackTick();
-            if (t % Program::kAnswerTickMs == 0)
-                program.link().ansTick();
+            test::tickLinkAt(program.link(), t);
         }
     }
 

@@ -21,6 +21,7 @@
 #include "protocol/panelbuilders.h"
 #include "program/program.h"
 #include "sim/simport.h"
+#include "support/linkticks.h"
 
 using namespace scc;
 
@@ -57,12 +58,7 @@ struct DemoLine : ::testing::Test {
     {
         for (int t = 20; t <= ms; t += 20) {
             port.line().advance(20);
-            if (t % Program::kLinkTickMs == 0)
-                link.linkTick();
-            if (t % Program::kAckTickMs == 0)
-                link.ackTick();
-            if (t % Program::kAnswerTickMs == 0)
-                link.ansTick();
+            test::tickLinkAt(link, t);
             if (t > Program::kAnswerTickMs && link.SendCnt() == 0 && link.AckTimer() == -1 &&
                 link.AnsTimer() == -1 && !port.line().replyOutstanding() && done())
                 return true;
@@ -189,12 +185,7 @@ TEST_F(DemoLine, APortChangeInTheMiddleOfAReadAllGivesNoBox)
         auto step = [&](int t) {
             old.line().advance(20);
             next.line().advance(20);
-            if (t % Program::kLinkTickMs == 0)
-                link.linkTick();
-            if (t % Program::kAckTickMs == 0)
-                link.ackTick();
-            if (t % Program::kAnswerTickMs == 0)
-                link.ansTick();
+            test::tickLinkAt(link, t);
         };
         int t = 20;
         for (; t <= 2000; t += 20)
