@@ -172,7 +172,9 @@ void LinkDriver::choosePort(const std::string &requested)
         // that was never written.
         const int dropped = link.discardQueue();
         std::string detail = dropped == 0 ? std::string() : droppedText(dropped) + " ";
-        detail += "The program goes on without a port; choose one in Setup > Serial Port.";
+        detail += menuHints_
+                      ? "The program goes on without a port; choose one in Setup > Serial Port."
+                      : "The program goes on without a port.";
         tell("port none");
         ui_.message(Icon::Exclamation,
                     "The serial port " + device + " could not be opened: " + error, detail);
@@ -190,7 +192,10 @@ void LinkDriver::portLost(const std::string &reason)
     // one "No Acknowledge" per packet.
     const int dropped = program_.link().discardQueue();
     std::string detail = droppedText(dropped);
-    detail += " Until a port is chosen again in Setup > Serial Port, commands reach no camera.";
+    detail +=
+        menuHints_
+            ? " Until a port is chosen again in Setup > Serial Port, commands reach no camera."
+            : " Until the program is started again on a working port, commands reach no camera.";
     tell("port lost");
     ui_.message(Icon::Exclamation, "The serial port " + portName_ + " stopped working: " + reason,
                 detail);

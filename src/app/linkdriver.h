@@ -61,6 +61,10 @@ public:
     LinkDriver(const LinkDriver &) = delete;
     LinkDriver &operator=(const LinkDriver &) = delete;
 
+    // Whether the port messages point to Setup > Serial Port: a station
+    // without a window has no such menu.
+    void setMenuHints(bool on) { menuHints_ = on; }
+
     // The link tick starts; stop() ends every timer of the link.
     void start();
     void stop();
@@ -103,6 +107,7 @@ private:
 
     Program &program_;
     Notifier &ui_;
+    bool menuHints_ = true;
     PortOpener &ports_;
     std::unique_ptr<SerialPort> port_;
     std::string portName_;

@@ -76,7 +76,8 @@ int runHeadless(int argc, char *argv[], const scc::CommandLine &line)
 {
     QCoreApplication app(argc, argv);
     std::unique_ptr<QSettings> settings;
-    const scc::StationOptions options = stationOptions(line, settings);
+    scc::StationOptions options = stationOptions(line, settings);
+    options.window = false;
     scc::MessageRouter router(false);
     scc::Station station(options, router);
     station.start();

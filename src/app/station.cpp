@@ -31,6 +31,7 @@ Station::Station(const StationOptions &options, MessageRouter &router, TimerSour
                    ? std::make_unique<Program>(router_, controls_, &labels_, options_.typesFolder)
                    : std::make_unique<Program>(router_, controls_, &labels_, options_.typesFolders);
     driver_ = std::make_unique<LinkDriver>(*program_, router_, *timers, *ports);
+    driver_->setMenuHints(options_.window);
     SetupDocument::Options document;
     document.recoveryPath = options_.recoveryPath;
     document.recent = remembered_.recent;

@@ -55,6 +55,9 @@ struct StationOptions {
     bool noFastLink = false;
     int ackCheck = -1;
     int idCont = -1;
+    // A window will show the station (--headless: none), so its messages may
+    // point to the window's menus.
+    bool window = true;
     // Where the setup document keeps its recovery copy; empty: none.
     QString recoveryPath;
 };

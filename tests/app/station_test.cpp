@@ -208,6 +208,7 @@ protected:
         router = std::make_unique<MessageRouter>(false, log);
         StationOptions options;
         options.port = port;
+        options.window = false;  // as --headless
         options.typesFolder = SCC_SOURCE_DIR "/data/types";
         station = std::make_unique<Station>(options, *router, &timers, &ports);
         station->linkDriver().setPortListener(
@@ -288,8 +289,8 @@ TEST_F(StationTest, APortLostAndOpenedAgain)
     timers.advance(1);
     EXPECT_EQ(logged(log),
               "studiocam: The serial port /dev/fake0 stopped working: the device was unplugged: "
-              "The 2 commands waiting were dropped. Until a port is chosen again in Setup > "
-              "Serial Port, commands reach no camera.\n");
+              "The 2 commands waiting were dropped. Until the program is started again on a "
+              "working port, commands reach no camera.\n");
     EXPECT_EQ(events.back(), "port lost");
     EXPECT_EQ(station->linkDriver().portState(), LinkStatus::Port::Lost);
     EXPECT_FALSE(station->linkDriver().portOpen());
@@ -310,8 +311,9 @@ TEST_F(StationTest, APortLostAndOpenedAgain)
     EXPECT_NE(
         logged(log).find(
             "studiocam: The serial port /dev/bad could not be opened: No such file or directory: "
-            "The 2 commands waiting were dropped. The program goes on without a port"),
+            "The 2 commands waiting were dropped. The program goes on without a port.\n"),
         std::string::npos);
+    EXPECT_EQ(logged(log).find("Setup >"), std::string::npos) << "no menu without a window";
     EXPECT_EQ(station->linkDriver().chosenPorts(),
               (std::vector<std::string>{"/dev/fake0", "/dev/bad"}));
 }
