@@ -89,13 +89,12 @@ void MainSend(const Store &st, CommandSink &out)
     // setting (bits spilled into the neighbouring field, a wrapped byte).
     auto mode = [&](OptGroup group) {
         const SwitchRegister &sw = switchRegister(group);
-        std::string value = live(sw.key);
-        // The panel shows a monitor select below 1 (none stored) as ENCR.
-        if (group == OptGroup::Monsel && monselNone(numValue(value)))
-            value = monselEncrText();
-        const long long index = intValue(value);
-        if (index < 0 || index > 255 || !hasOption(group, static_cast<int>(index)))
+        const int shown = shownOption(group, live(sw.key));
+        if (shown < 0)
             return;
+        // The panel shows a monitor select below 1 (none stored) as ENCR.
+        const std::string value =
+            group == OptGroup::Monsel && shown == kMonselEncr ? monselEncrText() : live(sw.key);
         // The monitor select goes with mask 00: the whole register.
         ModeField f = sw.field;
         if (group == OptGroup::Monsel)

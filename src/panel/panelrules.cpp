@@ -19,6 +19,14 @@ bool hasOption(OptGroup group, int index)
     return false;
 }
 
+int shownOption(OptGroup group, const std::string &stored)
+{
+    if (group == OptGroup::Monsel && monselNone(numValue(stored)))
+        return kMonselEncr;
+    const int index = static_cast<int>(std::clamp<long long>(intValue(stored), -1, 1000));
+    return hasOption(group, index) ? index : -1;
+}
+
 std::optional<ModeArgs> gainRangeArgs(int scheme, int range, const std::string &rangeText,
                                       const std::string &low, const std::string &mid,
                                       const std::string &high)

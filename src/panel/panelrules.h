@@ -23,6 +23,9 @@ struct ModeArgs {
 int optionKey(OptGroup group);
 // True when the group has an option button of that index (MONITOR SEL: 1, 2, 4, 16).
 bool hasOption(OptGroup group, int index);
+// The option the panel shows for a stored value of the group (a MONITOR SEL
+// below 1 shows as ENCR), -1 when the value names no option.
+int shownOption(OptGroup group, const std::string &stored);
 
 // What selecting gain range 0..2 sends in a gain scheme, with the stored steps of
 // LOW, MID and HIGH (texts); the range value itself as rangeText. None for a

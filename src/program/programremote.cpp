@@ -93,14 +93,7 @@ const std::string &ProgramRemote::shownValue(int camera, int key) const
 
 int ProgramRemote::storedOption(int camera, OptGroup group) const
 {
-    // The option the panel would show for the stored value (MONITOR SEL
-    // below 1 shows as 16), none for a value that names no option.
-    const std::string &stored = shownValue(camera, optionKey(group));
-    long long value = intValue(stored);
-    if (group == OptGroup::Monsel && numValue(stored) < 1)
-        value = 16;
-    const int index = static_cast<int>(std::clamp<long long>(value, -1, 1000));
-    return hasOption(group, index) ? index : -1;
+    return shownOption(group, shownValue(camera, optionKey(group)));
 }
 int ProgramRemote::storedLevel(int camera, LevelBar bar) const
 {

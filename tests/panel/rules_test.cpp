@@ -159,4 +159,20 @@ TEST(ModeSwitchRules, OptionsOfEachGroup)
     EXPECT_TRUE(hasOption(OptGroup::Iris, 2));
 }
 
+// The option a stored value shows: a monitor select below 1 (none stored) is
+// ENCR, a value that names no option shows none.
+TEST(ModeSwitchRules, TheOptionAStoredValueShows)
+{
+    // clang-format off
+    struct { OptGroup group; const char *stored; int shown; } rows[] = {
+        {OptGroup::Monsel, "", 16}, {OptGroup::Monsel, " 0", 16}, {OptGroup::Monsel, "-2", 16},
+        {OptGroup::Monsel, " 4", 4}, {OptGroup::Monsel, " 3", -1}, {OptGroup::Monsel, " 16", 16},
+        {OptGroup::Bar, "", 0}, {OptGroup::Bar, " 1", 1}, {OptGroup::Bar, " 2", -1},
+        {OptGroup::Bar, "-1", -1}, {OptGroup::White, " 99999999999", -1},
+    };
+    // clang-format on
+    for (const auto &r : rows)
+        EXPECT_EQ(shownOption(r.group, r.stored), r.shown) << r.stored;
+}
+
 }  // namespace
