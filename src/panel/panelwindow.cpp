@@ -140,6 +140,7 @@ QWidget *PanelWindow::levelColumn(LevelBar b, const char *barName, const char *b
     barOut->setFocusPolicy(Qt::StrongFocus);
     barOut->setAccessibleName(what);
     barOut->setAccessibleDescription(what + ", -128 to 127");
+    setPanelStyle(barOut);  // its groove drawn once for all the bars
     auto *mark = new CentreMark(barOut, column);
     row->addStretch(1);
     row->addWidget(barOut, 0);

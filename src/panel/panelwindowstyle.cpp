@@ -11,9 +11,13 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <vector>
 
 namespace scc {
 
@@ -113,13 +117,93 @@ void drawGroupFrame(QPainter *painter, const QRect &r, const QColor &background)
     painter->fillRect(right, r.top() + kCorner, kCorner - 2, h, inside);
 }
 
+// A level bar's groove (its whole length behind the arrows and the thumb), as
+// the base style draws it, kept for bars of the same size and colours. Fusion
+// fills it with a gradient and lines the full height of the bar, which the
+// raster engine blends on worker threads once they are some hundred rows tall
+// (eleven threads started for the panel's first paint). Here it is drawn once,
+// in bands too short for that, each on an image of its own height (the style
+// sets its own clip, so a clip could not keep it to a band), and the bands put
+// together row by row. Only for a fully opaque groove and a whole-number pixel
+// ratio (the bands then start on whole pixels); nullptr otherwise.
+class GrooveCache {
+public:
+    const QImage *groove(const QStyle &base, const QStyleOptionSlider &bar, const QWidget *widget,
+                         qreal ratio)
+    {
+        const QSize size = bar.rect.size();
+        if (size.isEmpty() || ratio != std::floor(ratio) ||
+            bar.palette.button().color().alpha() != 255)
+            return nullptr;
+        const Key key{size,
+                      ratio,
+                      bar.palette.cacheKey(),
+                      bar.palette.currentColorGroup(),
+                      bar.orientation,
+                      bar.state.testFlag(QStyle::State_Enabled)};
+        for (const Entry &e : entries_)
+            if (e.key == key)
+                return &e.image;
+        if (entries_.size() == kKept)
+            entries_.erase(entries_.begin());
+        entries_.push_back({key, draw(base, bar, widget, ratio)});
+        return &entries_.back().image;
+    }
+
+private:
+    struct Key {
+        QSize size;
+        qreal ratio;
+        qint64 palette;
+        QPalette::ColorGroup group;
+        Qt::Orientation orientation;
+        bool enabled;
+        bool operator==(const Key &o) const
+        {
+            return size == o.size && ratio == o.ratio && palette == o.palette && group == o.group &&
+                   orientation == o.orientation && enabled == o.enabled;
+        }
+    };
+    struct Entry {
+        Key key;
+        QImage image;
+    };
+    static constexpr std::size_t kKept = 8;
+    static constexpr int kBand = 64;  // device rows; the engine shares out fills of 96 and more
+
+    static QImage draw(const QStyle &base, const QStyleOptionSlider &bar, const QWidget *widget,
+                       qreal ratio)
+    {
+        QStyleOptionSlider groove(bar);
+        groove.rect = QRect(QPoint(0, 0), bar.rect.size());
+        groove.subControls = QStyle::SC_ScrollBarGroove;
+        groove.activeSubControls = QStyle::SC_None;
+        QImage image(bar.rect.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        for (int top = 0; top < image.height(); top += kBand) {
+            QImage band(image.width(), std::min(kBand, image.height() - top), QImage::Format_RGB32);
+            band.setDevicePixelRatio(ratio);
+            {
+                QPainter p(&band);
+                p.translate(0, -top / ratio);
+                base.drawComplexControl(QStyle::CC_ScrollBar, &groove, &p, widget);
+            }
+            for (int y = 0; y < band.height(); ++y)
+                std::memcpy(image.scanLine(top + y), band.constScanLine(y),
+                            static_cast<std::size_t>(band.bytesPerLine()));
+        }
+        return image;
+    }
+
+    std::vector<Entry> entries_;
+};
+
 class PanelStyle final : public QProxyStyle {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        if (element != PE_FrameGroupBox || !baseStyle() ||
-            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        if (element != PE_FrameGroupBox || !fusionBase()) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
@@ -195,6 +279,20 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget) const override
     {
+        // A level bar: its groove from the kept picture, the rest as the base
+        // style draws it over that.
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control == CC_ScrollBar && bar && (bar->subControls & SC_ScrollBarGroove) &&
+            fusionBase()) {
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+            if (const QImage *groove = grooves_.groove(*baseStyle(), *bar, widget, ratio)) {
+                painter->drawImage(bar->rect.topLeft(), *groove);
+                QStyleOptionSlider rest(*bar);
+                rest.subControls &= ~SC_ScrollBarGroove;
+                QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+                return;
+            }
+        }
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (control == CC_ToolButton && keyboardFocus(option))
             drawFocusRing(painter, option->rect);
@@ -209,6 +307,16 @@ public:
         // high, inside a 1 px border.
         return QSize(contents.width() + 2 * 6 + 2, std::max(contents.height(), 22) + 2 * 2 + 2);
     }
+
+private:
+    // The frames and grooves drawn here are Fusion's.
+    bool fusionBase() const
+    {
+        return baseStyle() &&
+               baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    }
+
+    mutable GrooveCache grooves_;
 };
 
 // The one instance, kept by the application (it outlives every window).

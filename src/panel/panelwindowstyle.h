@@ -12,7 +12,8 @@ namespace scc {
 // The property that holds a "colour" button's face colour (a QColor).
 constexpr const char *kFace = "face";
 
-// Gives a button the panel's focus ring, a group box the panel's frame.
+// Gives a button the panel's focus ring, a group box the panel's frame, a level
+// bar the panel's groove (Fusion's, drawn once).
 void setPanelStyle(QWidget *widget);
 // Gives a push button one of the panel's looks: "toggle" for the mode
 // switches, COPY and STORE, "colour" for the camera and scene buttons, whose

@@ -25,6 +25,8 @@
 #include "link/link.h"
 #include "linkcalls.h"
 #include "panel/panelwindow.h"
+#include "panel/panelwindowstyle.h"
+#include "panel/panelwindowwidgets.h"
 #include "program/program.h"
 #include "protocol/autosetup.h"
 #include "protocol/dispatcher.h"
@@ -355,6 +357,36 @@ TEST_F(PanelWindowTest, MonitorsDrawTheirTextAsALabelWould)
         window->setSendMonitor(text);
         plain.setText(text);
         EXPECT_EQ(monitor->grab().toImage(), plain.grab().toImage()) << text.toStdString();
+    }
+}
+
+TEST_F(PanelWindowTest, LevelBarsDrawAsTheApplicationsStyleWould)
+{
+    // The panel's style keeps a level bar's groove as Fusion draws it, drawn in
+    // bands; bars shorter and taller than a band, at either end and between,
+    // enabled or not, look as the plain style draws them.
+    build(false);
+    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the kept groove is Fusion's";
+    EXPECT_NE(window->VrIris->style(), QApplication::style());
+    LevelScrollBar styled, plain;
+    setPanelStyle(&styled);
+    for (LevelScrollBar *b : {&styled, &plain}) {
+        b->setRange(kLevelMin, kLevelMax);
+        b->setPageStep(window->VrIris->pageStep());
+    }
+    for (int height : {40, 130, 470}) {
+        for (int value : {0, kLevelMax, kLevelMin, 40}) {
+            for (bool enabled : {true, false}) {
+                for (LevelScrollBar *b : {&styled, &plain}) {
+                    b->setFixedSize(22, height);
+                    b->setValue(value);
+                    b->setEnabled(enabled);
+                }
+                EXPECT_EQ(styled.grab().toImage(), plain.grab().toImage())
+                    << height << " " << value << " " << enabled;
+            }
+        }
     }
 }
 
