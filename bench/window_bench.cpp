@@ -4,8 +4,10 @@
 // process spends per packet (the link, the reply decoders, the panel and the
 // monitor labels it redraws).
 //
-//   bench_window [runs] [camsim]   (default 3 runs, medians; needs a display,
-//                                   e.g. xvfb-run)
+//   bench_window [runs] [camsim] [tick|fast[-read|-send]]
+//       default 3 runs, medians, every transfer; needs a display, e.g.
+//       xvfb-run. One mode or one transfer alone serves a profile: under
+//       callgrind, --toggle-collect='*transfer*' collects the transfers only.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -48,7 +51,8 @@ struct Result {
     bool finished = false;
 };
 
-Result transfer(scc::TestWindow &w, bool reading)
+// Not inlined, so that a profiler can collect it alone.
+[[gnu::noinline]] Result transfer(scc::TestWindow &w, bool reading)
 {
     scc::Link &link = w.link();
     Result r;
@@ -86,7 +90,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 3;
-    const QString camsim = argc >= 3 ? argv[2] : QString(CAMSIM_PATH);
+    const QString camsim = argc >= 3 && argv[2][0] ? argv[2] : QString(CAMSIM_PATH);
+    const std::string only = argc >= 4 ? argv[3] : "";
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -121,8 +126,13 @@ int main(int argc, char **argv)
     std::printf("  %-5s %-9s %8s %10s %14s\n", "mode", "transfer", "packets", "time ms",
                 "CPU us/packet");
     for (bool fast : {false, true}) {
+        const std::string mode = fast ? "fast" : "tick";
+        if (!only.empty() && only.rfind(mode, 0) != 0)
+            continue;
         w.FastLink_Click(fast);
         for (bool reading : {true, false}) {
+            if (only.size() > mode.size() && only != mode + (reading ? "-read" : "-send"))
+                continue;
             std::vector<double> ms, cpu;
             int packets = 0;
             bool finished = true;
