@@ -18,30 +18,33 @@ namespace scc {
 // reached for writing only through the non-const index (or iteration), which
 // counts. A read through a non-const store counts as well; that costs a later
 // comparison, never a missed change. Read through a const store, nothing moves.
+// Each row keeps the revision of its last write, so that a reader can look at
+// the rows written since it last looked and at no other.
 template <class Row, std::size_t N> class Revised {
 public:
     Revised() = default;
     Revised(const Revised &) = default;
-    // Taking another table's rows is a write like any other.
+    // Taking another table's rows is a write like any other, of every row.
     Revised &operator=(const Revised &other)
     {
         if (this == &other)
             return *this;
         for (std::size_t i = 0; i < N; ++i)
             copyRow(rows_[i], other.rows_[i]);
-        ++revision_;
+        all_ = ++revision_;
         return *this;
     }
 
     Row &operator[](std::size_t i)
     {
-        ++revision_;
+        written_[i] = ++revision_;
         return rows_[i];
     }
     const Row &operator[](std::size_t i) const { return rows_[i]; }
+    // Iteration may write any row.
     Row *begin()
     {
-        ++revision_;
+        all_ = ++revision_;
         return rows_;
     }
     Row *end() { return rows_ + N; }
@@ -51,6 +54,12 @@ public:
 
     // Moves with every write; never goes back.
     std::uint64_t revision() const { return revision_; }
+    // The revision of row i's last write: above r when row i was written
+    // after the table's revision was r.
+    std::uint64_t rowRevision(std::size_t i) const
+    {
+        return written_[i] > all_ ? written_[i] : all_;
+    }
 
 private:
     template <class T> static void copyRow(T &to, const T &from) { to = from; }
@@ -61,6 +70,8 @@ private:
     }
 
     Row rows_[N];
+    std::uint64_t written_[N] = {};
+    std::uint64_t all_ = 0;  // every row written at once (iteration, assignment)
     std::uint64_t revision_ = 0;
 };
 

@@ -98,17 +98,6 @@ void clearPlainItems(Store &st)
             value.clear();
 }
 
-std::string joined(const std::vector<const std::string *> &values)
-{
-    std::string out;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += *values[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 CsdLoadResult CsdLoad(Store &st, const std::string &path)
@@ -241,59 +230,122 @@ CsdLoadResult CsdLoad(Store &st, const std::string &path)
     return result;
 }
 
-std::string csdText(const Store &st)
+namespace {
+
+// The file's lines, by the part of the store each comes from: every row of a
+// table that a setup file keeps makes one line or none, so that a change can
+// be looked for in the rows written since, and not in the whole text. Row 0
+// makes the "[system]" lines (the link flags), row 1 the scene line; from
+// kCamRows on, the rows make the lines of cameras 1 to 8, from kMainRows
+// those of main keys 1 to 18, from kSceneRows those of scene items 1 to 300
+// and from kPlainRows those of plain items 1 to 300.
+constexpr int kMainKeysKept = 18;
+constexpr int kCamRows = 2;
+constexpr int kMainRows = kCamRows + kCameras;
+constexpr int kSceneRows = kMainRows + kMainKeysKept;
+constexpr int kPlainRows = kSceneRows + kDirectory;
+constexpr int kRows = kPlainRows + kDirectory;
+
+void addLine(std::string &out, const std::string &text)
+{
+    out += text;
+    out += "\r\n";
+}
+
+// The values of a row of main settings or scene items (camera 1 to 8, each in
+// its scenes 1 to 4) or of a plain item (camera 1 to 8), with a "," between
+// them; true when any is not empty.
+bool addValues(std::string &out, const std::string (&row)[kCameras + 1][kScenes + 1])
+{
+    bool any = false;
+    for (int c = 1; c <= kCameras; ++c)
+        for (int s = 1; s <= kScenes; ++s) {
+            if (c > 1 || s > 1)
+                out += ',';
+            out += row[c][s];
+            any = any || !row[c][s].empty();
+        }
+    return any;
+}
+
+bool addValues(std::string &out, const std::string (&row)[kCameras + 1])
+{
+    bool any = false;
+    for (int c = 1; c <= kCameras; ++c) {
+        if (c > 1)
+            out += ',';
+        out += row[c];
+        any = any || !row[c].empty();
+    }
+    return any;
+}
+
+// Row `row`'s lines, with their CR LF; "" for a row that makes none. The
+// item counts are the directories' (rows past them make none).
+std::string rowLines(const Store &st, int row, int sceneCount, int plainCount)
 {
     std::string out;
-    auto line = [&out](const std::string &text) {
-        out += text;
+    if (row == 0) {
+        addLine(out, "ACK Check=" + numText(static_cast<int>(st.AckCheck)));
+        addLine(out, "Camera Select=" + numText(static_cast<int>(st.IdCont)));
+    } else if (row == 1) {
+        out = "Scene=";
+        for (int c = 1; c <= kCameras; ++c)
+            out += (c > 1 ? "," : "") + numText(static_cast<int>(st.ScnNo[c]));
         out += "\r\n";
-    };
+    } else if (row < kMainRows) {
+        const int c = row - kCamRows + 1;
+        addLine(out,
+                "Camera " + std::to_string(c) + "=" + st.CamInfo[c][0] + "|" + st.CamInfo[c][1]);
+    } else if (row < kSceneRows) {
+        const int k = row - kMainRows + 1;
+        out = st.MainKey[k];
+        addValues(out, st.MainData[k]);
+        out += "\r\n";
+    } else if (row < kPlainRows) {
+        const int m = row - kSceneRows + 1;
+        if (m > sceneCount)
+            return out;
+        out = st.FScnData[m][0][0] + "=";
+        if (!addValues(out, st.FScnData[m]))
+            return std::string();
+        out += "\r\n";
+    } else {
+        const int m = row - kPlainRows + 1;
+        if (m > plainCount)
+            return out;
+        out = st.FuncData[m][0] + "=";
+        if (!addValues(out, st.FuncData[m]))
+            return std::string();
+        out += "\r\n";
+    }
+    return out;
+}
 
-    line(kSystem);
-    line("ACK Check=" + numText(static_cast<int>(st.AckCheck)));
-    line("Camera Select=" + numText(static_cast<int>(st.IdCont)));
-    line(kCameraType);
-    for (int c = 1; c <= kCameras; ++c)
-        line("Camera " + std::to_string(c) + "=" + st.CamInfo[c][0] + "|" + st.CamInfo[c][1]);
-    line(kSceneNo);
-    {
-        std::string scenes;
-        for (int c = 1; c <= kCameras; ++c)
-            scenes += (c > 1 ? "," : "") + numText(static_cast<int>(st.ScnNo[c]));
-        line("Scene=" + scenes);
-    }
-    line(kMainData);
-    for (int k = 1; k <= 18; ++k) {
-        std::vector<const std::string *> values;
-        for (int c = 1; c <= kCameras; ++c)
-            for (int s = 1; s <= kScenes; ++s)
-                values.push_back(&st.MainData[k][c][s]);
-        line(st.MainKey[k] + joined(values));
-    }
-    line(kSceneItems);
-    for (int m = 1, count = st.sceneItemCount(); m <= count; ++m) {
-        std::vector<const std::string *> values;
-        bool any = false;
-        for (int c = 1; c <= kCameras; ++c)
-            for (int s = 1; s <= kScenes; ++s) {
-                values.push_back(&st.FScnData[m][c][s]);
-                any = any || !st.FScnData[m][c][s].empty();
-            }
-        if (any)
-            line(st.FScnData[m][0][0] + "=" + joined(values));
-    }
-    line(kPlainItems);
-    for (int m = 1, count = st.plainItemCount(); m <= count; ++m) {
-        std::vector<const std::string *> values;
-        bool any = false;
-        for (int c = 1; c <= kCameras; ++c) {
-            values.push_back(&st.FuncData[m][c]);
-            any = any || !st.FuncData[m][c].empty();
-        }
-        if (any)
-            line(st.FuncData[m][0] + "=" + joined(values));
-    }
-    line(kEnd);
+}  // namespace
+
+std::string csdText(const Store &st)
+{
+    const int scenes = st.sceneItemCount(), plains = st.plainItemCount();
+    std::string out;
+    out.reserve(64 * 1024);
+    auto rows = [&](int from, int to) {
+        for (int row = from; row < to; ++row)
+            out += rowLines(st, row, scenes, plains);
+    };
+    addLine(out, kSystem);
+    rows(0, 1);
+    addLine(out, kCameraType);
+    rows(kCamRows, kMainRows);
+    addLine(out, kSceneNo);
+    rows(1, 2);
+    addLine(out, kMainData);
+    rows(kMainRows, kSceneRows);
+    addLine(out, kSceneItems);
+    rows(kSceneRows, kPlainRows);
+    addLine(out, kPlainItems);
+    rows(kPlainRows, kRows);
+    addLine(out, kEnd);
     return out;
 }
 
@@ -317,9 +369,11 @@ std::string csdSaveFailedText(const std::string &path, const std::string &reason
 
 bool CsdChanges::Key::operator==(const Key &other) const
 {
-    if (store != other.store || revision != other.revision || flags[0] != other.flags[0] ||
-        flags[1] != other.flags[1])
+    if (store != other.store || flags[0] != other.flags[0] || flags[1] != other.flags[1])
         return false;
+    for (int t = 0; t < kTables; ++t)
+        if (revisions[t] != other.revisions[t])
+            return false;
     for (int c = 1; c <= kCameras; ++c)
         if (scenes[c] != other.scenes[c])
             return false;
@@ -330,7 +384,11 @@ CsdChanges::Key CsdChanges::keyOf(const Store &st)
 {
     Key key;
     key.store = &st;
-    key.revision = st.setupRevision();
+    key.revisions[0] = st.CamInfo.revision();
+    key.revisions[1] = st.MainKey.revision();
+    key.revisions[2] = st.MainData.revision();
+    key.revisions[3] = st.FScnData.revision();
+    key.revisions[4] = st.FuncData.revision();
     key.flags[0] = st.AckCheck;
     key.flags[1] = st.IdCont;
     for (int c = 1; c <= kCameras; ++c)
@@ -340,10 +398,25 @@ CsdChanges::Key CsdChanges::keyOf(const Store &st)
 
 void CsdChanges::markUnchanged(const Store &st)
 {
-    unchanged_ = csdText(st);
+    const int scenes = st.sceneItemCount(), plains = st.plainItemCount();
+    unchanged_.resize(kRows);
+    for (int row = 0; row < kRows; ++row)
+        unchanged_[static_cast<std::size_t>(row)] = rowLines(st, row, scenes, plains);
+    differs_.assign(kRows, false);
+    differing_ = 0;
     forced_ = false;
     seen_ = keyOf(st);
     seenChanged_ = false;
+}
+
+void CsdChanges::compareRow(const Store &st, int row, int sceneCount, int plainCount) const
+{
+    const auto i = static_cast<std::size_t>(row);
+    const bool differs = rowLines(st, row, sceneCount, plainCount) != unchanged_[i];
+    if (differs != differs_[i]) {
+        differs_[i] = differs;
+        differing_ += differs ? 1 : -1;
+    }
 }
 
 bool CsdChanges::changed(const Store &st) const
@@ -353,8 +426,50 @@ bool CsdChanges::changed(const Store &st) const
     const Key now = keyOf(st);
     if (now == seen_)
         return seenChanged_;
+    if (unchanged_.empty()) {
+        // Never marked: everything it holds is a change from nothing.
+        seen_ = now;
+        seenChanged_ = true;
+        return true;
+    }
+    const int scenes = st.sceneItemCount(), plains = st.plainItemCount();
+    // Rows written since the last look; every row for another store.
+    const bool all = now.store != seen_.store;
+    auto written = [&](const auto &table, int t, std::size_t i) {
+        return all || table.rowRevision(i) > seen_.revisions[t];
+    };
+    if (all || now.flags[0] != seen_.flags[0] || now.flags[1] != seen_.flags[1])
+        compareRow(st, 0, scenes, plains);
+    bool scenesMoved = false;
+    for (int c = 1; c <= kCameras; ++c)
+        scenesMoved = scenesMoved || now.scenes[c] != seen_.scenes[c];
+    if (all || scenesMoved)
+        compareRow(st, 1, scenes, plains);
+    if (all || now.revisions[0] != seen_.revisions[0])
+        for (int c = 1; c <= kCameras; ++c)
+            if (written(st.CamInfo, 0, static_cast<std::size_t>(c)))
+                compareRow(st, kCamRows + c - 1, scenes, plains);
+    if (all || now.revisions[1] != seen_.revisions[1] || now.revisions[2] != seen_.revisions[2])
+        for (int k = 1; k <= kMainKeysKept; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            if (written(st.MainKey, 1, i) || written(st.MainData, 2, i))
+                compareRow(st, kMainRows + k - 1, scenes, plains);
+        }
+    // A directory's count (in its row 0) decides which rows make a line.
+    if (all || now.revisions[3] != seen_.revisions[3]) {
+        const bool count = written(st.FScnData, 3, 0);
+        for (int m = 1; m <= kDirectory; ++m)
+            if (count || written(st.FScnData, 3, static_cast<std::size_t>(m)))
+                compareRow(st, kSceneRows + m - 1, scenes, plains);
+    }
+    if (all || now.revisions[4] != seen_.revisions[4]) {
+        const bool count = written(st.FuncData, 4, 0);
+        for (int m = 1; m <= kDirectory; ++m)
+            if (count || written(st.FuncData, 4, static_cast<std::size_t>(m)))
+                compareRow(st, kPlainRows + m - 1, scenes, plains);
+    }
     seen_ = now;
-    seenChanged_ = csdText(st) != unchanged_;
+    seenChanged_ = differing_ > 0;
     return seenChanged_;
 }
 

@@ -4,7 +4,9 @@
 // and the function-item values) as a text file of sections and "key=value"
 // lines, ended by CR LF, one byte per character. Reading replaces what the file
 // holds in the store; writing leaves the store unchanged.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/store.h"
 
@@ -57,9 +59,13 @@ std::string csdSaveFailedText(const std::string &path, const std::string &reason
 // Whether the setup has changed since it was last opened, saved or started
 // with: what a save would write now against what it would have written then.
 // Only what a save writes counts, so a live setting that no file keeps, or a
-// value a camera reports that equals the stored one, is no change. The file's
-// text is made again only after the store's setup revision, its link flags or
-// its scene numbers have moved, so asking costs nothing while nothing changes.
+// value a camera reports that equals the stored one, is no change. The file is
+// compared line by line, each line kept as the store's row that makes it: a
+// question looks only at the rows written since the last one (the tables'
+// row revisions) and at the link flags and scene numbers, so asking costs
+// nothing while nothing changes and little while a transfer writes a few rows.
+// A line that differs counts as a change even where the whole text might be the
+// same (values holding line ends); a setup set back as it was is unchanged.
 class CsdChanges {
 public:
     // The store as it is now is the unchanged setup.
@@ -67,22 +73,28 @@ public:
     // The setup counts as changed, whatever it holds, until the next
     // markUnchanged: a file read only in part, a recovered copy.
     void markChanged() { forced_ = true; }
+    // Before the first markUnchanged, any setup is a change.
     bool changed(const Store &st) const;
 
 private:
+    // CamInfo, MainKey, MainData, FScnData, FuncData.
+    static constexpr int kTables = 5;
     struct Key {
         const Store *store = nullptr;
-        std::uint64_t revision = 0;
+        std::uint64_t revisions[kTables] = {};
         std::int16_t flags[2] = {};
         std::int16_t scenes[kCameras + 1] = {};
         bool operator==(const Key &other) const;
     };
     static Key keyOf(const Store &st);
+    void compareRow(const Store &st, int row, int sceneCount, int plainCount) const;
 
-    std::string unchanged_;
+    std::vector<std::string> unchanged_;  // the lines of each row as marked
     bool forced_ = false;
-    mutable Key seen_;                  // the store as last compared ...
-    mutable bool seenChanged_ = false;  // ... and whether it differed
+    mutable Key seen_;                   // the store as last compared ...
+    mutable std::vector<bool> differs_;  // ... the rows whose lines differed
+    mutable int differing_ = 0;          // ... and how many
+    mutable bool seenChanged_ = false;
 };
 
 // The current setup data file: empty until the first open or save dialog ends

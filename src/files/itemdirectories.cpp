@@ -7,14 +7,15 @@ namespace scc {
 namespace {
 
 // The directory logic shared by both item directories: codeOf(m) is entry m's
-// code, clearValues(m) empties its values, setCount writes the count.
-template <typename Code, typename Clear, typename SetCount>
+// code, add(m) writes the code into entry m and empties its values, setCount
+// writes the count. A code already there is looked up without a write, so
+// that the store's row revisions move only for an entry added.
+template <typename Code, typename Add, typename SetCount>
 Added addToDirectory(const std::string &countText, int count, const std::string &code, Code codeOf,
-                     Clear clearValues, SetCount setCount)
+                     Add add, SetCount setCount)
 {
     if (countText.empty()) {
-        codeOf(1) = code;
-        clearValues(1);
+        add(1);
         setCount(std::string("1"));
         return Added::New;
     }
@@ -25,8 +26,7 @@ Added addToDirectory(const std::string &countText, int count, const std::string 
         return Added::Full;
     const int m = count + 1;
     setCount(numText(m));
-    codeOf(m) = code;
-    clearValues(m);
+    add(m);
     return Added::New;
 }
 
@@ -34,12 +34,15 @@ Added addToDirectory(const std::string &countText, int count, const std::string 
 
 Added addSceneItem(Store &st, const std::string &code)
 {
+    const Store &seen = st;
     return addToDirectory(
-        st.FScnData[0][0][0], st.sceneItemCount(), code,
-        [&st](int m) -> std::string & { return st.FScnData[m][0][0]; },
-        [&st](int m) {
+        seen.FScnData[0][0][0], seen.sceneItemCount(), code,
+        [&seen](int m) -> const std::string & { return seen.FScnData[m][0][0]; },
+        [&st, &code](int m) {
+            auto &entry = st.FScnData[m];
+            entry[0][0] = code;
             for (int c = 1; c <= kCameras; ++c)
-                for (auto &value : st.FScnData[m][c])
+                for (auto &value : entry[c])
                     value.clear();
         },
         [&st](std::string count) { st.FScnData[0][0][0] = std::move(count); });
@@ -47,12 +50,15 @@ Added addSceneItem(Store &st, const std::string &code)
 
 Added addPlainItem(Store &st, const std::string &code)
 {
+    const Store &seen = st;
     return addToDirectory(
-        st.FuncData[0][0], st.plainItemCount(), code,
-        [&st](int m) -> std::string & { return st.FuncData[m][0]; },
-        [&st](int m) {
+        seen.FuncData[0][0], seen.plainItemCount(), code,
+        [&seen](int m) -> const std::string & { return seen.FuncData[m][0]; },
+        [&st, &code](int m) {
+            auto &entry = st.FuncData[m];
+            entry[0] = code;
             for (int c = 1; c <= kCameras; ++c)
-                st.FuncData[m][c].clear();
+                entry[c].clear();
         },
         [&st](std::string count) { st.FuncData[0][0] = std::move(count); });
 }

@@ -56,16 +56,19 @@ void RecModeFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &d1
     const std::string key = replyKey(d1, d2);
     if (validCamera(camera)) {
         const int c = camera;
+        // The directories are looked through read-only: only the entries a
+        // reply writes count as written.
+        const Store &seen = st;
         const int scene = st.sceneItemCount();
         for (int m = 1; m <= scene; ++m) {
-            const std::string &code = st.FScnData[m][0][0];
-            if (code.substr(0, 4) == key)
+            const std::string &code = seen.FScnData[m][0][0];
+            if (code.compare(0, 4, key) == 0)
                 st.storeReportedItem(m, c, RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : ""));
         }
         const int plain = st.plainItemCount();
         for (int m = 1; m <= plain; ++m) {
-            const std::string &code = st.FuncData[m][0];
-            if (code.substr(0, 4) == key)
+            const std::string &code = seen.FuncData[m][0];
+            if (code.compare(0, 4, key) == 0)
                 st.FuncData[m][c] = RecM_Regen2(d3, code.size() > 4 ? code.substr(4) : "");
         }
     }
@@ -82,13 +85,14 @@ void RecAnalogFunc(Store &st, FuncMenuOps *menu, int camera, const std::string &
             raw -= 0x10000;
         const std::string value = numText(raw);
         const int c = camera;
+        const Store &seen = st;
         const int scene = st.sceneItemCount();
         for (int m = 1; m <= scene; ++m)
-            if (st.FScnData[m][0][0] == key)
+            if (seen.FScnData[m][0][0] == key)
                 st.storeReportedItem(m, c, value);
         const int plain = st.plainItemCount();
         for (int m = 1; m <= plain; ++m)
-            if (st.FuncData[m][0] == key)
+            if (seen.FuncData[m][0] == key)
                 st.FuncData[m][c] = value;
     }
     redraw(st, menu, camera, key);
