@@ -75,6 +75,29 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+// A table of the store kept per definition slot, made the first time its slot
+// is reached (read or written) and kept from then on. The item parameters of
+// all nine slots are some 100,000 texts (3.3 MB); slots that no camera type
+// fills need never touch them, where building them all at once cost the
+// start-up a thousand page faults.
+template <class Table, std::size_t N> class PerSlot {
+public:
+    Table &operator[](std::size_t d) { return slot(d); }
+    const Table &operator[](std::size_t d) const { return slot(d); }
+
+private:
+    struct Made {
+        Table table;
+    };
+    Table &slot(std::size_t d) const
+    {
+        if (!slots_[d])
+            slots_[d].reset(new Made);  // each text built once, not cleared first
+        return slots_[d]->table;
+    }
+    mutable std::unique_ptr<Made> slots_[N];
+};
+
 constexpr int kCameras = 8;
 constexpr int kScenes = 4;
 constexpr int kSlots = 8;
@@ -121,7 +144,7 @@ struct Store {
     std::string ItemList[kSlots + 1][kFunctions + 1][kItems + 1][3];
     // (d,f,i,0,0) parameter count; (d,f,i,p,0) name, (d,f,i,p,1) value.
     // "A" items: (d,f,i,1..4,1) size, minimum, maximum, step.
-    std::string ItemParam[kSlots + 1][kFunctions + 1][kItems + 1][kParams + 1][2];
+    PerSlot<std::string[kFunctions + 1][kItems + 1][kParams + 1][2], kSlots + 1> ItemParam;
     // (d,0,0) count; (d,h,0) name, (d,h,1) value.
     std::string ShtData[kSlots + 1][kShutter + 1][2];
     // (0) "18"; (1..18) the main keys with their "=".
