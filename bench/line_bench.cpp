@@ -11,7 +11,9 @@
 //     --runs N  repeat everything N times and print min / median / max (default 1)
 //     --all     Fast Link against cameras that answer after 5 ms too
 //     --no-tick leave the link tick out (the fast figures in a few minutes)
-// Fast Link runs with its default gap of 1 ms. Every transfer is queued as the
+//     --speed N only 9600 or only 19200 bit/s
+//     --gap MS  Fast Link with this gap (default: the link's own, none)
+// Fast Link runs with its default gap unless --gap is given. Every transfer is queued as the
 // program queues it, with the link timers already running and nothing that
 // starts the link by hand; one camera, and the eight cameras one after another.
 // A single command queued at a random moment is timed to its packet's write.
@@ -216,6 +218,8 @@ int main(int argc, char **argv)
     int runs = 1;
     bool allTick = false;
     bool noTick = false;
+    int onlySpeed = 0;
+    int gap = Link::kFastGapMs;
     for (int i = 1; i < argc; ++i) {
         const QString a = argv[i];
         if (a == "--runs" && i + 1 < argc)
@@ -224,6 +228,10 @@ int main(int argc, char **argv)
             allTick = true;
         else if (a == "--no-tick")
             noTick = true;
+        else if (a == "--speed" && i + 1 < argc)
+            onlySpeed = QString(argv[++i]).toInt();
+        else if (a == "--gap" && i + 1 < argc)
+            gap = std::max(0, QString(argv[++i]).toInt());
         else
             camsim = a;
     }
@@ -259,15 +267,18 @@ int main(int argc, char **argv)
     std::vector<int> turnarounds{-1};
     if (allTick)
         turnarounds.push_back(5);
-    for (int speed : {9600, 19200})
+    std::vector<int> speeds{9600, 19200};
+    if (onlySpeed != 0)
+        speeds = {onlySpeed};
+    for (int speed : speeds)
         for (int turnaround : turnarounds)
-            for (int mode = 0; mode < 2; ++mode)  // tick, fast with the default gap
+            for (int mode = 0; mode < 2; ++mode)  // tick, fast
                 for (int cameras : {1, 8})
                     for (bool addressed : {false, true})
                         for (bool reading : {true, false})
                             if (mode == 1 || (!noTick && cameras == 1 && turnaround < 0))
-                                rows.push_back({speed, turnaround, mode > 0, Link::kFastGapMs,
-                                                addressed, reading, cameras});
+                                rows.push_back({speed, turnaround, mode > 0, gap, addressed,
+                                                reading, cameras});
     std::vector<std::vector<Result>> results(rows.size());
     // One command queued at a random moment to its first byte, per speed and mode.
     std::vector<double> single[2][2];
@@ -276,7 +287,7 @@ int main(int argc, char **argv)
     std::string firstMessage;
 
     for (int run = 0; run < runs; ++run) {
-        for (int speed : {9600, 19200}) {
+        for (int speed : speeds) {
             for (int turnaround : turnarounds) {
                 test::Camsim sim(camsim.toStdString());
                 std::vector<std::string> args{"--speed", std::to_string(speed)};
@@ -327,7 +338,7 @@ int main(int argc, char **argv)
                         if (!fast && noTick)
                             continue;
                         link.setFastLink(fast == 1);
-                        link.setFastGap(Link::kFastGapMs);
+                        link.setFastGap(gap);
                         st->IdCont = 0;
                         st->CamNo = 1;
                         for (int k = 0; k < 10; ++k)
@@ -400,7 +411,7 @@ int main(int argc, char **argv)
         for (int fast = 0; fast < 2; ++fast)
             if (!single[s][fast].empty())
                 std::printf("  %-6d %-8s %s  (%zu commands)\n", s == 0 ? 9600 : 19200,
-                            fast ? "fast/1ms" : "tick",
+                            fast ? ("fast/" + std::to_string(gap) + "ms").c_str() : "tick",
                             spread(single[s][fast], "min %.3f / median %.3f / max %.3f").c_str(),
                             single[s][fast].size());
     if (messages)

@@ -52,7 +52,7 @@ struct Options {
     QCommandLineOption fastLinkGap{"fast-link-gap",
                                    "With Fast Link, wait this long after the last byte on the "
                                    "line, either way, before the next "
-                                   "command (for cameras that need a pause). Default: 1.",
+                                   "command (for cameras that need a pause). Default: 0.",
                                    "ms"};
     QCommandLineOption remote{
         "remote",

@@ -149,10 +149,12 @@ public:
     void setFastLink(bool on);
     bool fastLink() const { return fast_; }
     // The pause after the last byte on the line, either way, before the next
-    // packet leaves in Fast Link (default kFastGapMs), for cameras that need
-    // time to turn round. A byte written is on the line until it has gone out
-    // at the line speed (CommSpeed, 10 bits a byte).
-    static constexpr int kFastGapMs = 1;
+    // packet leaves in Fast Link, for cameras that need time to turn round. A
+    // byte written is on the line until it has gone out at the line speed
+    // (CommSpeed, 10 bits a byte). None by default: the camera's own ACK says it
+    // has taken the packet, and even 1 ms after each one is a fifth of a set
+    // command's exchange at 19200 bit/s.
+    static constexpr int kFastGapMs = 0;
     void setFastGap(int ms) { fastGap_ = std::chrono::milliseconds(ms < 0 ? 0 : ms); }
     int fastGap() const { return static_cast<int>(fastGap_.count()); }
     // After the ACK of a read request the next packet waits for a reply for at

@@ -15,6 +15,9 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include "core/startup.h"
@@ -391,6 +394,11 @@ int main(int argc, char **argv)
     std::cerr << ", " << line.speed() << " bit/s, on " << server.path()
               << (linked ? " (linked from " + o.link + ")" : std::string()) << "\n";
 
+#ifdef __linux__
+    // The cameras answer on the microsecond their turnaround ends: the kernel's
+    // default slack of 50 us on every wake-up would add to each exchange.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
     bool stdinOpen = true;
     std::string pending;
     int rc = 0;
