@@ -77,9 +77,9 @@ private:
 
 // A table of the store kept per definition slot, made the first time its slot
 // is reached (read or written) and kept from then on. The item parameters of
-// all nine slots are some 100,000 texts (3.3 MB); slots that no camera type
-// fills need never touch them, where building them all at once cost the
-// start-up a thousand page faults.
+// all nine slots are some 100,000 texts (3.3 MB), their items and shutter
+// entries 13,000 more; slots that no camera type fills need never touch them,
+// where building them all at once cost the start-up a thousand page faults.
 template <class Table, std::size_t N> class PerSlot {
 public:
     Table &operator[](std::size_t d) { return slot(d); }
@@ -141,12 +141,12 @@ struct Store {
     // (d,0,0) function count; (d,f,0) kind "F"/"FS", (d,f,1) name.
     std::string FuncList[kSlots + 1][kFunctions + 1][2];
     // (d,f,0,0) item count; (d,f,i,0) kind, (d,f,i,1) name, (d,f,i,2) code.
-    std::string ItemList[kSlots + 1][kFunctions + 1][kItems + 1][3];
+    PerSlot<std::string[kFunctions + 1][kItems + 1][3], kSlots + 1> ItemList;
     // (d,f,i,0,0) parameter count; (d,f,i,p,0) name, (d,f,i,p,1) value.
     // "A" items: (d,f,i,1..4,1) size, minimum, maximum, step.
     PerSlot<std::string[kFunctions + 1][kItems + 1][kParams + 1][2], kSlots + 1> ItemParam;
     // (d,0,0) count; (d,h,0) name, (d,h,1) value.
-    std::string ShtData[kSlots + 1][kShutter + 1][2];
+    PerSlot<std::string[kShutter + 1][2], kSlots + 1> ShtData;
     // (0) "18"; (1..18) the main keys with their "=".
     Revised<std::string, kMainKeys + 1> MainKey;
     // (k,c,s) value of main setting k for camera c in scene s.
