@@ -22,7 +22,7 @@ struct LinkCalls final : LinkListener {
     std::function<void(const Bytes &)> written;
     std::function<void(const Bytes &)> read;
     std::function<void(Link::BulkKind, int)> bulkEnd;
-    std::function<void(int)> wake;
+    std::function<void(std::chrono::microseconds)> wake;
 
     void replyReceived(const Bytes &frame, int length) override
     {
@@ -64,10 +64,10 @@ struct LinkCalls final : LinkListener {
         if (bulkEnd)
             bulkEnd(kind, camera);
     }
-    void wakeRequested(int delayMs) override
+    void wakeRequested(std::chrono::microseconds delay) override
     {
         if (wake)
-            wake(delayMs);
+            wake(delay);
     }
 };
 

@@ -40,7 +40,7 @@ LinkDriver::LinkDriver(Program &program, Notifier &ui, TimerSource &timers, Port
     link.subscribe(this);
 }
 
-void LinkDriver::wakeRequested(int delayMs) { fastWake_->start(delayMs); }
+void LinkDriver::wakeRequested(std::chrono::microseconds delay) { fastWake_->startAfter(delay); }
 
 LinkDriver::~LinkDriver()
 {

@@ -5,6 +5,7 @@
 // losing it and opening another) and the modal gate (no timer of the link
 // ticks while a modal box is open). The timers and the ports come from the
 // outside, so tests run it on line time over a port of their own.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,12 @@ class DriverTimer {
 public:
     virtual ~DriverTimer() = default;
     virtual void start(int ms) = 0;
+    // Starts it to fire after `delay`; a timer that counts whole milliseconds
+    // rounds up.
+    virtual void startAfter(std::chrono::microseconds delay)
+    {
+        start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(delay).count()));
+    }
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
 };
@@ -99,7 +106,7 @@ public:
 
 private:
     // Fast Link asks to be woken: at once, or once the gap has passed.
-    void wakeRequested(int delayMs) override;
+    void wakeRequested(std::chrono::microseconds delay) override;
     void linkTick();
     void pollDemoLine();
     void portLost(const std::string &reason);

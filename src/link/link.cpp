@@ -530,8 +530,7 @@ void Link::askWake(std::chrono::steady_clock::time_point due)
     if (wakeDue_ && *wakeDue_ <= due)
         return;
     wakeDue_ = due;
-    const int delay =
-        static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - at).count());
+    const auto delay = std::chrono::ceil<std::chrono::microseconds>(due - at);
     tell([&](LinkListener &l) { l.wakeRequested(delay); });
 }
 

@@ -336,9 +336,11 @@ public:
     // A bulk transfer is over: its last packet has left the queue (written,
     // given up or discarded), or it queued none.
     virtual void bulkEnded(Link::BulkKind /*kind*/, int /*camera*/) {}
-    // Fast Link: call Link::wake() in delayMs milliseconds (0: as soon as
-    // control is back in the event loop). Only the link's driver honours it.
-    virtual void wakeRequested(int /*delayMs*/) {}
+    // Fast Link: call Link::wake() after `delay` (0: as soon as control is
+    // back in the event loop). Only the link's driver honours it; a gap is kept
+    // to the microsecond, so a driver that can wait no finer than a millisecond
+    // rounds up.
+    virtual void wakeRequested(std::chrono::microseconds /*delay*/) {}
     // Every write and every unit read on the line (a frame, an acknowledge, a
     // run of stray bytes) and the link's verdicts, as the link monitor records
     // them.

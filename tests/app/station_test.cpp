@@ -1,9 +1,11 @@
 // The station without a window: the message router in its modes, and the link
 // driver on a fake clock over fake ports (the line's time passes only when the
 // test says so).
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "app/linkdriver.h"
 #include "app/messagerouter.h"
+#include "app/qtdriver.h"
 #include "app/station.h"
 #include "core/modalgate.h"
 #include "link/link.h"
@@ -340,4 +343,48 @@ TEST_F(StationTest, ARemotePortTakenIsSaidWithoutTheWindowsMenu)
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("Setup >"), std::string::npos) << said;
+}
+
+// The Fast Link wake on Qt: a precise single shot waits its delay to the
+// microsecond (never less), a new start replaces the old one, and a stopped
+// one never fires.
+TEST(QtTimerSourceTest, APreciseShotWaitsItsDelayAndNoLonger)
+{
+    using namespace std::chrono;
+    int argc = 1;
+    char name[] = "test_station";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtTimerSource source;
+    int fired = 0;
+    steady_clock::time_point firedAt;
+    auto timer = source.make("FastWake", true, true, [&] {
+        ++fired;
+        firedAt = steady_clock::now();
+    });
+    auto runFor = [&](milliseconds span) {
+        const auto end = steady_clock::now() + span;
+        while (steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+
+    const auto started = steady_clock::now();
+    timer->startAfter(seconds(10));
+    timer->startAfter(microseconds(1500));
+    EXPECT_TRUE(timer->isActive());
+    runFor(milliseconds(300));
+    EXPECT_EQ(fired, 1) << "the second start replaced the first";
+    EXPECT_GE(firedAt - started, microseconds(1500));
+    EXPECT_LT(firedAt - started, milliseconds(250));
+    EXPECT_FALSE(timer->isActive());
+
+    timer->startAfter(microseconds(800));
+    timer->stop();
+    EXPECT_FALSE(timer->isActive());
+    runFor(milliseconds(20));
+    EXPECT_EQ(fired, 1) << "a stopped wake never fires";
+
+    timer->startAfter(microseconds(0));
+    runFor(milliseconds(20));
+    EXPECT_EQ(fired, 2) << "no delay: on the next pass of the event loop";
 }

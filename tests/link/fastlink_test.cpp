@@ -34,7 +34,7 @@ protected:
         link.setPort(&port);
         calls.reply = [this](const Bytes &frame, int) { replies.push_back(frame); };
         link.setClock([this] { return time; });
-        calls.wake = [this](int ms) { wakes.push_back(ms); };
+        calls.wake = [this](std::chrono::microseconds d) { wakes.push_back(d.count()); };
         link.setFastLink(true);
         link.setFastGap(0);
         link.ackTick();  // both waits idle, as in a program that has run a while
@@ -70,7 +70,7 @@ protected:
     Link link;
     LinkCalls calls{link};
     Clock::time_point time{std::chrono::seconds(100)};
-    std::vector<int> wakes;
+    std::vector<long long> wakes;  // microseconds
     std::vector<Bytes> replies;
 };
 
@@ -159,12 +159,12 @@ TEST_F(FastLinkTest, TheNextPacketWaitsForTheGapBehindTheLastByteEitherWay)
         EXPECT_EQ(arrive(c.answer), c.answer == kAck ? Writes{} : Writes{kAck})
             << "a reply is acknowledged at once";
         ASSERT_EQ(wakes.size(), 1u);
-        EXPECT_EQ(wakes[0], (c.gapEnd.count() + 999) / 1000) << "the gap, rounded up to the ms";
+        EXPECT_EQ(wakes[0], c.gapEnd.count()) << "the gap, to the microsecond";
         // A wake or a tick inside the gap sends nothing and asks for the rest.
         time = answered + c.gapEnd - microseconds(1200);
         EXPECT_EQ(during([this] { link.wake(); }), Writes{});
         EXPECT_EQ(tick(), Writes{});
-        EXPECT_EQ(wakes.back(), 2);
+        EXPECT_EQ(wakes.back(), 1200);
         time = answered + c.gapEnd - microseconds(1);
         EXPECT_EQ(during([this] { link.wake(); }), Writes{});
         EXPECT_EQ(wakes.back(), 1);
@@ -183,7 +183,7 @@ TEST_F(FastLinkTest, APacketQueuedOnAFreeLineLeavesOnAWakeAtOnce)
 {
     const Bytes first = queue("200801FE");
     const Bytes second = queue("2301");
-    EXPECT_EQ(wakes, std::vector<int>{0}) << "one wake for both, asked at once";
+    EXPECT_EQ(wakes, std::vector<long long>{0}) << "one wake for both, asked at once";
     EXPECT_TRUE(port.writes.empty()) << "nothing leaves inside the call that queues";
     EXPECT_EQ(during([this] { link.wake(); }), (Writes{first}));
     EXPECT_EQ(arrive(kAck), (Writes{second}));
@@ -200,7 +200,8 @@ TEST_F(FastLinkTest, APacketQueuedOnAFreeLineLeavesOnAWakeAtOnce)
     link.setFastGap(3);
     time += std::chrono::microseconds(500);
     const Bytes third = queue("200801FE");
-    EXPECT_EQ(wakes.back(), 4) << "3 ms behind the ACK, which left 0.5 ms ago and took 1.04 ms";
+    EXPECT_EQ(wakes.back(), 3000 + 1041 - 500)
+        << "3 ms behind the ACK, which left 0.5 ms ago and took 1.04 ms";
     time += std::chrono::milliseconds(4);
     EXPECT_EQ(during([this] { link.wake(); }), (Writes{third}));
     arrive(kAck);
@@ -209,7 +210,7 @@ TEST_F(FastLinkTest, APacketQueuedOnAFreeLineLeavesOnAWakeAtOnce)
     time += std::chrono::seconds(1);
     wakes.clear();
     const Bytes fourth = queue("200801FE");
-    EXPECT_EQ(wakes, std::vector<int>{0});
+    EXPECT_EQ(wakes, std::vector<long long>{0});
     EXPECT_EQ(tick(), (Writes{fourth})) << "the tick sends what the lost wake would have";
     arrive(kAck);
     EXPECT_EQ(during([this] { link.wake(); }), Writes{}) << "a late wake sends nothing twice";

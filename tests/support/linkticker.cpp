@@ -13,9 +13,7 @@ LinkTicker::LinkTicker(Link &link) : link_(link)
     });
     QObject::connect(&ack_, &QTimer::timeout, [this] { link_.ackTick(); });
     QObject::connect(&answer_, &QTimer::timeout, [this] { link_.ansTick(); });
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake_, &QTimer::timeout, [this] { link_.wake(); });
+    wake_ = timers_.make("FastWake", true, true, [this] { link_.wake(); });
     link_.subscribe(this);
 }
 
@@ -35,8 +33,9 @@ void LinkTicker::start()
 
 void LinkTicker::stop()
 {
-    for (QTimer *t : {&tick_, &ack_, &answer_, &wake_})
+    for (QTimer *t : {&tick_, &ack_, &answer_})
         t->stop();
+    wake_->stop();
 }
 
 }  // namespace scc::test

@@ -5,7 +5,9 @@
 // the link asks for. For tests and benchmarks of the bare link on a real line.
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "app/qtdriver.h"
 #include "link/link.h"
 
 namespace scc {
@@ -31,10 +33,12 @@ public:
     std::function<void()> ticked;
 
 private:
-    void wakeRequested(int delayMs) override { wake_.start(delayMs); }
+    void wakeRequested(std::chrono::microseconds delay) override { wake_->startAfter(delay); }
 
     Link &link_;
-    QTimer tick_, ack_, answer_, wake_;
+    QTimer tick_, ack_, answer_;
+    QtTimerSource timers_;  // the wake to the microsecond, as the program's driver has it
+    std::unique_ptr<DriverTimer> wake_;
 };
 
 }  // namespace scc::test
