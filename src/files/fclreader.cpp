@@ -144,9 +144,10 @@ bool forEachLineOfSection(
     bool counted = true;
     std::uint64_t blockStart = 0, lineStart = 0;  // file offsets
     bool inSection = false;
-    bool atLineStart = true;  // the next byte starts a line
-    bool gathering = false;   // the line under way is looked at (a header or in the section)
-    LineCarry carry;          // its part from earlier blocks
+    bool atLineStart = true;      // the next byte starts a line
+    bool gathering = false;       // the line under way is looked at (a header or in the section)
+    LineCarry carry;              // its part from earlier blocks
+    const char *first = nullptr;  // the first block, while it is the one being read
     const auto emit = [&](std::string_view line, bool over) {
         ++number;
         if (!over && !line.empty() && line.back() == '\r')
@@ -159,7 +160,12 @@ bool forEachLineOfSection(
             const auto close = line.find(']');
             inSection = close != std::string_view::npos && line.substr(0, close + 1) == section;
             if (inSection && !counted) {
-                number = lineEndsBefore(path, lineStart) + 1;
+                // Counted in the bytes at hand when the section starts in the
+                // first block (the usual file, after a comment), else in the
+                // file read again up to it.
+                number = (first ? countLineEnds(first, first + lineStart)
+                                : lineEndsBefore(path, lineStart)) +
+                         1;
                 counted = true;
             }
         } else if (inSection) {
@@ -172,6 +178,7 @@ bool forEachLineOfSection(
         in.read(block.get(), static_cast<std::streamsize>(kBlock));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         const char *const b = block.get();
+        first = blockStart == 0 ? b : nullptr;
         std::size_t pos = 0;
         while (pos < got) {
             if (!gathering && atLineStart && (inSection || b[pos] == '[')) {
