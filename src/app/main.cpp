@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/commandline.h"
 #include "app/mainwindow.h"
@@ -22,6 +26,27 @@
 #include "remote/remoteserver.h"
 
 namespace {
+
+// Runs `then` once `window` has painted its first frame (queued after the
+// event that painted it): for what that frame does not show.
+class AfterFirstFrame final : public QObject {
+public:
+    AfterFirstFrame(QWidget &window, std::function<void()> then) : then_(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, std::exchange(then_, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 // This run is to start with the defaults and write nothing in the user's folders.
 bool noSettings(const scc::CommandLine &line)
@@ -141,7 +166,6 @@ int main(int argc, char *argv[])
         return runHeadless(argc, argv, line);
 
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(":/studiocam.png"));
     std::unique_ptr<QSettings> settings;
     const scc::StationOptions options = stationOptions(line, settings);
 
@@ -150,6 +174,12 @@ int main(int argc, char *argv[])
     scc::Station station(options, router);
     station.start();
     scc::MainWindow window(station);
+    // The window icon once the first frame is up: reading the picture (the
+    // image readers looked up, the PNG decoded) and handing it to the window
+    // system cost more than a twentieth of the start-up, and the window's
+    // frame does not show it. Every window has it from then on.
+    const AfterFirstFrame icon(window,
+                               [] { QApplication::setWindowIcon(QIcon(":/studiocam.png")); });
     window.show();
     // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, kill) end the program
     // at once and cleanly, without the question: the settings and window
