@@ -656,9 +656,15 @@ PanelWindow::~PanelWindow()
 
 // ---------------------------------------------------------------- the main window's calls
 
-void PanelWindow::setSendMonitor(const QString &text) { showValue(Label10, text); }
+void PanelWindow::setSendMonitor(const QString &text)
+{
+    static_cast<MonitorLabel *>(Label10)->showText(text);
+}
 
-void PanelWindow::setReceiveMonitor(const QString &text) { showValue(Label11, text); }
+void PanelWindow::setReceiveMonitor(const QString &text)
+{
+    static_cast<MonitorLabel *>(Label11)->showText(text);
+}
 
 void PanelWindow::setReadAllEnabled(bool on) { Command12->setEnabled(on); }
 

@@ -1,6 +1,7 @@
 #include "panelwindowwidgets.h"
 
 #include <QGlyphRun>
+#include <QPaintEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -8,6 +9,9 @@
 #include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "panel/panelwindowstyle.h"
 
@@ -123,6 +127,14 @@ int hexIndex(QChar c)
     return -1;
 }
 
+bool isHex(const QString &text)
+{
+    bool hex = !text.isEmpty();
+    for (QChar c : text)
+        hex = hex && hexIndex(c) >= 0;
+    return hex;
+}
+
 }  // namespace
 
 MonitorLabel::MonitorLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
@@ -137,50 +149,104 @@ void MonitorLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
 }
 
+bool MonitorLabel::lookUpGlyphs()
+{
+    if (raw_.isValid())
+        return advance_ > 0;
+    raw_ = QRawFont::fromFont(font());
+    const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromLatin1(kHexChars));
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+    bool fixedWidth = glyphs.size() == int(glyphs_.size());
+    for (int i = 0; fixedWidth && i < glyphs.size(); ++i) {
+        const auto g = static_cast<std::size_t>(i);
+        glyphs_[g] = glyphs[i];
+        fixedWidth = glyphs[i] != 0 && advances[i].x() == advances[0].x();
+        const QRectF ink = raw_.boundingRect(glyphs[i]);
+        ink_[g] = ink.isEmpty() || i == 0 ? std::pair<qreal, qreal>(0, 0)
+                                          : std::pair<qreal, qreal>(ink.left(), ink.right());
+    }
+    advance_ = fixedWidth ? advances[0].x() : 0;
+    // Where a label puts a line of text: half an "x" in from the left inside
+    // a frame.
+    indent_ = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    return advance_ > 0;
+}
+
+qreal MonitorLabel::textLeft() const { return contentsRect().left() + indent_; }
+
+std::pair<int, int> MonitorLabel::inkOf(const QString &text, int i) const
+{
+    const int g = i < text.size() ? hexIndex(text[i]) : 0;
+    if (g <= 0)
+        return {0, 0};
+    const auto &[from, to] = ink_[static_cast<std::size_t>(g)];
+    const qreal cell = textLeft() + i * advance_;
+    return {static_cast<int>(std::floor(cell + from)) - 1,
+            static_cast<int>(std::ceil(cell + to)) + 1};
+}
+
+void MonitorLabel::showText(const QString &shown)
+{
+    const QString before = text();
+    if (before == shown)
+        return;
+    // Where the characters that changed draw, before and now.
+    QRegion changed;
+    const bool partly =
+        updatesEnabled() && isVisible() && isHex(before) && isHex(shown) && lookUpGlyphs();
+    const QRect r = contentsRect();
+    for (int i = 0, n = static_cast<int>(std::max(before.size(), shown.size())); partly && i < n;
+         ++i) {
+        const auto was = inkOf(before, i), is = inkOf(shown, i);
+        if (was == is && (i >= before.size() || i >= shown.size() || before[i] == shown[i]))
+            continue;
+        for (const auto &[from, to] : {was, is})
+            if (to > from)
+                changed += QRect(QPoint(from, r.top()), QPoint(to - 1, r.bottom()));
+    }
+    if (!partly) {
+        setText(shown);
+    } else {
+        // setText() repaints the whole face; with updates held back for it,
+        // only where the characters that changed draw is repainted instead.
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+        setText(shown);
+        setAttribute(Qt::WA_UpdatesDisabled, false);
+        changed &= r;
+        if (!changed.isEmpty())
+            update(changed);
+    }
+    setAccessibleName(shown);
+}
+
 void MonitorLabel::paintEvent(QPaintEvent *event)
 {
     const QString shown = text();
-    bool hex = !shown.isEmpty();
-    for (QChar c : shown)
-        hex = hex && hexIndex(c) >= 0;
-    if (hex && !raw_.isValid()) {
-        raw_ = QRawFont::fromFont(font());
-        const QList<quint32> glyphs = raw_.glyphIndexesForString(QString::fromLatin1(kHexChars));
-        const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
-        bool fixedWidth = glyphs.size() == int(glyphs_.size());
-        for (int i = 0; fixedWidth && i < glyphs.size(); ++i) {
-            glyphs_[static_cast<std::size_t>(i)] = glyphs[i];
-            fixedWidth = glyphs[i] != 0 && advances[i].x() == advances[0].x();
-        }
-        advance_ = fixedWidth ? advances[0].x() : 0;
-    }
-    if (!hex || advance_ <= 0) {
+    if (!isHex(shown) || !lookUpGlyphs()) {
         QLabel::paintEvent(event);
         return;
     }
-    // Where a label puts a line of text: its indent from the left (half an
-    // "x" inside a frame), centred from top to bottom. The frame is not drawn:
-    // the monitor's edges are in its face colour, which fills it already.
-    QPainter p(this);
+    // Centred from top to bottom as a label centres its line, in whole
+    // pixels. The frame is not drawn: the monitor's edges are in its face
+    // colour, which fills it already.
     const QRect r = contentsRect();
     const QFontMetrics fm = fontMetrics();
-    const int indent = frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    // Whole pixels, as a label centres its line.
     const int lineTop = r.top() + (r.height() - fm.height()) / 2;
     const qreal baseline = lineTop + fm.ascent();
+    // Only the characters that draw into the part repainted.
+    const QRegion &dirty = event->region();
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    glyphs.reserve(shown.size());
-    positions.reserve(shown.size());
-    qreal x = 0;
-    for (QChar c : shown) {
-        const int i = hexIndex(c);
-        if (i > 0) {  // a blank draws nothing
-            glyphs.append(glyphs_[static_cast<std::size_t>(i)]);
-            positions.append(QPointF(x, 0));
+    for (int i = 0; i < shown.size(); ++i) {
+        const auto [from, to] = inkOf(shown, i);
+        if (to > from && dirty.intersects(QRect(from, r.top(), to - from, r.height()))) {
+            glyphs.append(glyphs_[static_cast<std::size_t>(hexIndex(shown[i]))]);
+            positions.append(QPointF(i * advance_, 0));
         }
-        x += advance_;
     }
+    if (glyphs.isEmpty())
+        return;
+    QPainter p(this);
     QGlyphRun run;
     run.setRawFont(raw_);
     run.setGlyphIndexes(glyphs);
@@ -188,7 +254,7 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     p.setClipRect(r);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawGlyphRun(QPointF(r.left() + indent, baseline), run);
+    p.drawGlyphRun(QPointF(textLeft(), baseline), run);
 }
 
 }  // namespace scc

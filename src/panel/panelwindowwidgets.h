@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <utility>
 
 class QToolButton;
 
@@ -53,14 +54,33 @@ class MonitorLabel : public QLabel {
 public:
     MonitorLabel(const QString &text, QWidget *parent);
 
+    // Sets the text and the accessible name, only when the text changes. From
+    // one hexadecimal text to another only the characters that changed are
+    // repainted (consecutive packets share most of their bytes), where a
+    // label repaints all of itself.
+    void showText(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // The glyphs, looked up for the font when first needed; false when the
+    // font has not all of them or not all of one width.
+    bool lookUpGlyphs();
+    // Where the first character's cell starts.
+    qreal textLeft() const;
+    // Where character i of a text draws, from left to right (none for a
+    // blank or a character past its end), with a pixel more for the edge
+    // that antialiasing blends.
+    std::pair<int, int> inkOf(const QString &text, int i) const;
+
     QRawFont raw_;
     std::array<quint32, 17> glyphs_{};  // " 0123456789ABCDEF"
-    qreal advance_ = 0;                 // of every one of them, in a fixed-width font
+    // Where each of them draws, from its cell's left edge.
+    std::array<std::pair<qreal, qreal>, 17> ink_{};
+    qreal advance_ = 0;  // of every one of them, in a fixed-width font
+    int indent_ = 0;     // of the text from the contents' left edge
 };
 
 // A short line beside a level bar that marks the middle of its travel.

@@ -360,6 +360,79 @@ TEST_F(PanelWindowTest, MonitorsDrawTheirTextAsALabelWould)
     }
 }
 
+// A monitor given the next packet repaints the characters that changed, not
+// its whole face; what the window shows then (the backing store, as the
+// offscreen platform hands it out) is what a whole repaint draws. Packets of
+// another length, a caption after a packet and back, and the same text again.
+TEST_F(PanelWindowTest, AMonitorRepaintsOnlyTheCharactersThatChanged)
+{
+    build(false);
+    QLabel *monitor = window->Label10;
+    struct Paints : QObject {
+        QRegion region;
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                region += static_cast<QPaintEvent *>(event)->region();
+                ++count;
+            }
+            return false;
+        }
+    } paints;
+    monitor->installEventFilter(&paints);
+    auto shown = [&] {
+        const QPoint at = monitor->mapTo(window.get(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window->winId(), at.x(), at.y(), monitor->width(), monitor->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const struct {
+        const char *text;
+        int changed;  // characters that draw otherwise; -1: the whole face
+    } steps[] = {
+        {" 02 02 23 10 CA FF", -1},  // after the caption: all of it
+        {" 02 02 23 12 C8 FF", 2},
+        {" 02 02 23 12 C8 FF", 0},  // the same again: nothing
+        {" 02 02 2B 12 C0 FF", 2},
+        {" 06", 11},  // shorter: the rest is cleared
+        {" 02 04 20 08 01 FE D4 FE", 15},
+        {"Send Data", -1},
+        {" 06", -1},
+    };
+    const int advance = monitor->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int height = monitor->contentsRect().height();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.text);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        paints.region = QRegion();
+        paints.count = 0;
+        window->setSendMonitor(step.text);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(monitor->text(), step.text);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(monitor)->text(QAccessible::Name),
+                  step.text);
+        if (step.changed == 0) {
+            EXPECT_EQ(paints.count, 0);
+            continue;
+        }
+        if (step.changed < 0) {
+            EXPECT_EQ(paints.region, QRegion(monitor->contentsRect()));
+        } else {
+            // Where those characters draw: within their cells and a pixel.
+            int area = 0;
+            for (const QRect &r : paints.region)
+                area += r.width() * r.height();
+            EXPECT_GT(area, 0);
+            EXPECT_LE(area, step.changed * (advance + 3) * height);
+        }
+        EXPECT_EQ(shown(), monitor->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 TEST_F(PanelWindowTest, LevelBarsDrawAsTheApplicationsStyleWould)
 {
     // The panel's style keeps a level bar's groove as Fusion draws it, drawn in
