@@ -1,9 +1,82 @@
 #include "app/mainwindowstatus.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QStatusBar>
+#include <algorithm>
+#include <cmath>
 
 namespace scc {
+
+// A field of the status line: a label whose text changes as the line works,
+// in a place that asks the status line for what the label would ask (the
+// size of its text, plain and on one line, in its font and margins). The
+// label itself has a fixed size, the text's, so that a new text as wide as
+// the one before repaints the label alone and lays nothing out again (a label
+// free to grow has the status line, which then repaints whole, and the window
+// laid out again for every new text, four times a second in a transfer). A
+// wider or narrower text asks for its new size as the label would.
+class StatusField : public QWidget {
+public:
+    StatusField(QWidget *parent, const char *name, const char *what)
+        : QWidget(parent), label_(new QLabel(this))
+    {
+        setObjectName(QString::fromLatin1(name) + "Field");
+        label_->setObjectName(name);
+        label_->setAccessibleDescription(what);
+        label_->setContentsMargins(6, 0, 6, 0);
+        label_->setTextFormat(Qt::PlainText);
+        label_->ensurePolished();
+        empty_ = wants_ = label_->sizeHint();  // what a label wants with no text
+        place();
+    }
+
+    // The text and the label's accessible name, set only when the text
+    // changes.
+    void show(const QString &text)
+    {
+        if (label_->text() == text)
+            return;
+        label_->setText(text);
+        label_->setAccessibleName(text);
+        const QSize wants = fitting(text);
+        if (wants != wants_) {
+            wants_ = wants;
+            updateGeometry();
+            place();
+        }
+    }
+
+    QSize sizeHint() const override { return wants_; }
+    QSize minimumSizeHint() const override { return wants_; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    QSize fitting(const QString &text) const
+    {
+        if (text.isEmpty())
+            return empty_;
+        const QMargins m = label_->contentsMargins();
+        return {static_cast<int>(std::ceil(QFontMetricsF(label_->font()).horizontalAdvance(text))) +
+                    m.left() + m.right(),
+                label_->fontMetrics().height() + m.top() + m.bottom()};
+    }
+
+    // The label at its text's width, less where the status line has less
+    // room (it is cut there, as a label given less room is), and as high as
+    // its place.
+    void place()
+    {
+        const QSize size(std::min(wants_.width(), width()), height());
+        if (label_->size() != size)
+            label_->setFixedSize(size);
+    }
+
+    QLabel *label_;
+    QSize empty_, wants_;
+};
 
 namespace {
 
@@ -29,10 +102,10 @@ void setText(QLabel *label, const std::string &text)
 
 StatusLine::StatusLine(QStatusBar &bar)
     : bar_(bar),
-      port_(field(bar, "StatusPort", "Serial port")),
-      mode_(field(bar, "StatusMode", "Link mode")),
-      waiting_(field(bar, "StatusWaiting", "Packets waiting")),
-      progress_(field(bar, "StatusProgress", "Transfer progress")),
+      port_(new StatusField(&bar, "StatusPort", "Serial port")),
+      mode_(new StatusField(&bar, "StatusMode", "Link mode")),
+      waiting_(new StatusField(&bar, "StatusWaiting", "Packets waiting")),
+      progress_(new StatusField(&bar, "StatusProgress", "Transfer progress")),
       remote_(field(bar, "StatusRemote", "Remote control"))
 {
     bar.setObjectName("StatusBar");
@@ -51,10 +124,10 @@ StatusLine::StatusLine(QStatusBar &bar)
 
 void StatusLine::show(const StatusTexts &t)
 {
-    setText(port_, t.port);
-    setText(mode_, t.mode);
-    setText(waiting_, t.waiting);
-    setText(progress_, t.progress);
+    port_->show(QString::fromStdString(t.port));
+    mode_->show(QString::fromStdString(t.mode));
+    waiting_->show(QString::fromStdString(t.waiting));
+    progress_->show(QString::fromStdString(t.progress));
 }
 
 void StatusLine::showNote(const std::string &note)

@@ -14,6 +14,8 @@ class QStatusBar;
 
 namespace scc {
 
+class StatusField;
+
 class StatusLine final : public RemoteView {
 public:
     // How long a remote command's mistake stays in the status line.
@@ -31,10 +33,14 @@ public:
 
 private:
     QStatusBar &bar_;
-    QLabel *port_;
-    QLabel *mode_;
-    QLabel *waiting_;
-    QLabel *progress_;
+    // The fields whose texts change as the line works, each at the size of
+    // its text: a new text as wide as the one before repaints that field
+    // alone, where a label free to grow has the status line and the window
+    // laid out again for every new text (four times a second in a transfer).
+    StatusField *port_;
+    StatusField *mode_;
+    StatusField *waiting_;
+    StatusField *progress_;
     QLabel *remote_;
     QTimer remoteClear_;
 };
