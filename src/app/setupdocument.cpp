@@ -43,6 +43,7 @@ SetupDocument::SetupDocument(Program &program, Notifier &ui, Options options, QO
       recent_(options_.recent),
       lastFolder_(options_.lastFolder)
 {
+    claimRecoveryPath();
     // No setup has been started or opened yet: nothing to mark.
     title_ = QString::fromStdString(setupTitle(file(), false));
     program_.setSaveAsHandler([this] { return saveAs(); });
@@ -64,6 +65,37 @@ QString SetupDocument::defaultRecoveryPath()
 #else
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/recovery.csd";
 #endif
+}
+
+void SetupDocument::claimRecoveryPath()
+{
+    // Two programs at once must neither write over each other's copy nor
+    // offer (and so perhaps discard) the copy of one that is still running:
+    // each holds the lock of its own place while it runs. A lock left by a
+    // program that ended without letting go is taken over (its process is
+    // gone), and with it the copy that program left.
+    const QString base = options_.recoveryPath;
+    options_.recoveryPath.clear();
+    if (base.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(base).absolutePath());
+    const QFileInfo info(base);
+    for (int k = 1; k <= kRecoverySlots; ++k) {
+        const QString path = k == 1 ? base
+                                    : info.path() + "/" + info.completeBaseName() + "-" +
+                                          QString::number(k) + "." + info.suffix();
+        auto lock = std::make_unique<QLockFile>(path + ".lock");
+        lock->setStaleLockTime(0);  // held for as long as the program runs
+        if (!lock->tryLock(0))
+            continue;
+        const bool leftBehind = QFileInfo::exists(path);
+        if (leftBehind || !recoveryLock_) {
+            recoveryLock_ = std::move(lock);
+            options_.recoveryPath = path;
+        }
+        if (leftBehind)
+            return;
+    }
 }
 
 bool SetupDocument::changed() const { return program_.setupChanged(); }

@@ -5,11 +5,13 @@
 // question goes to the notifier and the file dialog is a function the window
 // gives, so a station without a window has the same document.
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "files/csdfile.h"
@@ -22,7 +24,9 @@ class Program;
 class SetupDocument : public QObject {
 public:
     struct Options {
-        // Where the recovery copy is kept; empty: none is kept.
+        // Where the recovery copy is kept; empty: none is kept. Each running
+        // program has a copy of its own: this path, or beside it "-2", "-3",
+        // ... before its extension (see recoveryPath()).
         QString recoveryPath;
         // File > Open Recent and the folder the dialogs start in, as remembered.
         QStringList recent;
@@ -85,7 +89,11 @@ public:
     // opens it as a changed setup (of the file it was a change of), Discard
     // deletes it. True when recovered.
     bool offerRecovery();
+    // The copy this program keeps: the first of the places whose lock no
+    // running program holds, one that holds a copy left behind before an empty
+    // one; empty when none is kept.
     const QString &recoveryPath() const { return options_.recoveryPath; }
+    static constexpr int kRecoverySlots = 16;
 
     // The recovery copy's usual place: "studiocam/recovery.csd" in the user's
     // state folder ($XDG_STATE_HOME, else ~/.local/state; elsewhere the
@@ -95,6 +103,7 @@ public:
 private:
     void addRecent(const std::string &path);
     void rememberFolder(const std::string &path);
+    void claimRecoveryPath();
     void writeRecovery();
     void removeRecovery();
 
@@ -107,6 +116,7 @@ private:
     QTimer refresh_;
     // The setup as the recovery copy last held it, and when that was written.
     CsdChanges recoveryHolds_;
+    std::unique_ptr<QLockFile> recoveryLock_;  // held while the program runs
     bool recoveryKept_ = false;
     QElapsedTimer recoveryWritten_;
     // A discarded setup needs no copy until it changes again.

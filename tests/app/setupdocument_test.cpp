@@ -302,4 +302,46 @@ TEST(SetupDocument, TheRecoveryCopyLivesWhileTheSetupHasUnsavedChanges)
     fs::remove_all(dir);
 }
 
+// Two programs at once keep a copy each: the second neither offers the first's
+// copy nor writes over it. Once the first has ended (by a signal, its copy
+// kept), the next start is offered that copy, and a copy left in a later place
+// is offered before an empty earlier place is taken.
+TEST(SetupDocument, EachRunningProgramKeepsARecoveryCopyOfItsOwn)
+{
+    ensureCoreApplication();
+    const fs::path dir = folder("scc_doc_recovery_two");
+    const fs::path first = dir / "recovery.csd", second = dir / "recovery-2.csd";
+    const QString recovery = QString::fromStdString(first.string());
+    auto a = std::make_unique<Station>(recovery);
+    a->st().CamInfo[1][1] = "A";
+    a->doc->keepRecovery();
+    ASSERT_TRUE(fs::exists(first));
+    {
+        Station b(recovery);
+        EXPECT_EQ(b.doc->recoveryPath().toStdString(), second.string());
+        EXPECT_FALSE(b.doc->offerRecovery()) << "the first program's copy is its own";
+        EXPECT_EQ(b.ui.count(kRecover), 0);
+        b.st().CamInfo[2][1] = "B";
+        b.doc->keepRecovery();
+        EXPECT_NE(test::readBytes(first).find("Camera 1=|A"), std::string::npos);
+        EXPECT_NE(test::readBytes(second).find("Camera 2=|B"), std::string::npos);
+    }           // ended by a signal: its copy stays
+    a.reset();  // so did the first
+
+    {
+        Station c(recovery);
+        EXPECT_EQ(c.doc->recoveryPath().toStdString(), first.string());
+        c.ui.choice = [](const std::string &) { return 0; };  // Recover
+        EXPECT_TRUE(c.doc->offerRecovery());
+        EXPECT_EQ(c.st().CamInfo[1][1], "A");
+        Station d(recovery);
+        EXPECT_EQ(d.doc->recoveryPath().toStdString(), second.string());
+        fs::remove(first);  // as a save of c's setup would
+    }
+    Station e(recovery);
+    EXPECT_EQ(e.doc->recoveryPath().toStdString(), second.string())
+        << "the copy left behind, before the empty first place";
+    e.doc.reset();
+    fs::remove_all(dir);
+}
 }  // namespace
