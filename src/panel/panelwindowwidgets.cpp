@@ -8,10 +8,12 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QToolButton>
+#include <QVarLengthArray>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "panel/panelwindowstyle.h"
 
@@ -144,8 +146,12 @@ MonitorLabel::MonitorLabel(const QString &text, QWidget *parent) : QLabel(text, 
 
 void MonitorLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         raw_ = QRawFont();  // looked up again for the new font
+        pictures_.clear();
+    }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        pictures_.clear();
     QLabel::changeEvent(event);
 }
 
@@ -174,13 +180,13 @@ bool MonitorLabel::lookUpGlyphs()
 
 qreal MonitorLabel::textLeft() const { return contentsRect().left() + indent_; }
 
-std::pair<int, int> MonitorLabel::inkOf(const QString &text, int i) const
+std::pair<int, int> MonitorLabel::inkOf(const QString &text, int i, qreal left) const
 {
     const int g = i < text.size() ? hexIndex(text[i]) : 0;
     if (g <= 0)
         return {0, 0};
     const auto &[from, to] = ink_[static_cast<std::size_t>(g)];
-    const qreal cell = textLeft() + i * advance_;
+    const qreal cell = left + i * advance_;
     return {static_cast<int>(std::floor(cell + from)) - 1,
             static_cast<int>(std::ceil(cell + to)) + 1};
 }
@@ -195,9 +201,10 @@ void MonitorLabel::showText(const QString &shown)
     const bool partly =
         updatesEnabled() && isVisible() && isHex(before) && isHex(shown) && lookUpGlyphs();
     const QRect r = contentsRect();
+    const qreal left = partly ? textLeft() : 0;
     for (int i = 0, n = static_cast<int>(std::max(before.size(), shown.size())); partly && i < n;
          ++i) {
-        const auto was = inkOf(before, i), is = inkOf(shown, i);
+        const auto was = inkOf(before, i, left), is = inkOf(shown, i, left);
         if (was == is && (i >= before.size() || i >= shown.size() || before[i] == shown[i]))
             continue;
         for (const auto &[from, to] : {was, is})
@@ -219,6 +226,145 @@ void MonitorLabel::showText(const QString &shown)
     setAccessibleName(shown);
 }
 
+namespace {
+
+// Room around a glyph's picture for whatever it draws beyond its cell.
+constexpr int kPictureMargin = 4;
+constexpr int kPlaces = 64;  // sub-pixel places, as the raster engine keeps them
+
+std::size_t pictureIndex(int glyph, int place)
+{
+    return static_cast<std::size_t>(glyph) * kPlaces + static_cast<std::size_t>(place);
+}
+
+}  // namespace
+
+const MonitorLabel::Picture &MonitorLabel::pictureOf(int glyph, int place, int baseline)
+{
+    Picture &picture = pictures_[pictureIndex(glyph, place)];
+    if (!picture.image.isNull())
+        return picture;
+    const int width = static_cast<int>(std::ceil(advance_)) + 2 * kPictureMargin;
+    picture.image = QImage(width, picturesHeight_, QImage::Format_RGB32);
+    picture.image.fill(picturesFace_);
+    {
+        QPainter p(&picture.image);
+        p.setPen(QColor::fromRgb(picturesPen_));
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes({glyphs_[static_cast<std::size_t>(glyph)]});
+        run.setPositions({QPointF(0, 0)});
+        p.drawGlyphRun(QPointF(kPictureMargin + place / qreal(kPlaces), baseline), run);
+    }
+    // The columns it drew into, from the pixel it stands on.
+    int from = width, to = 0;
+    for (int y = 0; y < picture.image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (row[x] != picturesFace_) {
+                from = std::min(from, x);
+                to = std::max(to, x + 1);
+            }
+    }
+    picture.from = std::min(from, to) - kPictureMargin;
+    picture.to = to - kPictureMargin;
+    return picture;
+}
+
+bool MonitorLabel::copyGlyphs(QPainter &p, const QString &text, const QRegion &part, int baseline)
+{
+    const QBrush &face = palette().brush(backgroundRole());
+    if (!autoFillBackground() || face.style() != Qt::SolidPattern || !face.isOpaque() ||
+        devicePixelRatio() != 1 || !p.transform().isIdentity())
+        return false;
+    const QColor penColour =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    if (penColour.alpha() != 255)
+        return false;
+    const QRect r = contentsRect();
+    const QRgb faceRgb = face.color().rgb();
+    const QRgb pen = penColour.rgb();
+    if (pictures_.empty() || picturesFace_ != faceRgb || picturesPen_ != pen ||
+        picturesHeight_ != r.height()) {
+        pictures_.assign(glyphs_.size() * kPlaces, Picture());
+        picturesFace_ = faceRgb;
+        picturesPen_ = pen;
+        picturesHeight_ = r.height();
+        // The engine keeps fewer sub-pixel places than 64ths (a few runs of
+        // them draw a glyph alike): found once with a glyph of curves, whose
+        // every shift of a fraction of a pixel draws otherwise, each run
+        // shares one picture (its first place's).
+        const int probe = hexIndex(QLatin1Char('8'));
+        for (int place = 0; place < kPlaces; ++place) {
+            const auto i = static_cast<std::size_t>(place);
+            places_[i] = place;
+            if (place == 0)
+                continue;
+            const Picture &here = pictureOf(probe, place, baseline - r.top());
+            const Picture &before =
+                pictures_[pictureIndex(probe, places_[static_cast<std::size_t>(place - 1)])];
+            if (here.image == before.image) {
+                places_[i] = places_[static_cast<std::size_t>(place - 1)];
+                pictures_[pictureIndex(probe, place)] = Picture();
+            }
+        }
+    }
+    // Each character that draws: its picture and the column it stands on.
+    struct Placed {
+        const Picture *picture;
+        int x;
+    };
+    QVarLengthArray<Placed, 64> placed;
+    int drawnTo = std::numeric_limits<int>::min();
+    const qreal left = textLeft();
+    for (int i = 0; i < text.size(); ++i) {
+        const int g = hexIndex(text[i]);
+        if (g <= 0)
+            continue;
+        // As the raster engine places a glyph: in 64ths of a pixel.
+        const int at = qRound((left + i * advance_) * kPlaces);
+        const int place = ((at % kPlaces) + kPlaces) % kPlaces;
+        const int x = (at - place) / kPlaces;
+        const Picture &picture =
+            pictureOf(g, places_[static_cast<std::size_t>(place)], baseline - r.top());
+        if (picture.to <= picture.from)
+            continue;
+        if (x + picture.from < drawnTo)
+            return false;  // two characters draw into one pixel: blended, not copied
+        drawnTo = x + picture.to;
+        placed.append({&picture, x});
+    }
+    if (line_.size() != r.size())
+        line_ = QImage(r.size(), QImage::Format_RGB32);
+    auto *line = reinterpret_cast<QRgb *>(line_.bits());
+    const qsizetype lineStride = line_.bytesPerLine() / 4;
+    for (QRect rect : part) {
+        rect &= r;
+        if (rect.isEmpty())
+            continue;
+        // In the line's picture, whose origin is the contents' corner.
+        const QRect at = rect.translated(-r.topLeft());
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            std::fill(line + y * lineStride + at.left(), line + y * lineStride + at.right() + 1,
+                      faceRgb);
+        for (const Placed &g : placed) {
+            // The picture's columns that fall into the rectangle.
+            const int pictureLeft = g.x - kPictureMargin - r.left();
+            const int from = std::max(at.left(), pictureLeft + kPictureMargin + g.picture->from);
+            const int to = std::min(at.right() + 1, pictureLeft + kPictureMargin + g.picture->to);
+            if (from >= to)
+                continue;
+            const auto *source = reinterpret_cast<const QRgb *>(g.picture->image.constBits());
+            const qsizetype stride = g.picture->image.bytesPerLine() / 4;
+            for (int y = at.top(); y <= at.bottom(); ++y)
+                std::copy(source + y * stride + (from - pictureLeft),
+                          source + y * stride + (to - pictureLeft), line + y * lineStride + from);
+        }
+        p.drawImage(rect.topLeft(), line_, at);
+    }
+    return true;
+}
+
 void MonitorLabel::paintEvent(QPaintEvent *event)
 {
     const QString shown = text();
@@ -232,13 +378,17 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     const QRect r = contentsRect();
     const QFontMetrics fm = fontMetrics();
     const int lineTop = r.top() + (r.height() - fm.height()) / 2;
-    const qreal baseline = lineTop + fm.ascent();
-    // Only the characters that draw into the part repainted.
+    const int baseline = lineTop + fm.ascent();
     const QRegion &dirty = event->region();
+    QPainter p(this);
+    if (copyGlyphs(p, shown, dirty, baseline))
+        return;
+    // Only the characters that draw into the part repainted.
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    const qreal left = textLeft();
     for (int i = 0; i < shown.size(); ++i) {
-        const auto [from, to] = inkOf(shown, i);
+        const auto [from, to] = inkOf(shown, i, left);
         if (to > from && dirty.intersects(QRect(from, r.top(), to - from, r.height()))) {
             glyphs.append(glyphs_[static_cast<std::size_t>(hexIndex(shown[i]))]);
             positions.append(QPointF(i * advance_, 0));
@@ -246,7 +396,6 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     }
     if (glyphs.isEmpty())
         return;
-    QPainter p(this);
     QGlyphRun run;
     run.setRawFont(raw_);
     run.setGlyphIndexes(glyphs);
@@ -254,7 +403,7 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     p.setClipRect(r);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawGlyphRun(QPointF(textLeft(), baseline), run);
+    p.drawGlyphRun(QPointF(left, baseline), run);
 }
 
 }  // namespace scc

@@ -1,6 +1,7 @@
 #pragma once
 // The panel's own controls: the level bar, the two-arrow step control, the
 // link monitor and the mark beside a level bar.
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QRawFont>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <utility>
+#include <vector>
 
 class QToolButton;
 
@@ -50,6 +52,13 @@ signals:
 // up once, where a label would lay every new text out and shape it; any other
 // text (the captions) is drawn as a label draws it. Its sunken edges are to be
 // in its face colour (they are not drawn over a hexadecimal text).
+//
+// Each glyph is drawn once onto the face, at each of the sub-pixel places it
+// comes to stand at, and a text's pixels are copied from those pictures: the
+// pixels a glyph run would blend onto the face, at a small part of its cost,
+// as long as no two characters draw into the same pixel (else, and where the
+// face is not one colour or the screen not one pixel to a unit, the glyphs
+// are drawn as a run).
 class MonitorLabel : public QLabel {
 public:
     MonitorLabel(const QString &text, QWidget *parent);
@@ -70,10 +79,20 @@ private:
     bool lookUpGlyphs();
     // Where the first character's cell starts.
     qreal textLeft() const;
-    // Where character i of a text draws, from left to right (none for a
-    // blank or a character past its end), with a pixel more for the edge
-    // that antialiasing blends.
-    std::pair<int, int> inkOf(const QString &text, int i) const;
+    // Where character i of a text whose first cell starts at `left` draws,
+    // from left to right (none for a blank or a character past its end), with
+    // a pixel more for the edge that antialiasing blends.
+    std::pair<int, int> inkOf(const QString &text, int i, qreal left) const;
+    // A glyph drawn onto the face at a sub-pixel place (in 64ths of a pixel),
+    // and the columns, from the pixel it stands on, it drew into.
+    struct Picture {
+        QImage image;
+        int from = 0, to = 0;
+    };
+    const Picture &pictureOf(int glyph, int place, int baseline);
+    // Copies the characters of text that draw into `part` from their
+    // pictures; false, having drawn nothing, where it cannot.
+    bool copyGlyphs(QPainter &p, const QString &text, const QRegion &part, int baseline);
 
     QRawFont raw_;
     std::array<quint32, 17> glyphs_{};  // " 0123456789ABCDEF"
@@ -81,6 +100,13 @@ private:
     std::array<std::pair<qreal, qreal>, 17> ink_{};
     qreal advance_ = 0;  // of every one of them, in a fixed-width font
     int indent_ = 0;     // of the text from the contents' left edge
+    // Drawn when first needed, for the face and text colours and the height
+    // they were drawn for (forgotten when the font or the palette changes).
+    std::vector<Picture> pictures_;
+    std::array<int, 64> places_{};  // the picture each 64th of a pixel is drawn with
+    QRgb picturesFace_ = 0, picturesPen_ = 0;
+    int picturesHeight_ = 0;
+    QImage line_;  // the text composed, as large as the contents
 };
 
 // A short line beside a level bar that marks the middle of its travel.
