@@ -1,5 +1,7 @@
 #include "app/mainwindowstatus.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QStatusBar>
@@ -26,8 +28,8 @@ public:
         label_->setAccessibleDescription(what);
         label_->setContentsMargins(6, 0, 6, 0);
         label_->setTextFormat(Qt::PlainText);
-        label_->ensurePolished();
-        empty_ = wants_ = label_->sizeHint();  // what a label wants with no text
+        measureEmpty();
+        wants_ = empty_;
         place();
     }
 
@@ -39,6 +41,7 @@ public:
             return;
         label_->setText(text);
         label_->setAccessibleName(text);
+        hadText_ = hadText_ || !text.isEmpty();
         const QSize wants = fitting(text);
         if (wants != wants_) {
             wants_ = wants;
@@ -52,15 +55,46 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override { place(); }
+    // Another font or style: the sizes the label would want now.
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            measureEmpty();
+            const QSize wants = fitting(label_->text());
+            if (wants != wants_) {
+                wants_ = wants;
+                updateGeometry();
+                place();
+            }
+        }
+        QWidget::changeEvent(event);
+    }
 
 private:
+    // What a label wants with no text, in this one's font, style and margins.
+    void measureEmpty()
+    {
+        QLabel empty;
+        if (label_->style() != QApplication::style())
+            empty.setStyle(label_->style());
+        empty.setFont(label_->font());
+        empty.setContentsMargins(label_->contentsMargins());
+        empty.ensurePolished();
+        empty_ = empty.sizeHint();
+    }
+
     QSize fitting(const QString &text) const
     {
-        if (text.isEmpty())
+        // A label never given a text wants a little room; one whose text was
+        // emptied, none beyond its margins.
+        if (text.isEmpty() && !hadText_)
             return empty_;
         const QMargins m = label_->contentsMargins();
-        return {static_cast<int>(std::ceil(QFontMetricsF(label_->font()).horizontalAdvance(text))) +
-                    m.left() + m.right(),
+        const int width =
+            text.isEmpty() ? 0
+                           : static_cast<int>(
+                                 std::ceil(QFontMetricsF(label_->font()).horizontalAdvance(text)));
+        return {width + m.left() + m.right(),
                 label_->fontMetrics().height() + m.top() + m.bottom()};
     }
 
@@ -76,6 +110,7 @@ private:
 
     QLabel *label_;
     QSize empty_, wants_;
+    bool hadText_ = false;
 };
 
 namespace {

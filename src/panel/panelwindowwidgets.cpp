@@ -146,8 +146,8 @@ MonitorLabel::MonitorLabel(const QString &text, QWidget *parent) : QLabel(text, 
 
 void MonitorLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        raw_ = QRawFont();  // looked up again for the new font
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        raw_ = QRawFont();  // looked up again for the new font (and indent)
         pictures_.clear();
     }
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)

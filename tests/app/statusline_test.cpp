@@ -93,6 +93,12 @@ TEST(StatusLineTest, ItLooksAsPlainLabelsWould)
                 SCOPED_TRACE(t.waiting + " / " + t.progress);
                 line.show(t);
                 reference.show(t);
+                if (&t == &steps[4]) {  // the desktop's font changes on the way
+                    QFont larger = ours.statusBar()->font();
+                    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+                    for (QMainWindow *w : {&ours, &plain})
+                        w->statusBar()->setFont(larger);
+                }
                 settle();
                 for (const char *name :
                      {"StatusPort", "StatusMode", "StatusWaiting", "StatusProgress"}) {
