@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "panel/panelwindowstyle.h"
 
@@ -148,10 +149,10 @@ void MonitorLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         raw_ = QRawFont();  // looked up again for the new font (and indent)
-        pictures_.clear();
+        pictures_.reset();
     }
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
-        pictures_.clear();
+        pictures_.reset();
     QLabel::changeEvent(event);
 }
 
@@ -241,15 +242,16 @@ std::size_t pictureIndex(int glyph, int place)
 
 const MonitorLabel::Picture &MonitorLabel::pictureOf(int glyph, int place, int baseline)
 {
-    Picture &picture = pictures_[pictureIndex(glyph, place)];
+    Picture &picture = pictures_->pictures[pictureIndex(glyph, place)];
     if (!picture.image.isNull())
         return picture;
     const int width = static_cast<int>(std::ceil(advance_)) + 2 * kPictureMargin;
-    picture.image = QImage(width, picturesHeight_, QImage::Format_RGB32);
-    picture.image.fill(picturesFace_);
+    const QRgb face = pictures_->face;
+    picture.image = QImage(width, pictures_->height, QImage::Format_RGB32);
+    picture.image.fill(face);
     {
         QPainter p(&picture.image);
-        p.setPen(QColor::fromRgb(picturesPen_));
+        p.setPen(QColor::fromRgb(pictures_->pen));
         QGlyphRun run;
         run.setRawFont(raw_);
         run.setGlyphIndexes({glyphs_[static_cast<std::size_t>(glyph)]});
@@ -261,7 +263,7 @@ const MonitorLabel::Picture &MonitorLabel::pictureOf(int glyph, int place, int b
     for (int y = 0; y < picture.image.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(picture.image.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            if (row[x] != picturesFace_) {
+            if (row[x] != face) {
                 from = std::min(from, x);
                 to = std::max(to, x + 1);
             }
@@ -284,28 +286,43 @@ bool MonitorLabel::copyGlyphs(QPainter &p, const QString &text, const QRegion &p
     const QRect r = contentsRect();
     const QRgb faceRgb = face.color().rgb();
     const QRgb pen = penColour.rgb();
-    if (pictures_.empty() || picturesFace_ != faceRgb || picturesPen_ != pen ||
-        picturesHeight_ != r.height()) {
-        pictures_.assign(glyphs_.size() * kPlaces, Picture());
-        picturesFace_ = faceRgb;
-        picturesPen_ = pen;
-        picturesHeight_ = r.height();
-        // The engine keeps fewer sub-pixel places than 64ths (a few runs of
-        // them draw a glyph alike): found once with a glyph of curves, whose
-        // every shift of a fraction of a pixel draws otherwise, each run
-        // shares one picture (its first place's).
-        const int probe = hexIndex(QLatin1Char('8'));
-        for (int place = 0; place < kPlaces; ++place) {
-            const auto i = static_cast<std::size_t>(place);
-            places_[i] = place;
-            if (place == 0)
-                continue;
-            const Picture &here = pictureOf(probe, place, baseline - r.top());
-            const Picture &before =
-                pictures_[pictureIndex(probe, places_[static_cast<std::size_t>(place - 1)])];
-            if (here.image == before.image) {
-                places_[i] = places_[static_cast<std::size_t>(place - 1)];
-                pictures_[pictureIndex(probe, place)] = Picture();
+    // The pictures of this font (they are let go when it changes), face, pen
+    // and height, shared with another monitor that has drawn them already.
+    if (!pictures_ || pictures_->face != faceRgb || pictures_->pen != pen ||
+        pictures_->height != r.height()) {
+        const QString drawnFor = QStringLiteral("%1 %2 %3 %4 %5")
+                                     .arg(font().key())
+                                     .arg(faceRgb)
+                                     .arg(pen)
+                                     .arg(r.height())
+                                     .arg(baseline - r.top());
+        static std::map<QString, std::weak_ptr<Pictures>> drawn;
+        pictures_ = drawn[drawnFor].lock();
+        if (!pictures_) {
+            pictures_ = std::make_shared<Pictures>();
+            drawn[drawnFor] = pictures_;
+            pictures_->pictures.assign(glyphs_.size() * kPlaces, Picture());
+            pictures_->face = faceRgb;
+            pictures_->pen = pen;
+            pictures_->height = r.height();
+            // The engine keeps fewer sub-pixel places than 64ths (a few runs
+            // of them draw a glyph alike): found once with a glyph of curves,
+            // whose every shift of a fraction of a pixel draws otherwise, each
+            // run shares one picture (its first place's).
+            auto &places = pictures_->places;
+            auto &pictures = pictures_->pictures;
+            const int probe = hexIndex(QLatin1Char('8'));
+            for (int place = 0; place < kPlaces; ++place) {
+                const auto i = static_cast<std::size_t>(place);
+                places[i] = place;
+                if (place == 0)
+                    continue;
+                const Picture &here = pictureOf(probe, place, baseline - r.top());
+                const Picture &before = pictures[pictureIndex(probe, places[i - 1])];
+                if (here.image == before.image) {
+                    places[i] = places[i - 1];
+                    pictures[pictureIndex(probe, place)] = Picture();
+                }
             }
         }
     }
@@ -326,7 +343,7 @@ bool MonitorLabel::copyGlyphs(QPainter &p, const QString &text, const QRegion &p
         const int place = ((at % kPlaces) + kPlaces) % kPlaces;
         const int x = (at - place) / kPlaces;
         const Picture &picture =
-            pictureOf(g, places_[static_cast<std::size_t>(place)], baseline - r.top());
+            pictureOf(g, pictures_->places[static_cast<std::size_t>(place)], baseline - r.top());
         if (picture.to <= picture.from)
             continue;
         if (x + picture.from < drawnTo)

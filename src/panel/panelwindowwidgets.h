@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -100,12 +101,16 @@ private:
     std::array<std::pair<qreal, qreal>, 17> ink_{};
     qreal advance_ = 0;  // of every one of them, in a fixed-width font
     int indent_ = 0;     // of the text from the contents' left edge
-    // Drawn when first needed, for the face and text colours and the height
-    // they were drawn for (forgotten when the font or the palette changes).
-    std::vector<Picture> pictures_;
-    std::array<int, 64> places_{};  // the picture each 64th of a pixel is drawn with
-    QRgb picturesFace_ = 0, picturesPen_ = 0;
-    int picturesHeight_ = 0;
+    // Drawn when first needed, for a font, face and text colour and height,
+    // and shared by the monitors that draw alike (forgotten when the font,
+    // the style or the palette changes).
+    struct Pictures {
+        std::vector<Picture> pictures;
+        std::array<int, 64> places{};  // the picture each 64th of a pixel is drawn with
+        QRgb face = 0, pen = 0;
+        int height = 0;
+    };
+    std::shared_ptr<Pictures> pictures_;
     QImage line_;  // the text composed, as large as the contents
 };
 
