@@ -113,15 +113,17 @@ Result transfer(Link &link, test::LinkTicker &ticker, CountingPort &port, bool r
     Result r;
     QEventLoop loop;
     int ended = 0;
+    const long droppedBefore = link.droppedPackets();
+    const long appendedBefore = link.appendedPackets();
+    // Every request of a read all is answered: it ends with its last reply in.
     auto check = [&] {
         if (ended == count && link.SendCnt() == 0 && link.AckTimer() == -1 &&
-            link.AnsTimer() == -1 && (!reading || r.replies >= r.packets)) {
+            link.AnsTimer() == -1 &&
+            (!reading || r.replies >= link.appendedPackets() - appendedBefore)) {
             r.finished = true;
             loop.quit();
         }
     };
-    const long droppedBefore = link.droppedPackets();
-    const long appendedBefore = link.appendedPackets();
     auto queueNext = [&] {
         link.beginBulk(reading ? Link::BulkKind::Reading : Link::BulkKind::Sending, ended + 1);
         queue(ended);
@@ -143,7 +145,9 @@ Result transfer(Link &link, test::LinkTicker &ticker, CountingPort &port, bool r
         check();
     };
     link.subscribe(&watch);
+    // The last ACK ends a send all: looked at as it comes, not at the next tick.
     ticker.ticked = check;
+    ticker.received = check;
     const long bytesBefore = port.written + port.read;
     const double cpuBefore = cpuMs();
     QElapsedTimer clock;
@@ -160,6 +164,7 @@ Result transfer(Link &link, test::LinkTicker &ticker, CountingPort &port, bool r
     r.packets = static_cast<int>(link.appendedPackets() - appendedBefore);
     r.dropped = link.droppedPackets() - droppedBefore;
     ticker.ticked = {};
+    ticker.received = {};
     link.unsubscribe(&watch);
     return r;
 }

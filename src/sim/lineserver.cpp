@@ -163,6 +163,8 @@ bool LineServer::flushOut()
         if (out.empty())
             return true;
         const ssize_t n = ::write(fd_, out.data(), out.size());
+        if (n > 0 && line_.answerEnd() == SimTime::max())
+            answered_ = line_.now();
         if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
             error_ = sysError("write");
             return false;
@@ -187,11 +189,24 @@ bool LineServer::pump(int timeoutMs)
 
     long long waitUs = std::max(0, timeoutMs) * 1000LL;
     const SimTime next = line_.nextEvent();
+    const SimTime now = line_.now();
+    bool answerDue = false;  // the wait ends with the end of an answer
     if (next != SimTime::max()) {
-        const auto delta =
-            std::chrono::duration_cast<std::chrono::microseconds>(next - line_.now());
-        waitUs = std::min<long long>(waitUs, std::max<long long>(delta.count(), 0));
+        const long long delta = std::max<long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(next - now).count(), 0);
+        answerDue = delta <= waitUs && next == line_.answerEnd();
+        waitUs = std::min(waitUs, delta);
     }
+    // The cameras answer like hardware, not like a process the kernel wakes
+    // some tens of microseconds late: the last kSpin before the end of an
+    // answer reaches the program, and the first kSpin after it has (when the
+    // program's next packet is due), are watched without sleeping. Only
+    // there: an idle line, and the bytes in between, cost what they did.
+    const long long spinUs = std::chrono::duration_cast<std::chrono::microseconds>(kSpin).count();
+    if (answered_ && now - *answered_ < kSpin)
+        waitUs = 0;
+    else if (answerDue)
+        waitUs = waitUs <= spinUs ? 0 : waitUs - spinUs;  // wakes early, watches the rest
     pollfd pfd{fd_, POLLIN, 0};
 #ifdef __linux__
     // To the microsecond: a wait rounded up to whole milliseconds would add up to

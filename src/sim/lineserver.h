@@ -2,6 +2,7 @@
 // Serves a simulated camera line on a POSIX terminal: a new pseudo-terminal
 // (whose other end another program opens as its serial port) or a real serial
 // device. The line must run on the steady clock (steadyClock()).
+#include <optional>
 #include <string>
 
 #include "sim/simline.h"
@@ -41,6 +42,9 @@ private:
     std::string path_;
     std::string error_;
     bool pty_ = false;
+    // When the end of the cameras' last answer reached the program.
+    std::optional<SimTime> answered_;
+    static constexpr SimTime kSpin = std::chrono::microseconds(200);
 };
 
 // Speed in bit/s of a termios speed constant, 0 when unknown; and back (0 when

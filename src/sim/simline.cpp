@@ -183,6 +183,11 @@ SimTime SimLine::nextEvent() const
     return next;
 }
 
+SimTime SimLine::answerEnd() const
+{
+    return !out_.empty() && out_.back().time > now_ ? out_.back().time : SimTime::max();
+}
+
 void SimLine::advanceTo(SimTime t)
 {
     // Bytes on their way to the program need no handling: read() looks at their

@@ -142,6 +142,9 @@ public:
     // The next moment at which something happens on the line (a byte becomes
     // readable, a delayed reply is due, a wait runs out); SimTime::max() if none.
     SimTime nextEvent() const;
+    // When the last byte the cameras are sending now becomes readable (the
+    // end of their answer); SimTime::max() if nothing is on its way.
+    SimTime answerEnd() const;
 
     int cameraCount() const { return static_cast<int>(cameras_.size()); }
     SimCamera &camera(int index) { return cameras_.at(static_cast<std::size_t>(index)); }

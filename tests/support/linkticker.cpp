@@ -21,7 +21,11 @@ LinkTicker::~LinkTicker() { link_.unsubscribe(this); }
 
 void LinkTicker::listen(QtSerialPort &port)
 {
-    port.setReadyReadHandler([this] { link_.receive(); });
+    port.setReadyReadHandler([this] {
+        link_.receive();
+        if (received)
+            received();
+    });
 }
 
 void LinkTicker::start()

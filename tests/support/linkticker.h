@@ -29,8 +29,9 @@ public:
     // The three ticks start (from now) and stop.
     void start();
     void stop();
-    // Called after each link tick.
-    std::function<void()> ticked;
+    // Called after each link tick, and after the link has handled bytes that
+    // came (so a watcher sees an exchange end when its last byte is in).
+    std::function<void()> ticked, received;
 
 private:
     void wakeRequested(std::chrono::microseconds delay) override { wake_->startAfter(delay); }
