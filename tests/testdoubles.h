@@ -109,8 +109,10 @@ public:
     int reads = 0;
     // Runs inside bytesWaiting(), before it answers (a port failing while asked).
     std::function<void()> onPoll;
+    bool open = true;  // false: unplugged
+    int speed = 0;     // the last speed set
 
-    bool isOpen() const override { return true; }
+    bool isOpen() const override { return open; }
     std::size_t bytesWaiting() override
     {
         if (onPoll)
@@ -123,7 +125,11 @@ public:
         return std::exchange(incoming, {});
     }
     void write(const Bytes &bytes) override { writes.push_back(bytes); }
-    bool setSpeed(int) override { return true; }
+    bool setSpeed(int bitsPerSecond) override
+    {
+        speed = bitsPerSecond;
+        return true;
+    }
     std::string name() const override { return "fake"; }
 
     void feed(const Bytes &bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }

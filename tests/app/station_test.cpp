@@ -19,10 +19,13 @@
 #include "core/modalgate.h"
 #include "link/link.h"
 #include "program/program.h"
+#include "testdoubles.h"
 
 using namespace scc;
 
 namespace {
+
+using test::FakePort;
 
 // Timers on a clock of the test's: advance() moves it a millisecond at a time
 // and fires what is due, in the order the timers were made.
@@ -74,30 +77,6 @@ public:
 
     long now = 0;
     std::map<std::string, Timer *> timers;
-};
-
-// A port that keeps what was written and gives what the test puts in.
-class FakePort final : public SerialPort {
-public:
-    bool isOpen() const override { return open; }
-    std::size_t bytesWaiting() override { return in.size(); }
-    Bytes readAll() override
-    {
-        Bytes bytes;
-        bytes.swap(in);
-        return bytes;
-    }
-    void write(const Bytes &bytes) override { writes.push_back(bytes); }
-    bool setSpeed(int bps) override
-    {
-        speed = bps;
-        return true;
-    }
-    std::string name() const override { return "fake"; }
-    bool open = true;
-    int speed = 0;
-    Bytes in;
-    std::vector<Bytes> writes;
 };
 
 // Opens a FakePort for any device but "/dev/bad"; keeps the last one and its
@@ -266,7 +245,7 @@ TEST_F(StationTest, TheLinkRunsOnTheDriversTimers)
         "was given up.\n");
     EXPECT_EQ(link().SendCnt(), 1) << "the packet is dropped and the queue goes on";
     EXPECT_EQ(ports.last->writes.size(), 2u);
-    ports.last->in = {0x06};
+    ports.last->incoming = {0x06};
     timers.advance(Program::kLinkTickMs);
     EXPECT_EQ(link().SendCnt(), 0);
 
