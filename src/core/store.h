@@ -7,6 +7,7 @@
 //   item number m 0..300, catalogue entry n 0..64.
 // A list keeps its count as number-form text in entry 0. The store is large:
 // create it once with makeStore(), never on the stack.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,14 +24,20 @@ namespace scc {
 template <class Row, std::size_t N> class Revised {
 public:
     Revised() = default;
-    Revised(const Revised &) = default;
+    Revised(const Revised &other)
+    {
+        if (other.rows_)
+            copyRows(other);
+        std::copy(other.written_, other.written_ + N, written_);
+        all_ = other.all_;
+        revision_ = other.revision_;
+    }
     // Taking another table's rows is a write like any other, of every row.
     Revised &operator=(const Revised &other)
     {
         if (this == &other)
             return *this;
-        for (std::size_t i = 0; i < N; ++i)
-            copyRow(rows_[i], other.rows_[i]);
+        copyRows(other);
         all_ = ++revision_;
         return *this;
     }
@@ -38,18 +45,19 @@ public:
     Row &operator[](std::size_t i)
     {
         written_[i] = ++revision_;
-        return rows_[i];
+        return rows()[i];
     }
-    const Row &operator[](std::size_t i) const { return rows_[i]; }
+    // A table never written reads as empty rows without being made.
+    const Row &operator[](std::size_t i) const { return rows_ ? rows_[i] : emptyRow(); }
     // Iteration may write any row.
     Row *begin()
     {
         all_ = ++revision_;
-        return rows_;
+        return rows();
     }
-    Row *end() { return rows_ + N; }
-    const Row *begin() const { return rows_; }
-    const Row *end() const { return rows_ + N; }
+    Row *end() { return rows() + N; }
+    const Row *begin() const { return rows(); }
+    const Row *end() const { return rows() + N; }
     static constexpr std::size_t size() { return N; }
 
     // Moves with every write; never goes back.
@@ -68,8 +76,28 @@ private:
         for (std::size_t i = 0; i < M; ++i)
             copyRow(to[i], from[i]);
     }
+    void copyRows(const Revised &other)
+    {
+        Row *to = rows();
+        for (std::size_t i = 0; i < N; ++i)
+            copyRow(to[i], other[i]);
+    }
+    static const Row &emptyRow()
+    {
+        static const Row empty{};
+        return empty;
+    }
+    // The rows are made on the first write or iteration: the item directories
+    // alone are 13,000 texts that a start-up without camera types never
+    // touches, and building them cost it a hundred page faults.
+    Row *rows() const
+    {
+        if (!rows_)
+            rows_.reset(new Row[N]);
+        return rows_.get();
+    }
 
-    Row rows_[N];
+    mutable std::unique_ptr<Row[]> rows_;
     std::uint64_t written_[N] = {};
     std::uint64_t all_ = 0;  // every row written at once (iteration, assignment)
     std::uint64_t revision_ = 0;

@@ -104,5 +104,24 @@ TEST(SetupChanges, RowsKeepTheRevisionOfTheirLastWrite)
         EXPECT_GT(st->FuncData.rowRevision(i), before) << "iterated: row " << i;
 }
 
+// A table no one has written yet reads, copies and takes rows like any other.
+TEST(SetupChanges, ATableNeverWrittenBehavesAsEmptyRows)
+{
+    std::unique_ptr<Store> st = makeStore();
+    const auto &fresh = std::as_const(*st).FScnData;
+    EXPECT_EQ(fresh[300][8][4], "");
+    auto copy = st->FScnData;  // copied before anything was made
+    EXPECT_EQ(std::as_const(copy)[7][1][2], "");
+    copy[7][1][2] = " 3";
+    EXPECT_EQ(fresh[7][1][2], "") << "the copy is a table of its own";
+    const std::uint64_t before = st->FScnData.revision();
+    st->FScnData = copy;
+    EXPECT_EQ(fresh[7][1][2], " 3");
+    EXPECT_GT(st->FScnData.rowRevision(7), before);
+    auto empty = std::as_const(*makeStore()).FScnData;
+    st->FScnData = empty;
+    EXPECT_EQ(fresh[7][1][2], "") << "taken from a table never made";
+}
+
 }  // namespace
 }  // namespace scc
