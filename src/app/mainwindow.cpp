@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "app/linepace.h"
 #include "app/linkmonitorwindow.h"
 #include "app/mainwindowboxes.h"
 #include "app/mainwindowmenus.h"
@@ -71,8 +72,14 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     program.autoMessage().setView(&autoView_);
     program.setPresses(&pressGuard_);
 
+    // With Fast Link the line is shown at most once a link tick period.
+    linePace_ = std::make_unique<LinePace>(station_.timers(), Program::kLinkTickMs,
+                                           [this] { showMonitors(); });
     program.link().subscribe(&linkView_);
-    station_.linkDriver().setTickListener([this] { showMonitors(); });
+    station_.linkDriver().setTickListener([this] {
+        if (!linePace_->busy())
+            showMonitors();
+    });
 
     connect(panelWindow_, &PanelWindow::funcClicked, this, &MainWindow::Command5_Click);
     connect(panelWindow_, &PanelWindow::openClicked, this, &MainWindow::CamFileOpen);
@@ -451,12 +458,22 @@ void MainWindow::LinkView::bytesWritten(const Bytes &bytes)
 {
     w.monSend_ = bytes;
     w.monSendNew_ = true;
+    w.lineChanged();
 }
 
 void MainWindow::LinkView::bytesRead(const Bytes &bytes)
 {
     w.monRec_ = bytes;
     w.monRecNew_ = true;
+    w.lineChanged();
+}
+
+// On the tick the link tick shows what it brought; Fast Link brings it
+// between ticks.
+void MainWindow::lineChanged()
+{
+    if (program().link().fastLink())
+        linePace_->changed();
 }
 
 void MainWindow::showMonitors()

@@ -31,6 +31,7 @@ namespace scc {
 class CameraSetDialog;
 class Form6Window;
 class FunctionWindow;
+class LinePace;
 class LinkMonitorWindow;
 class PanelWindow;
 class Program;
@@ -188,13 +189,16 @@ private:
     bool shuttingDown_ = false;
     QTimer StatusTimer{this};
 
-    // The monitor labels show the last write and the last read as of the last
-    // link tick: a fast transfer writes far more often than a label can usefully
-    // be redrawn.
+    // The monitor labels show the last write and the last read: as of the last
+    // link tick on the tick, and with Fast Link, which writes far more often
+    // than a label can usefully be redrawn, as the line's pace lets them.
     Bytes monSend_;
     Bytes monRec_;
     bool monSendNew_ = false;
     bool monRecNew_ = false;
+    // Something the line brought is to be shown (Fast Link).
+    void lineChanged();
+    std::unique_ptr<LinePace> linePace_;
 
     std::unique_ptr<MainMenus> menus_;
     QMenu *RecentMenu = nullptr;  // File > Open Recent, filled by the window

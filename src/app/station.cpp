@@ -23,6 +23,7 @@ Station::Station(const StationOptions &options, MessageRouter &router, TimerSour
         qtTimers_ = std::make_unique<QtTimerSource>();
         timers = qtTimers_.get();
     }
+    timers_ = timers;
     if (!ports) {
         systemPorts_ = std::make_unique<SystemPorts>();
         ports = systemPorts_.get();

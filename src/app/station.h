@@ -86,6 +86,8 @@ public:
     Program &program() { return *program_; }
     const Program &program() const { return *program_; }
     LinkDriver &linkDriver() { return *driver_; }
+    // The timers the link driver runs on; a window paces what it shows on them.
+    TimerSource &timers() { return *timers_; }
     // The setup as a document: open, save, the change mark and title, the
     // question before a change is lost, the recovery copy.
     SetupDocument &document() { return *document_; }
@@ -161,6 +163,7 @@ private:
     RemoteField remoteField_{*this};
     QObject context_;  // the loop's calls for the station
     std::unique_ptr<QtTimerSource> qtTimers_;
+    TimerSource *timers_ = nullptr;
     std::unique_ptr<SystemPorts> systemPorts_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<LinkDriver> driver_;

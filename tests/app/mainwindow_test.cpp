@@ -32,6 +32,7 @@
 #include "portmenu.h"
 #include "protocol/form6window.h"
 #include "sim/simport.h"
+#include "support/linetimers.h"
 
 using namespace scc;
 
@@ -239,6 +240,88 @@ TEST_F(MainWindowTest, TheMonitorLabelsShowTheLastBytesOfATick)
     ASSERT_TRUE(test::runUntil([&] { return sent->text() != "Send Data"; }));
     EXPECT_EQ(sent->text(), " 06");
     EXPECT_EQ(sent->accessibleName(), " 06");
+}
+
+// With Fast Link the monitors follow the line at the link tick's pace: a lone
+// write at once, the rest of its period together at the period's end with the
+// last bytes, a transfer at most once a period and its last write and read
+// once it is over.
+TEST_F(MainWindowTest, WithFastLinkTheMonitorsFollowTheLineAtTheTicksPace)
+{
+    test::LineTimers line;
+    TestWindow::Options o = quiet("demo");
+    o.timers = &line;
+    TestWindow w(o);
+    w.show();
+    w.FastLink_Click(true);
+    line.run([] { return false; }, 200);
+    QLabel *sent = w.panelWindow().Label10;
+    QLabel *received = w.panelWindow().Label11;
+    struct Paints : QObject {
+        QObject *label = nullptr;
+        std::vector<long> at;  // line time of each paint
+        test::LineTimers *line = nullptr;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == label && event->type() == QEvent::Paint)
+                at.push_back(line->now());
+            return false;
+        }
+    } paints;
+    paints.label = sent;
+    paints.line = &line;
+    sent->installEventFilter(&paints);
+    auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    };
+
+    w.link().CommOut(Bytes{0x15});
+    EXPECT_EQ(sent->text(), " 15") << "a lone write: at once";
+    settle();
+    paints.at.clear();
+    for (const Bytes &b : {Bytes{0x06}, Bytes{0x15, 0x06}, Bytes{0x06, 0x15}})
+        w.link().CommOut(b);
+    settle();
+    EXPECT_EQ(sent->text(), " 15") << "the rest of the period waits for its end";
+    EXPECT_TRUE(paints.at.empty());
+    line.run([] { return false; }, Program::kLinkTickMs + 1);
+    settle();
+    EXPECT_EQ(sent->text(), " 06 15");
+    EXPECT_EQ(sent->accessibleName(), " 06 15");
+    EXPECT_EQ(paints.at.size(), 1u) << "the burst: one update";
+
+    // A read all: many writes and reads a period, shown at most once a period,
+    // and the last of them once the line is quiet.
+    struct Last : LinkListener {
+        void bytesWritten(const Bytes &b) override { written = monitorText(b); }
+        void bytesRead(const Bytes &b) override { read = monitorText(b); }
+        std::string written, read;
+    } last;
+    w.link().subscribe(&last);
+    line.run([] { return false; }, 100);
+    paints.at.clear();
+    const long start = line.now();
+    w.READ->trigger();
+    const int queued = w.link().SendCnt();
+    ASSERT_GT(queued, 10);
+    ASSERT_TRUE(line.run(
+        [&] {
+            return w.link().SendCnt() == 0 && w.link().AckTimer() == -1 && !w.link().replyAwaited();
+        },
+        10000));
+    const long span = line.now() - start;
+    ASSERT_TRUE(line.run([&] { return !line.isActive("LinePace"); }, 1000));
+    settle();
+    w.link().unsubscribe(&last);
+    EXPECT_EQ(sent->text().toStdString(), last.written);
+    EXPECT_EQ(received->text().toStdString(), last.read);
+    EXPECT_EQ(received->accessibleName().toStdString(), last.read);
+    EXPECT_GE(w.link().counters().replies, queued);
+    EXPECT_LE(paints.at.size(), static_cast<std::size_t>(span / Program::kLinkTickMs + 2))
+        << queued << " packets in " << span << " ms";
+    for (std::size_t i = 1; i < paints.at.size(); ++i)
+        EXPECT_GE(paints.at[i] - paints.at[i - 1], Program::kLinkTickMs) << "paint " << i;
 }
 
 TEST_F(MainWindowTest, QuitStopsTimersAndDropsTheQueue)

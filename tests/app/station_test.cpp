@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/linepace.h"
 #include "app/linkdriver.h"
 #include "app/messagerouter.h"
 #include "app/qtdriver.h"
@@ -212,6 +213,44 @@ protected:
     std::unique_ptr<Station> station;
     std::vector<std::string> events;
 };
+
+// The line's pace: the first change after a quiet period is shown at once,
+// the later ones of a period together when it ends, with the latest state,
+// and a busy line is shown at most once a period.
+TEST(LinePace, AtOnceAfterAQuietPeriodElseAtItsEnd)
+{
+    struct Case {
+        const char *name;
+        std::vector<long> changes;                 // ms on the clock; the state is the time
+        std::vector<std::pair<long, long>> shows;  // when, which state
+    };
+    std::vector<long> steady;
+    for (long t = 0; t < 200; t += 5)
+        steady.push_back(t);
+    const std::vector<Case> cases = {
+        {"a lone change", {7}, {{7, 7}}},
+        {"a burst within a period", {0, 1, 5, 39}, {{0, 0}, {40, 39}}},
+        {"a change just after the period", {0, 40}, {{0, 0}, {40, 40}}},
+        {"after a quiet period", {0, 3, 85}, {{0, 0}, {40, 3}, {85, 85}}},
+        {"a steady stream",
+         steady,
+         {{0, 0}, {40, 35}, {80, 75}, {120, 115}, {160, 155}, {200, 195}}},
+    };
+    for (const Case &c : cases) {
+        FakeTimers clock;
+        long state = -1;
+        std::vector<std::pair<long, long>> shows;
+        LinePace pace(clock, 40, [&] { shows.emplace_back(clock.now, state); });
+        for (long t = 0; t < 400; clock.advance(1), ++t)
+            for (long at : c.changes)
+                if (at == t) {
+                    state = t;
+                    pace.changed();
+                }
+        EXPECT_EQ(shows, c.shows) << c.name;
+        EXPECT_FALSE(pace.busy()) << c.name << ": quiet once nothing came for a period";
+    }
+}
 
 // The ticks at the program's periods: the first packet after the answer
 // tick's first pass, its acknowledge awaited for a second, "No Acknowledge"
