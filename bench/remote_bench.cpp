@@ -30,6 +30,7 @@
 #include "link/link.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 #include "support/eventloop.h"
 #include "support/remoteclient.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     options.quietMessages = true;
     TestWindow w(options);
     w.openSetupFile(SCC_SOURCE_DIR "/data/types/demo.csd");
-    RemoteServer &server = w.station().remote().server();
+    auto &server = static_cast<RemoteServer &>(*w.station().remote().server().server());
     if (!server.listen(QHostAddress(QHostAddress::LocalHost), 0, {})) {
         std::fprintf(stderr, "bench_remote: cannot listen\n");
         return 1;

@@ -23,7 +23,7 @@
 #include "core/startup.h"
 #include "files/fclfiles.h"
 #include "program/program.h"
-#include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "protocol/dispatcher.h"
 #include "protocol/form6window.h"
 #include "program/program.h"
-#include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 
 namespace scc {
 

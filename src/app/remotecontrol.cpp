@@ -4,7 +4,7 @@
 #include "link/linkmonitor.h"
 #include "program/program.h"
 #include "protocol/autosetup.h"
-#include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 
 namespace scc {
 
@@ -14,7 +14,7 @@ RemoteControl::RemoteControl(Program &program, RemoteView &view, const RemoteSet
       target_(program, [this](const std::string &client, const std::string &text,
                               bool later) { tell(client, text, later); }),
       settings_(settings),
-      server_(std::make_unique<RemoteServer>(target_))
+      server_(std::make_unique<RemoteService>(target_))
 {
     // A command that may queue packets waits while those that remote commands
     // queued would take the line for more than about a second, or while a
@@ -24,7 +24,7 @@ RemoteControl::RemoteControl(Program &program, RemoteView &view, const RemoteSet
     server_->setHold([this](RemoteLoad load) { return target_.backlog().holds(load); });
     server_->setIdleTimeout(static_cast<qint64>(settings_.idleMinutes) * 60 * 1000);
     program_.link().subscribe(this);
-    QObject::connect(server_.get(), &RemoteServer::trouble, server_.get(),
+    QObject::connect(server_.get(), &RemoteService::trouble, server_.get(),
                      [this](const QString &text) {
                          view_.showRemote(text.toStdString());
                          program_.linkMonitor().note("remote: " + text.toStdString());
@@ -63,9 +63,11 @@ std::string RemoteControl::failedText() const
 
 std::string RemoteControl::failedDetail(bool withWindow) const
 {
-    // Without a window there is no menu to choose another port in.
+    // Without a window there is no menu to choose another port in, and
+    // without the server (its module missing) another port does not help.
     const std::string why = server_->errorText().toStdString();
-    return withWindow ? why + "\nSetup > Remote Control... can try another port." : why;
+    return withWindow && server_->made() ? why + "\nSetup > Remote Control... can try another port."
+                                         : why;
 }
 
 void RemoteControl::tellClients(const std::string &text) { server_->post("message " + text); }

@@ -16,7 +16,7 @@
 namespace scc {
 
 class Program;
-class RemoteServer;
+class RemoteService;
 
 // Subscribed to the link for the end of each bulk transfer, told to clients.
 class RemoteControl final : private LinkListener {
@@ -32,7 +32,7 @@ public:
     std::string failedText() const;
     std::string failedDetail(bool withWindow) const;
 
-    RemoteServer &server() { return *server_; }
+    RemoteService &server() { return *server_; }
     RemoteSettings &settings() { return settings_; }
     const RemoteSettings &settings() const { return settings_; }
     ProgramRemote &target() { return target_; }
@@ -51,7 +51,7 @@ private:
     RemoteView &view_;
     ProgramRemote target_;
     RemoteSettings settings_;
-    std::unique_ptr<RemoteServer> server_;
+    std::unique_ptr<RemoteService> server_;
 };
 
 }  // namespace scc

@@ -7,7 +7,7 @@
 #include "app/qtdriver.h"
 #include "app/remotecontrol.h"
 #include "app/setupdocument.h"
-#include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 #include "link/link.h"
 #include "program/program.h"
 

@@ -5,21 +5,34 @@
 
 namespace scc {
 
+struct ModalGateState {
+    int depth = 0;
+    int nextListener = 0;
+    std::map<int, std::function<void()>> listeners;
+};
+
 namespace {
-int depth = 0;
-int nextListener = 0;
-std::map<int, std::function<void()>> &listeners()
+ModalGateState *shared = nullptr;
+ModalGateState &gate()
 {
-    static std::map<int, std::function<void()>> all;
-    return all;
+    static ModalGateState own;
+    return shared ? *shared : own;
 }
+std::map<int, std::function<void()>> &listeners() { return gate().listeners; }
 }  // namespace
 
-bool modalOpen() { return depth > 0; }
-ModalScope::ModalScope() { ++depth; }
+ModalGateState &modalGateState() { return gate(); }
+void shareModalGate(ModalGateState &program)
+{
+    if (&program != &gate())
+        shared = &program;
+}
+
+bool modalOpen() { return gate().depth > 0; }
+ModalScope::ModalScope() { ++gate().depth; }
 ModalScope::~ModalScope()
 {
-    if (--depth > 0)
+    if (--gate().depth > 0)
         return;
     // A listener may remove itself or another while told.
     std::vector<int> ids;
@@ -34,8 +47,9 @@ ModalScope::~ModalScope()
 
 int addModalEndListener(std::function<void()> listener)
 {
-    listeners()[++nextListener] = std::move(listener);
-    return nextListener;
+    ModalGateState &g = gate();
+    g.listeners[++g.nextListener] = std::move(listener);
+    return g.nextListener;
 }
 
 void removeModalEndListener(int id) { listeners().erase(id); }

@@ -14,6 +14,13 @@ bool modalOpen();
 int addModalEndListener(std::function<void()> listener);
 void removeModalEndListener(int id);
 
+// The gate's state. A module loaded at run time has a copy of this code of its
+// own; it shares the program's state, so that a box the program holds open
+// closes the module's gate too.
+struct ModalGateState;
+ModalGateState &modalGateState();
+void shareModalGate(ModalGateState &program);
+
 class ModalScope {
 public:
     ModalScope();

@@ -1,5 +1,7 @@
 #include "remote/options.h"
 
+#include "remote/serverinterface.h"
+
 namespace scc {
 
 bool parseRemoteOptions(const QString &port, const QString &bind, const QString &token,
@@ -38,7 +40,15 @@ bool parseRemoteOptions(const QString &port, const QString &bind, const QString 
                     "--remote-token TOKEN";
             return false;
         }
-        if (!s.address.setAddress(bind)) {
+        // The server's own reading of addresses. Without the server (its module
+        // cannot be loaded) the address is taken as given: the server then
+        // cannot start, and says why.
+        QString why;
+        const RemoteServerEntry *server = remoteServerEntry(why);
+        bool loopback = false;
+        if (!server)
+            s.address = bind;
+        else if (!server->parseAddress(bind, s.address, loopback)) {
             error = "--remote-bind takes an IP address (for example 0.0.0.0 or "
                     "192.168.1.20), not \"" +
                     bind + "\"";
@@ -65,6 +75,16 @@ bool parseRemoteIdle(const QString &minutes, RemoteSettings &settings, QString &
     }
     settings.idleMinutes = static_cast<int>(n);
     return true;
+}
+
+bool isLoopbackAddress(const QString &address)
+{
+    QString why, normal;
+    bool loopback = false;
+    const RemoteServerEntry *server = remoteServerEntry(why);
+    if (server && server->parseAddress(address, normal, loopback))
+        return loopback;
+    return address == kLoopbackAddress;
 }
 
 }  // namespace scc

@@ -8,16 +8,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 
 namespace scc {
 
 namespace {
 
-QString addressText(const QHostAddress &address, bool token)
+QString addressText(const QString &address, bool token)
 {
-    QString text = address.toString();
-    if (address.isLoopback())
+    QString text = address;
+    if (isLoopbackAddress(address))
         text += " (this computer only)";
     if (token)
         text += ", token required";
@@ -26,7 +26,7 @@ QString addressText(const QHostAddress &address, bool token)
 
 }  // namespace
 
-RemoteDialog::RemoteDialog(RemoteServer &server, RemoteSettings &settings, QWidget *parent)
+RemoteDialog::RemoteDialog(RemoteService &server, RemoteSettings &settings, QWidget *parent)
     : QDialog(parent), server_(server), settings_(settings)
 {
     setObjectName("RemoteDialog");
@@ -61,7 +61,7 @@ RemoteDialog::RemoteDialog(RemoteServer &server, RemoteSettings &settings, QWidg
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(listen_, &QCheckBox::toggled, port_, &QWidget::setEnabled);
-    connect(&server_, &RemoteServer::clientCountChanged, this, [this] {
+    connect(&server_, &RemoteService::clientCountChanged, this, [this] {
         if (isVisible())
             refresh();
     });

@@ -13,14 +13,14 @@ class QSpinBox;
 
 namespace scc {
 
-class RemoteServer;
+class RemoteService;
 
 class RemoteDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDefaultPort = 9000;
 
-    RemoteDialog(RemoteServer &server, RemoteSettings &settings, QWidget *parent = nullptr);
+    RemoteDialog(RemoteService &server, RemoteSettings &settings, QWidget *parent = nullptr);
 
     // Shows the server as it is now.
     void refresh();
@@ -38,7 +38,7 @@ protected:
 private:
     void setStatus(const QString &text);
 
-    RemoteServer &server_;
+    RemoteService &server_;
     RemoteSettings &settings_;
     QCheckBox *listen_;
     QSpinBox *port_;

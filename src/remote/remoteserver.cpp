@@ -271,7 +271,7 @@ RemoteServer::RemoteServer(RemoteTarget &target, QObject *parent)
 RemoteServer::~RemoteServer()
 {
     removeModalEndListener(modalListener_);
-    stop();
+    RemoteServer::stop();
 }
 
 void RemoteServer::setClock(Clock clock)

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "remote/remote.h"
+#include "remote/serverinterface.h"
 
 class QTcpServer;
 
@@ -45,7 +46,7 @@ namespace scc {
 
 class RemoteSocket;
 
-class RemoteServer : public QObject {
+class RemoteServer : public QObject, public RemoteServerApi {
     Q_OBJECT
 public:
     static constexpr int kLinesPerPass = 64;
@@ -71,31 +72,35 @@ public:
     // every connection first. False, with the reason in errorText(), when the
     // port cannot be had. A server already listening is stopped first.
     bool listen(const QHostAddress &address, quint16 port, const std::string &token);
+    bool listen(const QString &address, quint16 port, const std::string &token) override
+    {
+        return listen(QHostAddress(address), port, token);
+    }
     // Stops listening and closes every connection.
-    void stop();
-    bool isListening() const;
+    void stop() override;
+    bool isListening() const override;
     QHostAddress address() const;
-    quint16 port() const;
-    bool tokenRequired() const { return remote_ && remote_->tokenRequired(); }
-    QString errorText() const { return error_; }
+    quint16 port() const override;
+    bool tokenRequired() const override { return remote_ && remote_->tokenRequired(); }
+    QString errorText() const override { return error_; }
     // Connections that hold one of the Remote::kMaxClients places.
-    int clientCount() const;
+    int clientCount() const override;
 
     // How long a connection to a token-protected server may stay without
     // sending the token before it is dropped (tests shorten it).
     void setAuthDeadline(int ms) { authMs_ = ms; }
     // How long an authenticated connection may stay silent; 0 for ever.
-    void setIdleTimeout(qint64 ms) { idleMs_ = ms; }
+    void setIdleTimeout(qint64 ms) override { idleMs_ = ms; }
     qint64 idleTimeout() const { return idleMs_; }
     // Where the deadlines read the time (tests turn it by hand).
     void setClock(Clock clock);
     // While it returns true, no line of that load is carried out.
-    void setHold(std::function<bool(RemoteLoad)> hold) { hold_ = std::move(hold); }
+    void setHold(std::function<bool(RemoteLoad)> hold) override { hold_ = std::move(hold); }
     // Tells every connection an event the program reports ("read done").
-    void post(const std::string &event);
+    void post(const std::string &event) override;
     // What may have ended a hold happened (a packet left, a box closed): a
     // line that was held is taken once control is back in the event loop.
-    void resume();
+    void resume() override;
 
 signals:
     void clientCountChanged(int count);
@@ -151,5 +156,8 @@ private:
     bool acceptFailing_ = false;  // told, until a connection is accepted again
     int modalListener_ = 0;
 };
+
+// This server as the program takes it (the module's entry, or the built-in one).
+const RemoteServerEntry &builtInRemoteServer();
 
 }  // namespace scc

@@ -2,8 +2,10 @@
 # desktop rely on: the programs and their manual pages, every sample of
 # data/types, the guide, licence and changelog, a menu entry whose Exec lines
 # name files that exist and whose file types are installed, icons at every menu
-# size, and metainfo that names the menu entry and this version.
-#   cmake -DBUILD=dir -DSOURCE=dir -DPREFIX=dir -DVERSION=v -P check_install.cmake
+# size, and metainfo that names the menu entry and this version; and, where the
+# remote-control server is a module, the module where the installed program
+# looks for it (REMOTE_MODULE: its path from the program's folder).
+#   cmake -DBUILD=dir -DSOURCE=dir -DPREFIX=dir -DVERSION=v [-DREMOTE_MODULE=path] -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -19,6 +21,9 @@ macro(expect path)
 endmacro()
 
 expect(bin/studiocam${EXE_SUFFIX})
+if(REMOTE_MODULE)
+  expect(bin/${REMOTE_MODULE})
+endif()
 expect(share/doc/studiocam/user-guide.md)
 expect(share/doc/studiocam/copyright)
 expect(share/doc/studiocam/changelog.gz)

@@ -20,7 +20,7 @@ execute_process(COMMAND "${DPKG_DEB}" --field ${debs} Depends Maintainer
                 OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCH "Depends: ([^\n]*)" depends "${fields}")
 set(depends "${CMAKE_MATCH_1}")
-foreach(package IN ITEMS qt6-qpa-plugins libqt6gui6 libqt6widgets6 libqt6serialport6)
+foreach(package IN ITEMS qt6-qpa-plugins libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6network6)
   if(NOT depends MATCHES "(^|, )${package}( |,|$)")
     message(FATAL_ERROR "the package does not depend on ${package}: Depends: ${depends}")
   endif()

@@ -332,7 +332,7 @@ TEST(RemotePortTest, ALostPortIsHeardAndEveryCommandThenSaysSoOnce)
     options.remote.port = 0;  // any free port
     TestWindow w(options);
     ASSERT_TRUE(w.portOpen());
-    RemoteServer &server = w.station().remote().server();
+    RemoteService &server = w.station().remote().server();
     ASSERT_TRUE(server.isListening());
     Client c(server.port());
     ASSERT_TRUE(c.connected());
@@ -386,7 +386,7 @@ TEST(RemoteOptions, CommandLine)
             << c.port << " " << c.bind << " " << c.token;
         EXPECT_EQ(s.enabled, c.ok && *c.port) << c.port;
         if (c.ok && *c.address) {
-            EXPECT_EQ(s.address.toString().toStdString(), c.address);
+            EXPECT_EQ(s.address.toStdString(), c.address);
         }
         EXPECT_EQ(error.isEmpty(), c.ok) << error.toStdString();
     }

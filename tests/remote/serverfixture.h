@@ -11,6 +11,7 @@
 #include "testwindow.h"
 #include "panel/panelwindow.h"
 #include "remote/remoteserver.h"
+#include "remote/remoteservice.h"
 #include "sim/simport.h"
 #include "support/remoteclient.h"
 
@@ -42,7 +43,11 @@ protected:
         port = server().port();
     }
 
-    RemoteServer &server() { return w->station().remote().server(); }
+    // The server linked into the tests, made on first use.
+    RemoteServer &server()
+    {
+        return static_cast<RemoteServer &>(*w->station().remote().server().server());
+    }
     PanelWindow &panel() { return w->panelWindow(); }
     SimCamera &camera(int c) { return sim->line().camera(c - 1); }
 

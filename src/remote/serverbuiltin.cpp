@@ -1,0 +1,8 @@
+// The remote-control server linked into the program.
+#include "remote/remoteserver.h"
+
+namespace scc {
+
+const RemoteServerEntry *remoteServerEntry(QString &) { return &builtInRemoteServer(); }
+
+}  // namespace scc
