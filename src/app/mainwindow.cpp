@@ -73,8 +73,11 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     program.setPresses(&pressGuard_);
 
     // With Fast Link the line is shown at most once a link tick period.
-    linePace_ = std::make_unique<LinePace>(station_.timers(), Program::kLinkTickMs,
-                                           [this] { showMonitors(); });
+    linePace_ = std::make_unique<LinePace>(station_.timers(), Program::kLinkTickMs, [this] {
+        showMonitors();
+        if (statusDue_)
+            refresh();
+    });
     program.link().subscribe(&linkView_);
     station_.linkDriver().setTickListener([this] {
         if (!linePace_->busy())
@@ -95,7 +98,14 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     StatusTimer.setObjectName("StatusTimer");
     StatusTimer.setInterval(250);
     connect(&StatusTimer, &QTimer::timeout, this, [this] {
-        refresh();
+        // While the line's pace runs, the status line and the title are shown
+        // with the monitors when its period ends, in one frame with them.
+        if (linePace_->busy()) {
+            statusDue_ = true;
+            linePace_->changed();
+        } else {
+            refresh();
+        }
         rememberStation(false);
     });
     StatusTimer.start();
@@ -344,6 +354,7 @@ void MainWindow::RemoteControl_Click()
 
 void MainWindow::refresh()
 {
+    statusDue_ = false;
     const LinkDriver &driver = station_.linkDriver();
     const Store &st = store();
     statusLine_->show(

@@ -199,6 +199,7 @@ private:
     // Something the line brought is to be shown (Fast Link).
     void lineChanged();
     std::unique_ptr<LinePace> linePace_;
+    bool statusDue_ = false;  // the status timer's refresh waits for the pace
 
     std::unique_ptr<MainMenus> menus_;
     QMenu *RecentMenu = nullptr;  // File > Open Recent, filled by the window

@@ -243,9 +243,9 @@ TEST_F(MainWindowTest, TheMonitorLabelsShowTheLastBytesOfATick)
 }
 
 // With Fast Link the monitors follow the line at the link tick's pace: a lone
-// write at once, the rest of its period together at the period's end with the
-// last bytes, a transfer at most once a period and its last write and read
-// once it is over.
+// write at once, the rest of its period (and the status line's look in it)
+// together at the period's end with the last bytes, a transfer at most once a
+// period and its last write and read once it is over.
 TEST_F(MainWindowTest, WithFastLinkTheMonitorsFollowTheLineAtTheTicksPace)
 {
     test::LineTimers line;
@@ -285,8 +285,15 @@ TEST_F(MainWindowTest, WithFastLinkTheMonitorsFollowTheLineAtTheTicksPace)
     settle();
     EXPECT_EQ(sent->text(), " 15") << "the rest of the period waits for its end";
     EXPECT_TRUE(paints.at.empty());
+    // The status line's look in the period waits for its end too, to be shown
+    // in one frame with the monitors.
+    w.store().AckCheck = 1;  // direct: the status line has not looked yet
+    QMetaObject::invokeMethod(&w.statusTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(w.StatusMode->text(), "handshake");
     line.run([] { return false; }, Program::kLinkTickMs + 1);
     settle();
+    EXPECT_EQ(w.StatusMode->text(), "direct");
+    w.store().AckCheck = 0;
     EXPECT_EQ(sent->text(), " 06 15");
     EXPECT_EQ(sent->accessibleName(), " 06 15");
     EXPECT_EQ(paints.at.size(), 1u) << "the burst: one update";
@@ -312,7 +319,10 @@ TEST_F(MainWindowTest, WithFastLinkTheMonitorsFollowTheLineAtTheTicksPace)
         10000));
     const long span = line.now() - start;
     ASSERT_TRUE(line.run([&] { return !line.isActive("LinePace"); }, 1000));
+    QMetaObject::invokeMethod(&w.statusTimer(), "timeout", Qt::DirectConnection);
     settle();
+    EXPECT_EQ(w.StatusWaiting->text(), "0 waiting");
+    EXPECT_EQ(w.StatusProgress->text(), "");
     w.link().unsubscribe(&last);
     EXPECT_EQ(sent->text().toStdString(), last.written);
     EXPECT_EQ(received->text().toStdString(), last.read);
