@@ -53,69 +53,240 @@ void drawFocusRing(QPainter *painter, const QRect &rect)
     painter->restore();
 }
 
-// A group's frame as the application's Fusion style draws it (a soft grey
-// rounded border, the inside a shade darker), drawn here from one shared corner
-// picture and plain fills: Fusion stretches a picture over every group box,
-// which costs more than the rest of a group's first paint and draws on
-// several threads.
-constexpr int kCorner = 4;
-// Darkness (black's alpha) of a top-left corner's pixels, the rest of the
-// border line, the line inside it and the inside.
-constexpr int kCornerAlpha[kCorner][kCorner] = {
-    {11, 32, 29, 26}, {33, 19, 10, 9}, {29, 9, 3, 3}, {26, 9, 3, 3}};
-constexpr int kBorderAlpha = 26, kInnerAlpha = 7, kInsideAlpha = 3;
 // Fusion's room between a group's title and its frame.
 constexpr int kGroupBoxTopMargin = 3;
 
-// The four corners, top left, top right, bottom left, bottom right.
-const std::array<QImage, 4> &groupCorners()
-{
-    static const std::array<QImage, 4> corners = [] {
-        QImage topLeft(kCorner, kCorner, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < kCorner; ++y)
-            for (int x = 0; x < kCorner; ++x)
-                topLeft.setPixelColor(x, y, QColor(0, 0, 0, kCornerAlpha[y][x]));
-        return std::array<QImage, 4>{topLeft, topLeft.mirrored(true, false),
-                                     topLeft.mirrored(false, true), topLeft.mirrored(true, true)};
-    }();
-    return corners;
-}
+// A group's frame as the base style draws it, put together from pieces:
+// Fusion stretches a picture over every group box, which costs more than the
+// rest of a group's first paint and draws on several threads. The picture's
+// corners are the same at every size, each edge is of one colour along its
+// length and the inside of one colour, but the colours of the edges' lines
+// depend on the size the picture is smoothed to. So the base style draws,
+// once, a small frame whose corners are copied, and for each size of frame
+// one row across its middle and one column down its middle (pictures one
+// pixel thin, which cost little); the edges and the inside are filled with
+// the colours found there. Drawn onto the window colour, on which the
+// panel's groups stand. Kept for each palette, state and painter's hints;
+// only for a whole-pixel painter at one pixel to a unit, and only where the
+// inside is of one colour (else the base style draws the frame).
+class FrameCache {
+public:
+    // Draws the frame of `option`, which the base style puts `top` below the
+    // option's top; false, having drawn nothing, where it cannot.
+    bool draw(const QStyle &base, const QStyleOption &option, int top, QPainter *painter,
+              const QWidget *widget)
+    {
+        const QRect r = option.rect.adjusted(0, top, 0, 0);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QTransform &t = painter->transform();
+        if (ratio != 1 || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+            t.dy() != std::floor(t.dy()) || r.width() <= 2 * kPiece || r.height() <= 2 * kPiece ||
+            option.palette.color(QPalette::Window).alpha() != 255)
+            return false;
+        Look &look = lookFor(base, option, top, painter->renderHints(), widget);
+        if (!look.ok)
+            return false;
+        const Edges &edges = edgesFor(look, r.size(), base, option, top, widget);
+        const Line &across = edges.across, &down = edges.down;
+        if (!across.ok || !down.ok || across.inside != down.inside)
+            return false;
+        const int right = r.right() - kPiece + 1, bottom = r.bottom() - kPiece + 1;
+        painter->drawImage(r.left(), r.top(), look.corners[0]);
+        painter->drawImage(right, r.top(), look.corners[1]);
+        painter->drawImage(r.left(), bottom, look.corners[2]);
+        painter->drawImage(right, bottom, look.corners[3]);
+        const int w = r.width() - 2 * kPiece, h = r.height() - 2 * kPiece;
+        for (const Run &run : down.runs)
+            painter->fillRect(r.left() + kPiece, (run.far ? bottom : r.top()) + run.from, w,
+                              run.length, run.colour);
+        for (const Run &run : across.runs)
+            painter->fillRect(run.far ? right + run.from : r.left() + run.from, r.top() + kPiece,
+                              run.length, h, run.colour);
+        painter->fillRect(r.left() + kPiece - across.insideNear, r.top() + kPiece,
+                          w + across.insideNear + across.insideFar, h, across.inside);
+        return true;
+    }
 
-// The window colour `background` darkened as black of the given alpha over it
-// would: an opaque colour, which the raster engine fills at once (a fill that
-// blends is split over worker threads once it is some hundred rows tall).
-QColor shade(const QColor &background, int alpha)
-{
-    auto part = [alpha](int c) { return (c * (255 - alpha) + 127) / 255; };
-    return QColor(part(background.red()), part(background.green()), part(background.blue()));
-}
+private:
+    static constexpr int kPiece = 6;   // the corners' side: Fusion's picture's margin
+    static constexpr int kSmall = 64;  // the side of the small frame
+    // Lines of one colour at an edge: from rows (or columns) from the near or
+    // the far edge's outer side.
+    struct Run {
+        bool far;
+        int from, length;
+        QColor colour;
+    };
+    // The colours across the two edges of one direction, at one length.
+    struct Line {
+        bool ok = false;
+        std::vector<Run> runs;
+        QColor inside;
+        // The inside's fill reaches this far into the near and far edges
+        // (from their inner side), where they are of its colour.
+        int insideNear = 0, insideFar = 0;
+    };
+    struct Edges {
+        Line across;  // the left and right edges
+        Line down;    // the top and bottom edges
+    };
+    struct Look {
+        qint64 palette;
+        QPalette::ColorGroup group;
+        bool enabled;
+        QPainter::RenderHints hints;  // the base style's drawing follows them
+        bool ok = false;
+        std::array<QImage, 4> corners;  // top left, top right, bottom left, bottom right
+        std::map<std::pair<int, int>, Edges> edges;  // by the frame's width and height
+    };
+    static constexpr std::size_t kKept = 4;
+    static constexpr std::size_t kSizesKept = 64;
 
-void drawGroupFrame(QPainter *painter, const QRect &r, const QColor &background)
-{
-    if (r.width() < 2 * kCorner || r.height() < 2 * kCorner)
-        return;
-    const std::array<QImage, 4> &corners = groupCorners();
-    const int right = r.right() - kCorner + 1, bottom = r.bottom() - kCorner + 1;
-    painter->drawImage(r.left(), r.top(), corners[0]);
-    painter->drawImage(right, r.top(), corners[1]);
-    painter->drawImage(r.left(), bottom, corners[2]);
-    painter->drawImage(right, bottom, corners[3]);
-    const int w = r.width() - 2 * kCorner, h = r.height() - 2 * kCorner;
-    const QColor border = shade(background, kBorderAlpha), inner = shade(background, kInnerAlpha);
-    painter->fillRect(r.left() + kCorner, r.top(), w, 1, border);
-    painter->fillRect(r.left() + kCorner, r.bottom(), w, 1, border);
-    painter->fillRect(r.left(), r.top() + kCorner, 1, h, border);
-    painter->fillRect(r.right(), r.top() + kCorner, 1, h, border);
-    painter->fillRect(r.left() + kCorner, r.top() + 1, w, 1, inner);
-    painter->fillRect(r.left() + kCorner, r.bottom() - 1, w, 1, inner);
-    painter->fillRect(r.left() + 1, r.top() + kCorner, 1, h, inner);
-    painter->fillRect(r.right() - 1, r.top() + kCorner, 1, h, inner);
-    // The inside, less what the corners drew.
-    const QColor inside = shade(background, kInsideAlpha);
-    painter->fillRect(r.left() + kCorner, r.top() + 2, w, r.height() - 4, inside);
-    painter->fillRect(r.left() + 2, r.top() + kCorner, kCorner - 2, h, inside);
-    painter->fillRect(right, r.top() + kCorner, kCorner - 2, h, inside);
-}
+    Look &lookFor(const QStyle &base, const QStyleOption &option, int top,
+                  QPainter::RenderHints hints, const QWidget *widget)
+    {
+        const qint64 palette = option.palette.cacheKey();
+        const QPalette::ColorGroup group = option.palette.currentColorGroup();
+        const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+        for (Look &l : looks_)
+            if (l.palette == palette && l.group == group && l.enabled == enabled &&
+                l.hints == hints)
+                return l;
+        if (looks_.size() == kKept)
+            looks_.erase(looks_.begin());
+        Look &look = looks_.emplace_back();
+        look.palette = palette;
+        look.group = group;
+        look.enabled = enabled;
+        look.hints = hints;
+        const QImage small = drawn(base, option, top, widget, hints, QSize(kSmall, kSmall),
+                                   QRect(0, 0, kSmall, kSmall));
+        const QRgb clear = option.palette.color(QPalette::Window).rgb();
+        const int far = kSmall - kPiece;
+        const QPoint corners[4] = {{0, 0}, {far, 0}, {0, far}, {far, far}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            // The window colour left clear.
+            QImage corner = small.copy(QRect(corners[k], QSize(kPiece, kPiece)))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < kPiece; ++y)
+                for (int x = 0; x < kPiece; ++x)
+                    if ((corner.pixel(x, y) | 0xff000000) == clear)
+                        corner.setPixel(x, y, 0);
+            look.corners[k] = corner;
+        }
+        look.ok = true;
+        return look;
+    }
+
+    // The part `part` of a frame of `size` drawn by the base style on the
+    // window colour, with the painter's hints.
+    static QImage drawn(const QStyle &base, const QStyleOption &option, int top,
+                        const QWidget *widget, QPainter::RenderHints hints, QSize size,
+                        const QRect &part)
+    {
+        QImage image(part.size(), QImage::Format_RGB32);
+        image.fill(option.palette.color(QPalette::Window));
+        // Drawn `top` higher, the frame starts at the picture's top.
+        QStyleOption frame(option);
+        frame.rect = QRect(-part.left(), -part.top() - top, size.width(), size.height() + top);
+        QPainter p(&image);
+        p.setRenderHints(hints);
+        base.drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &p, widget);
+        return image;
+    }
+
+    // The colours across a frame of `size` at half its height (its left and
+    // right edges) and down it at half its width (its top and bottom edges).
+    static const Edges &edgesFor(Look &look, QSize size, const QStyle &base,
+                                 const QStyleOption &option, int top, const QWidget *widget)
+    {
+        const auto key = std::make_pair(size.width(), size.height());
+        auto found = look.edges.find(key);
+        if (found != look.edges.end())
+            return found->second;
+        if (look.edges.size() == kSizesKept)  // a window resized on and on
+            look.edges.clear();
+        Edges &edges = look.edges[key];
+        const QImage across = drawn(base, option, top, widget, look.hints, size,
+                                    QRect(0, size.height() / 2, size.width(), 1));
+        // The top and bottom edges drawn whole across: a column alone, where
+        // the picture's middle is narrowed, is smoothed otherwise.
+        const QImage topEdge =
+            drawn(base, option, top, widget, look.hints, size, QRect(0, 0, size.width(), kPiece));
+        const QImage bottomEdge = drawn(base, option, top, widget, look.hints, size,
+                                        QRect(0, size.height() - kPiece, size.width(), kPiece));
+        const QRgb clear = option.palette.color(QPalette::Window).rgb();
+        edges.across =
+            lineOf([row = rowOf(across, 0)](int i) { return row[i]; }, size.width(), true, clear);
+        const int mid = size.width() / 2, height = size.height();
+        const QRgb inside = rowOf(across, 0)[mid];
+        edges.down = lineOf(
+            [&](int i) {
+                return i < kPiece             ? rowOf(topEdge, i)[mid]
+                       : i >= height - kPiece ? rowOf(bottomEdge, i - (height - kPiece))[mid]
+                                              : inside;
+            },
+            height, false, clear);
+        // Each of their lines of one colour from corner to corner.
+        for (const QImage *edge : {&topEdge, &bottomEdge})
+            for (int y = 0; y < kPiece; ++y) {
+                const QRgb *row = rowOf(*edge, y);
+                if (std::any_of(row + kPiece, row + size.width() - kPiece,
+                                [c = row[mid]](QRgb p) { return p != c; }))
+                    edges.down.ok = false;
+            }
+        return edges;
+    }
+
+    static const QRgb *rowOf(const QImage &image, int y)
+    {
+        return reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    }
+
+    // The runs of one colour at either end of a line of `length` pixels
+    // across (or down) a frame.
+    template <typename At> static Line lineOf(const At &at, int length, bool across, QRgb clear)
+    {
+        Line out;
+        // The inside of one colour, which the fill takes on into the edges.
+        const QRgb inside = at(length / 2);
+        for (int i = kPiece; i < length - kPiece; ++i)
+            if (at(i) != inside)
+                return out;
+        int nearEnd = kPiece, farStart = length - kPiece;
+        while (nearEnd > 0 && at(nearEnd - 1) == inside)
+            --nearEnd;
+        while (farStart < length && at(farStart) == inside)
+            ++farStart;
+        out.inside = QColor::fromRgb(inside);
+        // Across, the inside's fill takes on the edges' columns of its colour.
+        if (across) {
+            out.insideNear = kPiece - nearEnd;
+            out.insideFar = farStart - (length - kPiece);
+        } else {
+            nearEnd = kPiece;
+            farStart = length - kPiece;
+        }
+        auto runs = [&](int from, int to, bool far) {
+            const int origin = far ? length - kPiece : 0;
+            for (int i = from; i < to;) {
+                const QRgb c = at(i);
+                int j = i + 1;
+                while (j < to && at(j) == c)
+                    ++j;
+                if (c != clear)
+                    out.runs.push_back({far, i - origin, j - i, QColor::fromRgb(c)});
+                i = j;
+            }
+        };
+        runs(0, nearEnd, false);
+        runs(farStart, length, true);
+        out.ok = true;
+        return out;
+    }
+
+    std::vector<Look> looks_;
+};
 
 // A level bar's groove (its whole length behind the arrows and the thumb), as
 // the base style draws it, kept for bars of the same size and colours. Fusion
@@ -207,16 +378,15 @@ public:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        // Where Fusion puts it: below the title (its picture leaves the top row
-        // and the left column clear).
+        // Where the base style puts it: below the title's room.
         const auto *box = qobject_cast<const QGroupBox *>(widget);
         const int top = box && !box->isCheckable() && box->title().isEmpty()
                             ? kGroupBoxTopMargin
                             : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
                                        option->fontMetrics.height()) +
                                   kGroupBoxTopMargin;
-        drawGroupFrame(painter, option->rect.adjusted(1, top + 1, 0, 0),
-                       option->palette.color(QPalette::Window));
+        if (!frames_.draw(*baseStyle(), *option, top, painter, widget))
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -317,6 +487,7 @@ private:
     }
 
     mutable GrooveCache grooves_;
+    mutable FrameCache frames_;
 };
 
 // The one instance, kept by the application (it outlives every window).

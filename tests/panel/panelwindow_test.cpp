@@ -463,6 +463,37 @@ TEST_F(PanelWindowTest, LevelBarsDrawAsTheApplicationsStyleWould)
     }
 }
 
+TEST_F(PanelWindowTest, GroupFramesDrawAsTheApplicationsStyleWould)
+{
+    // The panel's style puts a group's frame together from pieces the plain
+    // style drew once; the plain style's edge lines change by a shade with
+    // the length they are stretched to (a width of 98, a frame 35 or 38 high
+    // here), so each length is found out. Groups too small for the pieces,
+    // wide, tall and as large as the panel's, with a title and without,
+    // enabled or not, look as the plain style draws them.
+    build(false);
+    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the panel's frame is Fusion's";
+    EXPECT_NE(window->Frame14->style(), QApplication::style());
+    QGroupBox styled, plain;
+    setPanelStyle(&styled);
+    for (const QSize size :
+         {QSize(40, 30), QSize(63, 70), QSize(64, 70), QSize(98, 100), QSize(237, 41),
+          QSize(237, 55), QSize(237, 61), QSize(80, 526), QSize(1084, 101)}) {
+        for (const char *title : {"GAIN", ""}) {
+            for (bool enabled : {true, false}) {
+                for (QGroupBox *g : {&styled, &plain}) {
+                    g->setTitle(title);
+                    g->setFixedSize(size);
+                    g->setEnabled(enabled);
+                }
+                EXPECT_EQ(styled.grab().toImage(), plain.grab().toImage())
+                    << size.width() << "x" << size.height() << " '" << title << "' " << enabled;
+            }
+        }
+    }
+}
+
 TEST_F(PanelWindowTest, AMonitorsTextIsCopiedFromItsMenu)
 {
     build(false);
