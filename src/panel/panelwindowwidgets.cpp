@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "panel/panelwindowstyle.h"
 
@@ -421,6 +422,95 @@ void MonitorLabel::paintEvent(QPaintEvent *event)
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawGlyphRun(QPointF(left, baseline), run);
+}
+
+// ---------------------------------------------------------------- centre mark
+
+namespace {
+
+// The mark's lines: a dark one across at the bar's middle, a grey one down
+// the middle of the mark.
+void drawMark(QPainter &p, QSize size, int middle)
+{
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    p.drawLine(0, middle, size.width(), middle);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.drawLine(size.width() / 2, 4, size.width() / 2, size.height() - 4);
+}
+
+// The pixels a drawing leaves on a clear picture, as rectangles of one colour.
+// The mark's lines are not smoothed, so filling those rectangles over the
+// panel leaves the same pixels as drawing the lines there, at a small part
+// of the cost.
+std::vector<std::pair<QRect, QRgb>> opaqueRects(const QImage &image)
+{
+    std::vector<std::pair<QRect, QRgb>> rects;
+    const int width = image.width(), height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < width;) {
+            const QRgb c = row[x];
+            int end = x + 1;
+            while (end < width && row[end] == c)
+                ++end;
+            if (qAlpha(c) == 255) {
+                // The same run on the row above grows down.
+                const QRect run(x, y, end - x, 1);
+                auto above = std::find_if(rects.begin(), rects.end(), [&](const auto &r) {
+                    return r.second == c && r.first.left() == run.left() &&
+                           r.first.right() == run.right() && r.first.bottom() == y - 1;
+                });
+                if (above != rects.end())
+                    above->first.setBottom(y);
+                else
+                    rects.emplace_back(run, c);
+            }
+            x = end;
+        }
+    }
+    return rects;
+}
+
+}  // namespace
+
+void CentreMark::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int middle = bar_->geometry().center().y() - geometry().top();
+    struct Drawn {
+        QSize size;
+        int middle = 0;
+        std::vector<std::pair<QRect, QRgb>> rects;  // or none: drawn as lines
+        bool opaque = false;
+    };
+    static std::vector<Drawn> drawn;  // the last few sizes and middles
+    auto found = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn &d) {
+        return d.size == size() && d.middle == middle;
+    });
+    if (found == drawn.end()) {
+        if (drawn.size() == 8)
+            drawn.erase(drawn.begin());
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter onImage(&image);
+        drawMark(onImage, size(), middle);
+        onImage.end();
+        Drawn d{size(), middle, opaqueRects(image), true};
+        // Every pixel either clear or of a line's colour.
+        for (int y = 0, width = image.width(); d.opaque && y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            d.opaque = std::all_of(row, row + width,
+                                   [](QRgb c) { return qAlpha(c) == 0 || qAlpha(c) == 255; });
+        }
+        drawn.push_back(std::move(d));
+        found = drawn.end() - 1;
+    }
+    if (!found->opaque || devicePixelRatio() != 1) {
+        drawMark(p, size(), middle);
+        return;
+    }
+    for (const auto &[rect, colour] : found->rects)
+        p.fillRect(rect, QColor::fromRgb(colour));
 }
 
 }  // namespace scc

@@ -114,7 +114,9 @@ private:
     QImage line_;  // the text composed, as large as the contents
 };
 
-// A short line beside a level bar that marks the middle of its travel.
+// A short line beside a level bar that marks the middle of its travel. The
+// marks beside bars of one height look alike: drawn once, and each of them
+// fills the pixels the lines cover.
 class CentreMark : public QWidget {
 public:
     explicit CentreMark(QScrollBar *bar, QWidget *parent = nullptr) : QWidget(parent), bar_(bar)
@@ -124,15 +126,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(QColor(40, 40, 40), 2));
-        const int y = bar_->geometry().center().y() - geometry().top();
-        p.drawLine(0, y, width(), y);
-        p.setPen(QPen(QColor(120, 120, 120), 1));
-        p.drawLine(width() / 2, 4, width() / 2, height() - 4);
-    }
+    void paintEvent(QPaintEvent *) override;
 
 private:
     QScrollBar *bar_;

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 #include <QStyle>
@@ -491,6 +493,38 @@ TEST_F(PanelWindowTest, GroupFramesDrawAsTheApplicationsStyleWould)
                     << size.width() << "x" << size.height() << " '" << title << "' " << enabled;
             }
         }
+    }
+}
+
+TEST_F(PanelWindowTest, CentreMarksShowTheirLinesAtTheBarsMiddle)
+{
+    // A mark fills the pixels its lines cover, found once for each size:
+    // marks beside short and tall bars, and a second one of a size already
+    // seen, leave the pixels the lines drawn directly leave.
+    for (int height : {40, 161, 161, 470}) {
+        QWidget column;
+        auto *row = new QHBoxLayout(&column);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new LevelScrollBar(&column);
+        bar->setFixedSize(22, height);
+        auto *mark = new CentreMark(bar, &column);
+        row->addWidget(bar);
+        row->addWidget(mark);
+        column.show();
+        QApplication::processEvents();
+        QImage direct(mark->size(), QImage::Format_ARGB32_Premultiplied);
+        direct.fill(mark->palette().color(QPalette::Window));
+        {
+            QPainter p(&direct);
+            const int middle = bar->geometry().center().y() - mark->geometry().top();
+            p.setPen(QPen(QColor(40, 40, 40), 2));
+            p.drawLine(0, middle, mark->width(), middle);
+            p.setPen(QPen(QColor(120, 120, 120), 1));
+            p.drawLine(mark->width() / 2, 4, mark->width() / 2, mark->height() - 4);
+        }
+        EXPECT_EQ(mark->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  direct)
+            << height;
     }
 }
 
