@@ -1,4 +1,6 @@
 // The remote-control server linked into the program.
+#include <QString>
+
 #include "remote/remoteserver.h"
 
 namespace scc {

@@ -1,3 +1,6 @@
+#include <QHostAddress>
+#include <QObject>
+
 #include "core/version.h"
 #include "remote/remoteserver.h"
 
