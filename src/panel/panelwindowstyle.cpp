@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace scc {
@@ -53,6 +55,35 @@ void drawFocusRing(QPainter *painter, const QRect &rect)
     painter->restore();
 }
 
+// Pictures kept by a key (a tuple), the oldest let go when there are N.
+template <typename Key, std::size_t N> class KeptPictures {
+public:
+    // The picture kept for key, drawn by draw() the first time.
+    template <typename Draw> const QImage &get(const Key &key, const Draw &draw)
+    {
+        for (const auto &[k, image] : entries_)
+            if (k == key)
+                return image;
+        if (entries_.size() == N)
+            entries_.erase(entries_.begin());
+        entries_.emplace_back(key, draw());
+        return entries_.back().second;
+    }
+
+private:
+    std::vector<std::pair<Key, QImage>> entries_;
+};
+
+// A painter at one pixel to a unit that draws on whole pixels: a kept
+// picture put where it draws leaves what it would have drawn there.
+bool wholePixels(const QPainter &painter)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QTransform &t = painter.transform();
+    return ratio == 1 && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
+}
+
 // Fusion's room between a group's title and its frame.
 constexpr int kGroupBoxTopMargin = 3;
 
@@ -74,13 +105,10 @@ public:
     // Draws the frame of `option`, which the base style puts `top` below the
     // option's top; false, having drawn nothing, where it cannot.
     bool draw(const QStyle &base, const QStyleOption &option, int top, QPainter *painter,
-              const QWidget *widget)
+              const QWidget *widget, QColor *inside)
     {
         const QRect r = option.rect.adjusted(0, top, 0, 0);
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        const QTransform &t = painter->transform();
-        if (ratio != 1 || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-            t.dy() != std::floor(t.dy()) || r.width() <= 2 * kPiece || r.height() <= 2 * kPiece ||
+        if (!wholePixels(*painter) || r.width() <= 2 * kPiece || r.height() <= 2 * kPiece ||
             option.palette.color(QPalette::Window).alpha() != 255)
             return false;
         Look &look = lookFor(base, option, top, painter->renderHints(), widget);
@@ -90,6 +118,8 @@ public:
         const Line &across = edges.across, &down = edges.down;
         if (!across.ok || !down.ok || across.inside != down.inside)
             return false;
+        *inside = across.inside;
+
         const int right = r.right() - kPiece + 1, bottom = r.bottom() - kPiece + 1;
         painter->drawImage(r.left(), r.top(), look.corners[0]);
         painter->drawImage(right, r.top(), look.corners[1]);
@@ -105,6 +135,12 @@ public:
         painter->fillRect(r.left() + kPiece - across.insideNear, r.top() + kPiece,
                           w + across.insideNear + across.insideFar, h, across.inside);
         return true;
+    }
+
+    // Where a frame drawn from pieces is filled with one colour inside.
+    static QRect insideOfFrame(const QStyleOption &option, int top)
+    {
+        return option.rect.adjusted(kPiece, top + kPiece, -kPiece, -kPiece);
     }
 
 private:
@@ -211,10 +247,13 @@ private:
                                     QRect(0, size.height() / 2, size.width(), 1));
         // The top and bottom edges drawn whole across: a column alone, where
         // the picture's middle is narrowed, is smoothed otherwise.
-        const QImage topEdge =
-            drawn(base, option, top, widget, look.hints, size, QRect(0, 0, size.width(), kPiece));
-        const QImage bottomEdge = drawn(base, option, top, widget, look.hints, size,
-                                        QRect(0, size.height() - kPiece, size.width(), kPiece));
+        // The top and bottom edges from a frame as wide and only as high as
+        // the two of them and a row between.
+        const QImage low =
+            drawn(base, option, top, widget, look.hints, QSize(size.width(), 2 * kPiece + 1),
+                  QRect(0, 0, size.width(), 2 * kPiece + 1));
+        const QImage topEdge = low.copy(0, 0, size.width(), kPiece);
+        const QImage bottomEdge = low.copy(0, kPiece + 1, size.width(), kPiece);
         const QRgb clear = option.palette.color(QPalette::Window).rgb();
         edges.across =
             lineOf([row = rowOf(across, 0)](int i) { return row[i]; }, size.width(), true, clear);
@@ -312,34 +351,13 @@ public:
                       bar.palette.currentColorGroup(),
                       bar.orientation,
                       bar.state.testFlag(QStyle::State_Enabled)};
-        for (const Entry &e : entries_)
-            if (e.key == key)
-                return &e.image;
-        if (entries_.size() == kKept)
-            entries_.erase(entries_.begin());
-        entries_.push_back({key, draw(base, bar, widget, ratio)});
-        return &entries_.back().image;
+        return &kept_.get(key, [&] { return draw(base, bar, widget, ratio); });
     }
 
 private:
-    struct Key {
-        QSize size;
-        qreal ratio;
-        qint64 palette;
-        QPalette::ColorGroup group;
-        Qt::Orientation orientation;
-        bool enabled;
-        bool operator==(const Key &o) const
-        {
-            return size == o.size && ratio == o.ratio && palette == o.palette && group == o.group &&
-                   orientation == o.orientation && enabled == o.enabled;
-        }
-    };
-    struct Entry {
-        Key key;
-        QImage image;
-    };
-    static constexpr std::size_t kKept = 8;
+    // Size, pixel ratio, palette, colour group, orientation, enabled.
+    using Key = std::tuple<QSize, qreal, qint64, QPalette::ColorGroup, Qt::Orientation, bool>;
+    KeptPictures<Key, 8> kept_;
     static constexpr int kBand = 64;  // device rows; the engine shares out fills of 96 and more
 
     static QImage draw(const QStyle &base, const QStyleOptionSlider &bar, const QWidget *widget,
@@ -365,8 +383,53 @@ private:
         }
         return image;
     }
+};
 
-    std::vector<Entry> entries_;
+// A button's rounded face of the panel's looks, in rect.
+void drawFace(QPainter &painter, const QRect &rect, const QBrush &face, const QColor &border,
+              qreal width)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, width));
+    painter.setBrush(face);
+    const qreal half = width / 2;
+    painter.drawRoundedRect(QRectF(rect).adjusted(half, half, -half, -half), 3, 3);
+    painter.restore();
+}
+
+// The buttons' faces, drawn once for each size, look, face colour and the
+// one colour they stand on, and copied: the smoothed corners blend with
+// that colour as they would on the panel, so the copy leaves the same
+// pixels. Only for a whole-pixel painter at one pixel to a unit that
+// paints over what is there.
+class FaceCache {
+public:
+    const QImage *face(const QPainter &painter, const QRect &rect, const QString &look, bool on,
+                       const QBrush &face, const QColor &border, qreal width, const QColor &ground)
+    {
+        if (!wholePixels(painter) || painter.opacity() != 1 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            ground.alpha() != 255 || rect.isEmpty())
+            return nullptr;
+        // A face colour, or the toggle's shade, which follows the height.
+        const QRgb colour = face.style() == Qt::SolidPattern ? face.color().rgba() : 0;
+        const Key key{rect.size(), look, on, colour, ground.rgba(), painter.renderHints()};
+        return &kept_.get(key, [&] {
+            QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(ground);
+            QPainter p(&image);
+            p.setRenderHints(painter.renderHints());
+            p.translate(-rect.topLeft());
+            drawFace(p, rect, face, border, width);
+            return image;
+        });
+    }
+
+private:
+    // Size, look, on, face colour, ground, painter's hints.
+    using Key = std::tuple<QSize, QString, bool, QRgb, QRgb, QPainter::RenderHints>;
+    KeptPictures<Key, 32> kept_;
 };
 
 class PanelStyle final : public QProxyStyle {
@@ -385,8 +448,18 @@ public:
                             : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
                                        option->fontMetrics.height()) +
                                   kGroupBoxTopMargin;
-        if (!frames_.draw(*baseStyle(), *option, top, painter, widget))
+        QColor inside;
+        if (!frames_.draw(*baseStyle(), *option, top, painter, widget, &inside)) {
+            grounds_.erase(widget);
             QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // What the group's buttons stand on.
+        if (grounds_.size() > kGroundsKept)
+            grounds_.clear();
+        grounds_[widget] = {FrameCache::insideOfFrame(*option, top), inside,
+                            option->palette.color(QPalette::Window).rgba(),
+                            option->state.testFlag(State_Enabled)};
     }
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -426,12 +499,15 @@ public:
                 width = 3;
             }
         }
+        const QColor ground = groundOf(widget, option->rect);
+        const QImage *kept = ground.isValid() ? faces_.face(*painter, option->rect, look, on, face,
+                                                            border, width, ground)
+                                              : nullptr;
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(border, width));
-        painter->setBrush(face);
-        const qreal half = width / 2;
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(half, half, -half, -half), 3, 3);
+        if (kept)
+            painter->drawImage(option->rect.topLeft(), *kept);
+        else
+            drawFace(*painter, option->rect, face, border, width);
         if (on) {
             QFont bold = painter->font();
             bold.setBold(true);
@@ -488,6 +564,34 @@ private:
 
     mutable GrooveCache grooves_;
     mutable FrameCache frames_;
+    // The one colour inside a group's frame drawn from pieces, where it was
+    // drawn, for the palette and state it was drawn with.
+    struct Ground {
+        QRect inside;
+        QColor colour;
+        QRgb window;  // the window colour the frame was drawn on
+        bool enabled;
+    };
+    // The colour a button of the panel's looks stands on, if it is one
+    // colour and known: inside a group's frame drawn from pieces (the group
+    // is painted before its buttons).
+    QColor groundOf(const QWidget *button, const QRect &rect) const
+    {
+        const QWidget *group = button ? button->parentWidget() : nullptr;
+        const auto found = grounds_.find(group);
+        if (found == grounds_.end())
+            return QColor();
+        QStyleOption now;
+        now.initFrom(group);
+        if (now.palette.color(QPalette::Window).rgba() != found->second.window ||
+            now.state.testFlag(State_Enabled) != found->second.enabled ||
+            !found->second.inside.contains(rect.translated(button->pos())))
+            return QColor();
+        return found->second.colour;
+    }
+    static constexpr std::size_t kGroundsKept = 64;
+    mutable std::map<const QWidget *, Ground> grounds_;
+    mutable FaceCache faces_;
 };
 
 // The one instance, kept by the application (it outlives every window).

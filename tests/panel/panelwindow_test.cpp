@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -494,6 +495,43 @@ TEST_F(PanelWindowTest, GroupFramesDrawAsTheApplicationsStyleWould)
             }
         }
     }
+}
+
+TEST_F(PanelWindowTest, ButtonFacesDrawAsWhenDrawnOneByOne)
+{
+    // In a group whose frame is drawn from pieces the buttons' faces are
+    // drawn once for each size, look and colour and copied; in a group of
+    // the plain style each is drawn on its own. Toggles off, on and
+    // disabled, camera buttons grey and selected, two alike and one wider,
+    // painted twice (the second time from the kept faces), look the same.
+    build(false);
+    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the panel's frame is Fusion's";
+    QGroupBox styled("GAIN"), plain("GAIN");
+    setPanelStyle(&styled);
+    for (QGroupBox *g : {&styled, &plain}) {
+        auto *grid = new QGridLayout(g);
+        auto button = [g, grid](const char *look, int row, int column, bool on, bool enabled,
+                                const QColor &face, int span = 1) {
+            auto *b = new QPushButton(on ? "ON" : "OFF", g);
+            b->setCheckable(true);
+            b->setChecked(on);
+            b->setEnabled(enabled);
+            b->setProperty(kFace, face);
+            setLook(b, look);
+            grid->addWidget(b, row, column, 1, span);
+        };
+        button("toggle", 0, 0, false, true, QColor());
+        button("toggle", 0, 1, true, true, QColor());
+        button("toggle", 0, 2, false, false, QColor());
+        button("colour", 1, 0, false, true, QColor(0xc0, 0xc0, 0xc0));
+        button("colour", 1, 1, false, true, QColor(0xc0, 0xc0, 0xc0));
+        button("colour", 1, 2, true, true, QColor(0x00, 0xc8, 0xc8));
+        button("toggle", 2, 0, true, true, QColor(), 3);
+        g->setFixedSize(300, 130);
+    }
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(styled.grab().toImage(), plain.grab().toImage()) << round;
 }
 
 TEST_F(PanelWindowTest, CentreMarksShowTheirLinesAtTheBarsMiddle)
