@@ -398,37 +398,54 @@ void drawFace(QPainter &painter, const QRect &rect, const QBrush &face, const QC
     painter.restore();
 }
 
-// The buttons' faces, drawn once for each size, look, face colour and the
+// The buttons' faces, drawn once for each height, look, face colour and the
 // one colour they stand on, and copied: the smoothed corners blend with
 // that colour as they would on the panel, so the copy leaves the same
-// pixels. Only for a whole-pixel painter at one pixel to a unit that
-// paints over what is there.
+// pixels. A face is drawn once, wide, and put together for a button of any
+// width from its two ends (the corners, the same at every width) and as
+// many copies of its middle as it takes (every column between them alike).
+// Only for a whole-pixel painter at one pixel to a unit that paints over
+// what is there, and a button wider than the two ends.
 class FaceCache {
 public:
-    const QImage *face(const QPainter &painter, const QRect &rect, const QString &look, bool on,
-                       const QBrush &face, const QColor &border, qreal width, const QColor &ground)
+    // Draws the face; false, having drawn nothing, where it cannot.
+    bool draw(QPainter &painter, const QRect &rect, const QString &look, bool on,
+              const QBrush &face, const QColor &border, qreal width, const QColor &ground)
     {
         if (!wholePixels(painter) || painter.opacity() != 1 ||
             painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-            ground.alpha() != 255 || rect.isEmpty())
-            return nullptr;
+            ground.alpha() != 255 || rect.height() <= 0 || rect.width() <= 2 * kEnd)
+            return false;
         // A face colour, or the toggle's shade, which follows the height.
         const QRgb colour = face.style() == Qt::SolidPattern ? face.color().rgba() : 0;
-        const Key key{rect.size(), look, on, colour, ground.rgba(), painter.renderHints()};
-        return &kept_.get(key, [&] {
-            QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        const Key key{rect.height(), look, on, colour, ground.rgba(), painter.renderHints()};
+        const QImage &wide = kept_.get(key, [&] {
+            // As wide as kWide, the shade running from its top to its bottom
+            // as on the button.
+            const QRect at(rect.left(), rect.top(), kWide, rect.height());
+            QImage image(at.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(ground);
             QPainter p(&image);
             p.setRenderHints(painter.renderHints());
-            p.translate(-rect.topLeft());
-            drawFace(p, rect, face, border, width);
+            p.translate(-at.topLeft());
+            drawFace(p, at, face, border, width);
             return image;
         });
+        const int h = rect.height(), middle = kWide - 2 * kEnd;
+        painter.drawImage(rect.topLeft(), wide, QRect(0, 0, kEnd, h));
+        for (int x = kEnd; x < rect.width() - kEnd; x += middle)
+            painter.drawImage(QPoint(rect.left() + x, rect.top()), wide,
+                              QRect(kEnd, 0, std::min(middle, rect.width() - kEnd - x), h));
+        painter.drawImage(QPoint(rect.right() - kEnd + 1, rect.top()), wide,
+                          QRect(kWide - kEnd, 0, kEnd, h));
+        return true;
     }
 
 private:
-    // Size, look, on, face colour, ground, painter's hints.
-    using Key = std::tuple<QSize, QString, bool, QRgb, QRgb, QPainter::RenderHints>;
+    static constexpr int kEnd = 8;    // columns of a face's end: its corner and border
+    static constexpr int kWide = 64;  // the width a face is drawn at
+    // Height, look, on, face colour, ground, painter's hints.
+    using Key = std::tuple<int, QString, bool, QRgb, QRgb, QPainter::RenderHints>;
     KeptPictures<Key, 32> kept_;
 };
 
@@ -500,13 +517,9 @@ public:
             }
         }
         const QColor ground = groundOf(widget, option->rect);
-        const QImage *kept = ground.isValid() ? faces_.face(*painter, option->rect, look, on, face,
-                                                            border, width, ground)
-                                              : nullptr;
         painter->save();
-        if (kept)
-            painter->drawImage(option->rect.topLeft(), *kept);
-        else
+        if (!ground.isValid() ||
+            !faces_.draw(*painter, option->rect, look, on, face, border, width, ground))
             drawFace(*painter, option->rect, face, border, width);
         if (on) {
             QFont bold = painter->font();

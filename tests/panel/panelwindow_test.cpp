@@ -500,9 +500,10 @@ TEST_F(PanelWindowTest, GroupFramesDrawAsTheApplicationsStyleWould)
 TEST_F(PanelWindowTest, ButtonFacesDrawAsWhenDrawnOneByOne)
 {
     // In a group whose frame is drawn from pieces the buttons' faces are
-    // drawn once for each size, look and colour and copied; in a group of
-    // the plain style each is drawn on its own. Toggles off, on and
-    // disabled, camera buttons grey and selected, two alike and one wider,
+    // drawn once for each height, look and colour, wide, and put together
+    // for each width from their ends and middle; in a group of the plain
+    // style each is drawn on its own. Toggles off, on and disabled, camera
+    // buttons grey and selected, two alike and one several middles wide,
     // painted twice (the second time from the kept faces), look the same.
     build(false);
     if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
