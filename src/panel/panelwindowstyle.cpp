@@ -87,19 +87,19 @@ bool wholePixels(const QPainter &painter)
 // Fusion's room between a group's title and its frame.
 constexpr int kGroupBoxTopMargin = 3;
 
-// A group's frame as the base style draws it, put together from pieces:
-// Fusion stretches a picture over every group box, which costs more than the
-// rest of a group's first paint and draws on several threads. The picture's
-// corners are the same at every size, each edge is of one colour along its
-// length and the inside of one colour, but the colours of the edges' lines
-// depend on the size the picture is smoothed to. So the base style draws,
-// once, a small frame whose corners are copied, and for each size of frame
-// one row across its middle and one column down its middle (pictures one
-// pixel thin, which cost little); the edges and the inside are filled with
-// the colours found there. Drawn onto the window colour, on which the
-// panel's groups stand. Kept for each palette, state and painter's hints;
-// only for a whole-pixel painter at one pixel to a unit, and only where the
-// inside is of one colour (else the base style draws the frame).
+// A group's frame as the base style draws it, put together from pieces: Fusion
+// stretches a picture over every group box, which costs more than the rest of a
+// group's first paint and draws on several threads. The picture's corners are
+// the same at every size, each edge is of one colour along its length and the
+// inside of one colour, but the colours of the edges' lines depend on the size
+// the picture is smoothed to. So the base style draws, once, a small frame
+// whose corners are copied, and for each size of frame one row across its
+// middle and one frame as wide and only as high as its top and bottom edges and
+// a row between (thin pictures, which cost little); the edges and the inside
+// are filled with the colours found there. Drawn onto the window colour, on
+// which the panel's groups stand. Kept for each palette, state and painter's
+// hints; only for a whole-pixel painter at one pixel to a unit, and only where
+// the inside is of one colour (else the base style draws the frame).
 class FrameCache {
 public:
     // Draws the frame of `option`, which the base style puts `top` below the
@@ -245,10 +245,9 @@ private:
         Edges &edges = look.edges[key];
         const QImage across = drawn(base, option, top, widget, look.hints, size,
                                     QRect(0, size.height() / 2, size.width(), 1));
-        // The top and bottom edges drawn whole across: a column alone, where
-        // the picture's middle is narrowed, is smoothed otherwise.
         // The top and bottom edges from a frame as wide and only as high as
-        // the two of them and a row between.
+        // the two of them and a row between: drawn whole across, as a column
+        // alone would be smoothed otherwise.
         const QImage low =
             drawn(base, option, top, widget, look.hints, QSize(size.width(), 2 * kPiece + 1),
                   QRect(0, 0, size.width(), 2 * kPiece + 1));
@@ -474,8 +473,8 @@ public:
         // What the group's buttons stand on.
         if (grounds_.size() > kGroundsKept)
             grounds_.clear();
-        grounds_[widget] = {FrameCache::insideOfFrame(*option, top), inside,
-                            option->palette.color(QPalette::Window).rgba(),
+        grounds_[widget] = {const_cast<QWidget *>(widget), FrameCache::insideOfFrame(*option, top),
+                            inside, option->palette.color(QPalette::Window).rgba(),
                             option->state.testFlag(State_Enabled)};
     }
 
@@ -580,6 +579,9 @@ private:
     // The one colour inside a group's frame drawn from pieces, where it was
     // drawn, for the palette and state it was drawn with.
     struct Ground {
+        // The group itself: an entry left by a group since destroyed is not
+        // taken for another widget made at its address.
+        QPointer<QWidget> group;
         QRect inside;
         QColor colour;
         QRgb window;  // the window colour the frame was drawn on
@@ -596,7 +598,8 @@ private:
             return QColor();
         QStyleOption now;
         now.initFrom(group);
-        if (now.palette.color(QPalette::Window).rgba() != found->second.window ||
+        if (found->second.group != group ||
+            now.palette.color(QPalette::Window).rgba() != found->second.window ||
             now.state.testFlag(State_Enabled) != found->second.enabled ||
             !found->second.inside.contains(rect.translated(button->pos())))
             return QColor();
