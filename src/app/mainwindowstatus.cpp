@@ -42,12 +42,7 @@ public:
         label_->setText(text);
         label_->setAccessibleName(text);
         hadText_ = hadText_ || !text.isEmpty();
-        const QSize wants = fitting(text);
-        if (wants != wants_) {
-            wants_ = wants;
-            updateGeometry();
-            place();
-        }
+        refit();
     }
 
     QSize sizeHint() const override { return wants_; }
@@ -60,17 +55,23 @@ protected:
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
             measureEmpty();
-            const QSize wants = fitting(label_->text());
-            if (wants != wants_) {
-                wants_ = wants;
-                updateGeometry();
-                place();
-            }
+            refit();
         }
         QWidget::changeEvent(event);
     }
 
 private:
+    // The size the label's text wants now, asked for where it changed.
+    void refit()
+    {
+        const QSize wants = fitting(label_->text());
+        if (wants != wants_) {
+            wants_ = wants;
+            updateGeometry();
+            place();
+        }
+    }
+
     // What a label wants with no text, in this one's font, style and margins.
     void measureEmpty()
     {
